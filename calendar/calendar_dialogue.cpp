@@ -1,0 +1,4 @@
+#include "calendar/calendar_dialogue.h"
+namespace domuscan {
+Next calendarDialogue(Context&) { return Next::MainMenu; }
+}  // namespace domuscan

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/text_console.h"
+
+namespace domuscan {
+
+// Reads every answer: a prompt, "? ", one line typed with the line editor, taken as one item of
+// the asked type; an entry that cannot be taken gets "Redo from start" and is asked again.
+class LineInput {
+ public:
+  static constexpr std::size_t kMaxEntry = 255;
+
+  LineInput(TextConsole& console, Keyboard& keyboard) : console_(console), keyboard_(keyboard) {}
+
+  std::string inputText(std::string_view prompt);
+  float inputNumber(std::string_view prompt);
+  std::int16_t inputInteger(std::string_view prompt);
+
+  // The line editor: keys until Enter; returns the typed characters. The break throws FatalStop.
+  std::string editLine(std::size_t maxLength = kMaxEntry);
+
+ private:
+  TextConsole& console_;
+  Keyboard& keyboard_;
+};
+
+// An input file's contents read item by item from a position; code 26 counts as its end.
+struct InputFile {
+  std::string_view bytes;
+  std::size_t position = 0;
+};
+
+// The next text item / number item of a file. The end of the file before an item starts stops the
+// program ("Input past end of file"); a number item's errors stop it with their message.
+std::string readTextItem(InputFile& file);
+float readNumberItem(InputFile& file);
+
+}  // namespace domuscan

@@ -1,0 +1,4 @@
+#include "dialogs/dialogues.h"
+namespace domuscan {
+Next addDialogue(Context&) { return Next::MainMenu; }
+}  // namespace domuscan

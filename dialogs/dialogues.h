@@ -1,0 +1,15 @@
+#pragma once
+#include "dialogs/context.h"
+
+namespace domuscan {
+
+// One function per dialogue of the main menu and the dialogues they lead into. Each returns
+// where the program goes next instead of calling the menu itself.
+Next addDialogue(Context& context);       // menu choice 2
+Next modifyDialogue(Context& context);    // menu choice 3
+Next findDialogue(Context& context);      // menu choice 4
+Next exitDialogue(Context& context);      // menu choice 5
+Next helpDialogue(Context& context);      // menu choice 6
+Next reminderDialogue(Context& context);  // after a confirmed delete, and modify choice 6
+
+}  // namespace domuscan
