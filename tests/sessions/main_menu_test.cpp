@@ -1,8 +1,36 @@
 // The title, credit and menu screens and the menu's answers, run from the program's entry.
+#include <string>
+
 #include "tests/support/session.h"
 
 namespace domuscan::testing {
 namespace {
+
+// The menu as every pass draws it, with the cursor after "SELECT NUMBER 1 TO 7 ? ".
+const std::string kMenu =
+    "                        ░░{DOMUSCAN}░░\n"
+    "\n"
+    "              YOUR REAL-ESTATE COMPANY NAME, ADDRESS, ETC. IS PUT HERE\n"
+    "                             AGENT NAME, ETC.\n"
+    "\n"
+    "                      ╤╤╤╤╤~╤╤╤╤╤╤╤╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤\n"
+    "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
+    "\n"
+    "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
+    "    2--ADD ESTATE (PROPERTY) TO FILE\n"
+    "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
+    "    4--DISPLAY OR DELETE AN ESTATE\n"
+    "    5--END PROGRAM\n"
+    "    6--HELP WITH DOMUSCAN PROGRAM\n"
+    "    7--CALENDAR ANY YEAR AND MONTH\n"
+    "    SELECT NUMBER 1 TO 7 ? ";
+
+const std::string kMenuColours =
+    "F\n"
+    "F\n" +
+    std::string(70, 'E') + "F\n" + std::string(45, 'E') + "F\n" + "F\n" + std::string(57, 'C') +
+    "F\n" + std::string(62, 'C') + "F\n" +
+    "F\nF\nF\nF\nF\nF\nF\nF\n" + std::string(27, 'E') + "F";
 
 TEST(MainMenu, TitleScreenWaitsOnRow24) {
   ProgramRun run;
@@ -14,9 +42,82 @@ TEST(MainMenu, TitleScreenWaitsOnRow24) {
                        "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"
                        "press enter to continue? ",
                        // Cleared in blinking yellow; the version line and the prompt in white.
-                       "u\n\n\n\n\n" +
-                           std::string(56, 'F') + "u\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n" +
+                       "u\n\n\n\n\n" + std::string(56, 'F') + "u\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n" +
                            std::string(25, 'F') + "u"));
+  EXPECT_EQ(run.console().border(), 7);
+}
+
+TEST(MainMenu, CreditScreenAfterAnyTitleAnswer) {
+  ProgramRun run;
+  run.run(answers({"ANYTHING AT ALL"}));
+  EXPECT_TRUE(screenIs(
+      run.console(),
+      "\n\n"
+      "DOMUSCAN IS A CUSTOM DESIGNED PROGRAM FOR RETRIEVING INFORMATION.\n"
+      "                        DESIGNED BY TELLAN MORVANE\n"
+      "\n\n"
+      "              412 HARBOR LANE, WESTBROOK, MAINE 04092  (207) 555-0148\n"
+      "\n"
+      // 77 characters do not fit from column 5: the fit rule moves them to column 1.
+      "    \n"
+      "CUSTOM PROGRAMS FOR MARINAS, STORAGE VAULTS, GOLF COURSES, ETC. ARE AVAILABLE\n"
+      "                         PRESS ENTER TO CONTINUE:\n"
+      "? ",
+      // Cleared in white; only the designer line is light red.
+      "F\nF\nF\n" + std::string(51, 'C') + "F"));
+}
+
+TEST(MainMenu, MenuScreen) {
+  ProgramRun run;
+  run.run(passTitles());
+  EXPECT_TRUE(screenIs(run.console(), kMenu, kMenuColours));
+  EXPECT_EQ(run.console().cursorRow(), 16);
+  EXPECT_EQ(run.console().cursorColumn(), 28);
+}
+
+// Answers that end the pass without a dialogue: two empty lines, then the menu from scratch.
+TEST(MainMenu, ZeroAndNegativeChoicesRedrawTheMenu) {
+  for (const char* answer : {"", "0", "-3"}) {
+    ProgramRun run;
+    run.run(passTitles() + answers({answer}));
+    EXPECT_TRUE(screenIs(run.console(), kMenu, kMenuColours)) << "answer [" << answer << "]";
+  }
+}
+
+TEST(MainMenu, ChoicesOfEightOrMoreAskAgainInWhite) {
+  for (const char* answer : {"8", "100", "1E6", "8.5"}) {
+    ProgramRun run;
+    run.run(passTitles() + answers({answer}));
+    EXPECT_EQ(rows(run.console(), 16, 18), std::string("    SELECT NUMBER 1 TO 7 ? ") + answer +
+                                               "\n    SELECT NUMBER 1 TO 7 ?\n")
+        << "answer " << answer;
+    EXPECT_EQ(run.console().cell(17, 5).attribute.foreground(), 15);
+  }
+}
+
+TEST(MainMenu, FractionsAskForAWholeNumberOncePerEntry) {
+  ProgramRun run;
+  run.run(passTitles() + answers({"7.5", "-2.5"}));
+  EXPECT_EQ(rows(run.console(), 16, 19),
+            "    SELECT NUMBER 1 TO 7 ? 7.5\n"
+            "    ENTER A WHOLE NUMBER? -2.5\n"
+            "    ENTER A WHOLE NUMBER?\n");
+}
+
+TEST(MainMenu, RefusedEntryIsAskedAgainWithoutThePrompt) {
+  ProgramRun run;
+  run.run(passTitles() + answers({"12ABC"}));
+  EXPECT_EQ(rows(run.console(), 16, 20),
+            "    SELECT NUMBER 1 TO 7 ? 12ABC\n"
+            "\n"
+            "Redo from start\n"
+            "?\n");
+}
+
+TEST(MainMenu, WholeNumberWrittenWithAPointRunsItsDialogue) {
+  ProgramRun run;
+  run.run(passTitles() + answers({"2.0"}));
+  EXPECT_EQ(rows(run.console(), 17, 18), "LAST NAME OF OWNER OR MORTAGE HOLDER\n?");
 }
 
 }  // namespace
