@@ -1,4 +1,80 @@
+// Menu choice 2: add listings one after another, each field asked in a fixed order.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 #include "dialogs/dialogues.h"
+#include "store/data_file.h"
+
 namespace domuscan {
-Next addDialogue(Context&) { return Next::MainMenu; }
+
+namespace {
+
+constexpr auto NewLine = Separator::NewLine;
+
+std::string askText(Context& context, std::string_view prompt) {
+  context.console.print(prompt, NewLine);
+  return context.input.inputText("");
+}
+
+float askNumber(Context& context, std::string_view prompt) {
+  context.console.print(prompt, NewLine);
+  return context.input.inputNumber("");
+}
+
+// Asks until the entry's length lies in shortest..longest; each refusal prints the message and
+// then the prompt again.
+void askChecked(Context& context, std::string& field, std::string_view prompt, std::size_t shortest,
+                std::size_t longest, std::string_view message) {
+  field = askText(context, prompt);
+  while (field.size() < shortest || field.size() > longest) {
+    context.console.print(message, NewLine);
+    field = askText(context, prompt);
+  }
+}
+
+}  // namespace
+
+Next addDialogue(Context& context) {
+  TextConsole& console = context.console;
+  PropertyTable& table = context.table;
+
+  for (;;) {
+    if (table.isFull()) {
+      console.print("FILE IS FULL--CANNOT ADD RECORDS", NewLine);
+      return findDialogue(context);
+    }
+    // The slot counts as part of the table from here on, before its first field is typed.
+    PropertyRecord& record = table.recordAt(table.appendSlot());
+
+    askChecked(context, record.ownerLastName, "LAST NAME OF OWNER OR MORTAGE HOLDER", 2,
+               LineInput::kMaxEntry, "NAME MUST HAVE AT LEAST TWO LETTERS");
+    record.loanType = askText(context, "TYPE OF LOAN - VA, FHA, OWNER FINANCE, ETC.");
+    record.streetAddress = askText(context, "STREET ADDRESS");
+    record.city = askText(context, "CITY");
+    askChecked(context, record.state, "STATE--USE 2 LETTER ABBREVIATION:", 2, 2,
+               "USE 2 LETTER POSTAL ABBREVIATION:");
+    askChecked(context, record.zipCode, "ZIP CODE", 5, 5, "ZIP CODE MUST BE 5 DIGITS");
+    askChecked(context, record.areaCode, "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:", 3,
+               3, "AREA CODE HAS 3 DIGITS");
+    askChecked(context, record.phoneNumber, "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH", 8, 8,
+               "PHONE# SHOULD BE 8 CHARACTERS, COUNTING THE DASH! IF NO PHONE ENTER 000-0000");
+    record.propertyType = askText(context, "ENTER 'H' FOR HOUSE, 'A' FOR APARTMENT, 'L' FOR LAND.");
+    record.bedroomsBaths = askText(context, "NUMBER BEDROOMS/BATHROOMS");
+    record.askingPrice = askNumber(context, "ENTER ASKING PRICE FOR PROPERTY");
+    record.comments =
+        askText(context, "ENTER COMMENTS ABOUT PROPERTY- BE BRIEF!!-ONE OR TWO LINES- NO COMMAS");
+    record.ageYears = askNumber(context, "AGE OF PROPERTY - IN YEARS");
+    record.schools = askText(
+        context, "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!! ");
+    record.services = askText(context, "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS");
+
+    console.print("DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO", NewLine);
+    const std::string answer = context.input.inputText("");
+    if (answer == "Y") continue;
+    if (answer == "N") saveDialogue(context);
+    return Next::MainMenu;
+  }
+}
+
 }  // namespace domuscan
