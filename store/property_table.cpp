@@ -1,9 +1,35 @@
 #include "store/property_table.h"
+
 namespace domuscan {
-void PropertyTable::setUp() { slots_.fill(PropertyRecord{}); count_ = 0; }
+
+void PropertyTable::setUp() {
+  slots_.fill(PropertyRecord{});
+  count_ = 0;
+}
+
 int PropertyTable::appendSlot() { return ++count_; }
-PropertyRecord& PropertyTable::recordAt(int slot) { return slots_[slot - 1]; }
-const PropertyRecord& PropertyTable::recordAt(int slot) const { return slots_[slot - 1]; }
-int PropertyTable::findOwner(std::string_view, int) const { return 0; }
-void PropertyTable::deleteAt(int) { --count_; }
+
+PropertyRecord& PropertyTable::recordAt(int slot) { return slots_.at(slot - 1); }
+
+const PropertyRecord& PropertyTable::recordAt(int slot) const { return slots_.at(slot - 1); }
+
+int PropertyTable::findOwner(std::string_view name, int start) const {
+  for (int k = start < 1 ? 1 : start; k <= count_; ++k) {
+    if (slots_[k - 1].ownerLastName == name) return k;
+  }
+  return 0;
+}
+
+void PropertyTable::deleteAt(int slot) {
+  if (slot < 1 || slot > count_) return;
+  // Every stored field moves down; services belongs to the slot and stays where it is.
+  for (int j = slot + 1; j <= count_; ++j) {
+    PropertyRecord& to = slots_[j - 2];
+    std::string services = std::move(to.services);
+    to = slots_[j - 1];
+    to.services = std::move(services);
+  }
+  --count_;
+}
+
 }  // namespace domuscan
