@@ -1,9 +1,125 @@
+// The data file ESTATE: one line per listing and an end-marker line, and the two dialogues that
+// ask for its name before the table is read from it or written to it.
 #include "store/data_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "console/line_input.h"
+#include "console/text_console.h"
+#include "store/file_store.h"
+
 namespace domuscan {
-void loadDialogue(Context&) {}
-void saveDialogue(Context&) {}
-std::string tableText(const PropertyTable&) { return {}; }
-void readTableText(std::string_view, PropertyTable&) {}
-void writeTable(const PropertyTable&) {}
-void readTable(PropertyTable&) {}
+
+namespace {
+
+constexpr auto NewLine = Separator::NewLine;
+constexpr auto Semicolon = Separator::Semicolon;
+
+constexpr std::size_t kTextItems = 12;
+
+// The twelve texts of a listing in the order of a listing line.
+template <typename Record, typename Visit>
+void forEachText(Record& record, Visit visit) {
+  visit(record.ownerLastName);
+  visit(record.loanType);
+  visit(record.streetAddress);
+  visit(record.city);
+  visit(record.state);
+  visit(record.zipCode);
+  visit(record.areaCode);
+  visit(record.phoneNumber);
+  visit(record.propertyType);
+  visit(record.bedroomsBaths);
+  visit(record.comments);
+  visit(record.schools);
+}
+
+// Texts the item reader would cut or trim: a comma or line end ends an item, leading blanks and
+// tabs are skipped, trailing blanks dropped. Written in quotes, the reader takes them whole.
+bool needsQuotes(std::string_view text) {
+  if (text.empty()) return false;
+  return text.find_first_of(",\r\n") != std::string_view::npos || text.front() == ' ' ||
+         text.front() == '\t' || text.back() == ' ';
+}
+
+void writeText(std::string& file, std::string_view text) {
+  if (needsQuotes(text)) {
+    print(file, "\"", Semicolon);
+    print(file, text, Semicolon);
+    print(file, "\",", Semicolon);
+  } else {
+    print(file, text, Semicolon);
+    print(file, ",", Semicolon);
+  }
+}
+
+// Only the marker's own layout ends the reading, so a listing whose owner is END-OF-FILE loads
+// like any other. The two number items are not looked at.
+bool isEndMarker(const std::array<std::string, kTextItems>& texts) {
+  return texts[0] == "END-OF-FILE" &&
+         std::all_of(texts.begin() + 1, texts.end(),
+                     [](const std::string& text) { return text == "END"; });
+}
+
+}  // namespace
+
+std::string tableText(const PropertyTable& table) {
+  std::string file;
+  for (int slot = 1; slot <= table.count(); ++slot) {
+    const PropertyRecord& record = table.recordAt(slot);
+    forEachText(record, [&file](const std::string& text) { writeText(file, text); });
+    print(file, record.askingPrice, Semicolon);
+    print(file, record.ageYears, NewLine);
+  }
+  print(file, "END-OF-FILE,", Semicolon);
+  for (int i = 0; i < 12; ++i) print(file, "END,", Semicolon);
+  print(file, "O ; O ", Semicolon);
+  return file;
+}
+
+void readTableText(std::string_view contents, PropertyTable& table) {
+  InputFile file{contents, 0};
+  table.clear();
+  for (;;) {
+    std::array<std::string, kTextItems> texts;
+    for (std::string& text : texts) text = readTextItem(file);
+    const float price = readNumberItem(file);
+    const float age = readNumberItem(file);
+    if (isEndMarker(texts)) return;
+    // The table has no slot 201; loading only the first 200 would lose the rest at the next save.
+    if (table.isFull()) fatalError("Subscript out of range");
+
+    PropertyRecord& record = table.recordAt(table.appendSlot());
+    std::size_t item = 0;
+    forEachText(record, [&](std::string& field) { field = std::move(texts[item++]); });
+    record.askingPrice = price;
+    record.ageYears = age;
+  }
+}
+
+void writeTable(const PropertyTable& table) { replaceFile(kDataFileName, tableText(table)); }
+
+void readTable(PropertyTable& table) { readTableText(readWholeFile(kDataFileName), table); }
+
+void loadDialogue(Context& context) {
+  for (;;) {
+    context.console.print("ENTER- ESTATE", NewLine);
+    if (context.input.inputText("") == "ESTATE") break;
+  }
+  readTable(context.table);
+}
+
+void saveDialogue(Context& context) {
+  for (;;) {
+    context.console.tab(5);
+    context.console.print("NAME OF FILE TO WRITE- ENTER - ESTATE", Semicolon);
+    if (context.input.inputText("") == "ESTATE") break;
+  }
+  writeTable(context.table);
+}
+
 }  // namespace domuscan
