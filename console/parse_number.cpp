@@ -1,5 +1,184 @@
 #include "console/parse_number.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
 namespace domuscan {
-ParsedNumber parseNumber(std::string_view) { return {}; }
-std::string_view errorMessage(NumberError e) { return e == NumberError::Overflow ? "Overflow" : "Type mismatch"; }
+
+namespace {
+
+constexpr int kSignificantDigits = 18;
+// Far beyond any power a double can reach, small enough to add digit counts to without overflow.
+constexpr long kExponentCap = 100000;
+
+constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c) {
+  if (isDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Reads the text character by character with blanks skipped, remembering where the last
+// character that belonged to the number ended.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view text) : text_(text) {}
+
+  // The next character that is not a blank, or 0 at the end.
+  char peek() {
+    std::size_t at = position_;
+    while (at < text_.size() && isBlank(text_[at])) ++at;
+    next_ = at;
+    return at < text_.size() ? text_[at] : '\0';
+  }
+  // Takes the character that peek showed.
+  void take() {
+    position_ = next_ + 1;
+    used_ = position_;
+  }
+  std::size_t used() const { return used_; }
+
+ private:
+  std::string_view text_;
+  std::size_t position_ = 0;
+  std::size_t next_ = 0;
+  std::size_t used_ = 0;
+};
+
+// The digits of an &H, &O or & number, as a 16-bit two's complement value.
+void readRadix(Scanner& scanner, ParsedNumber& result) {
+  int base = 8;
+  const char letter = scanner.peek();
+  if (letter == 'H' || letter == 'h') {
+    base = 16;
+    scanner.take();
+  } else if (letter == 'O' || letter == 'o') {
+    scanner.take();
+  }
+  long value = 0;
+  for (;;) {
+    const int digit = hexValue(scanner.peek());
+    if (digit < 0 || digit >= base) break;
+    scanner.take();
+    result.hasDigits = true;
+    if (value <= 0xFFFF) value = value * base + digit;
+  }
+  if (value > 0xFFFF) {
+    result.error = NumberError::Overflow;
+    return;
+  }
+  result.value = value > 0x7FFF ? static_cast<double>(value - 0x10000) : static_cast<double>(value);
+}
+
+// Sign, digits with one point and exponent, converted from the decimal digits in one correctly
+// rounded step.
+void readDecimal(Scanner& scanner, ParsedNumber& result) {
+  bool negative = false;
+  const char sign = scanner.peek();
+  if (sign == '+' || sign == '-') {
+    negative = sign == '-';
+    scanner.take();
+  }
+
+  std::string digits;
+  long power = 0;  // the number is digits times 10 to this power
+  bool point = false;
+  for (;;) {
+    const char c = scanner.peek();
+    if (c == '.' && !point) {
+      point = true;
+      scanner.take();
+      continue;
+    }
+    if (!isDigit(c)) break;
+    scanner.take();
+    result.hasDigits = true;
+    if (c == '0' && digits.empty()) {
+      if (point) --power;
+    } else if (static_cast<int>(digits.size()) < kSignificantDigits) {
+      digits += c;
+      if (point) --power;
+    } else if (!point) {
+      if (power < kExponentCap) ++power;  // a digit past the eighteenth only scales
+    }
+  }
+  if (!result.hasDigits) return;
+
+  const char letter = scanner.peek();
+  if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
+    scanner.take();
+    bool negativePower = false;
+    const char powerSign = scanner.peek();
+    if (powerSign == '+' || powerSign == '-') {
+      negativePower = powerSign == '-';
+      scanner.take();
+    }
+    long written = 0;  // no digits: the power 0
+    for (char c = scanner.peek(); isDigit(c); c = scanner.peek()) {
+      scanner.take();
+      written = std::min(written * 10 + (c - '0'), kExponentCap);
+    }
+    power += negativePower ? -written : written;
+  }
+
+  if (digits.empty()) {
+    result.value = 0;
+    return;
+  }
+  const std::string decimal = digits + 'e' + std::to_string(power);
+  // strtod rounds correctly; beyond the double range it gives infinity, below it 0.
+  const double magnitude = std::strtod(decimal.c_str(), nullptr);
+  if (std::isinf(magnitude)) {
+    result.error = NumberError::Overflow;
+    return;
+  }
+  result.value = negative ? -magnitude : magnitude;
+}
+
+// A type mark after the number: ! and # are taken as they stand, % needs a whole number that
+// fits 16 bits and & one that fits 32 bits.
+void readTypeMark(Scanner& scanner, ParsedNumber& result) {
+  const char mark = scanner.peek();
+  if (mark != '!' && mark != '#' && mark != '%' && mark != '&') return;
+  scanner.take();
+  const double value = result.value;
+  const bool whole = std::floor(value) == value;
+  if (mark == '%' && !(whole && value >= -32768 && value <= 32767)) {
+    result.error = NumberError::TypeMismatch;
+  } else if (mark == '&' && !(whole && value >= -2147483648.0 && value <= 2147483647.0)) {
+    result.error = NumberError::TypeMismatch;
+  }
+}
+
+}  // namespace
+
+ParsedNumber parseNumber(std::string_view text) {
+  ParsedNumber result;
+  Scanner scanner(text);
+  if (scanner.peek() == '&') {
+    scanner.take();
+    readRadix(scanner, result);
+  } else {
+    readDecimal(scanner, result);
+  }
+  if (result.hasDigits && result.error == NumberError::None) readTypeMark(scanner, result);
+  if (result.value == 0) result.value = 0;  // no negative zero
+  result.used = scanner.used();
+  return result;
+}
+
+std::string_view errorMessage(NumberError error) {
+  switch (error) {
+    case NumberError::Overflow: return "Overflow";
+    case NumberError::TypeMismatch: return "Type mismatch";
+    case NumberError::None: break;
+  }
+  return {};
+}
+
 }  // namespace domuscan
