@@ -1,0 +1,223 @@
+// Menu choice 7: the confirmation, the year and month prompts, the two-month screens and the
+// restart at the title screens, run from the program's entry.
+#include <string>
+
+#include "tests/support/session.h"
+
+namespace domuscan::testing {
+namespace {
+
+// The main menu as the first pass draws it, up to the choice typed on row 16.
+std::string menuWithChoice(const std::string& choice) {
+  return "                        ░░{DOMUSCAN}░░\n"
+         "\n"
+         "              YOUR REAL-ESTATE COMPANY NAME, ADDRESS, ETC. IS PUT HERE\n"
+         "                             AGENT NAME, ETC.\n"
+         "\n"
+         "                      ╤╤╤╤╤~╤╤╤╤╤╤╤╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤\n"
+         "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
+         "\n"
+         "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
+         "    2--ADD ESTATE (PROPERTY) TO FILE\n"
+         "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
+         "    4--DISPLAY OR DELETE AN ESTATE\n"
+         "    5--END PROGRAM\n"
+         "    6--HELP WITH DOMUSCAN PROGRAM\n"
+         "    7--CALENDAR ANY YEAR AND MONTH\n"
+         "    SELECT NUMBER 1 TO 7 ? " +
+         choice + "\n";
+}
+
+// Row 16 is yellow as far as the choice reaches.
+std::string menuColours(std::size_t row16) {
+  return "F\n"
+    "F\n" +
+    std::string(70, 'E') + "F\n" + std::string(45, 'E') + "F\n" + "F\n" + std::string(57, 'C') +
+    "F\n" + std::string(62, 'C') + "F\n" + "F\n" + "F\n" + "F\n" + "F\n" + "F\n" + "F\n" + "F\n" +
+    "F\n" + std::string(row16, 'E') + "F\n";
+}
+
+// The month prompt: 140 characters, the first 80 on one row and the rest on the next.
+constexpr const char* kMonthPrompt =
+    "ENTER NUMBER FOR MONTH, EX. 1 = JAN, 2 = FEB, 3 = MAR, 4 = APR, 5 = MAY 6 = JUN,\n"
+    " 7 = JUL, 8 = AUG, etc. 11 = NOV AND DEC; AND ***TO EXIT***!\n";
+
+std::vector<Key> calendar(std::string_view year) {
+  return passTitles() + answers({"7", "Y"}) + answers({year});
+}
+
+TEST(CalendarDialogue, YearPromptInLightRedThenMonthPromptInYellow) {
+  ProgramRun run;
+  run.run(calendar("2024"));
+  EXPECT_TRUE(screenIs(run.console(),
+                       menuWithChoice("7") +
+                           "ENTER 'Y' TO PULL UP CALENDAR 'N' TO RETURN TO MAIN MENU\n"
+                           "? Y\n"
+                           "ENTER THE YEAR (ALL FOUR DIGITS) ? 2024\n" +
+                           kMonthPrompt + "? ",
+                       menuColours(28) + "F\nF\n" + std::string(39, 'C') + "F\nE\n" +
+                           std::string(60, 'E') + "F\nEEF"));
+}
+
+TEST(CalendarDialogue, DeclinedConfirmationShowsTheMainMenu) {
+  for (const char* answer : {"N", "", "y"}) {
+    ProgramRun run;
+    run.run(passTitles() + answers({"7", answer}));
+    EXPECT_TRUE(screenIs(run.console(), menuWithChoice(""), menuColours(27)))
+        << answer;
+  }
+}
+
+TEST(CalendarDialogue, JanuaryAndFebruary2024ThenTheMonthPromptAgain) {
+  ProgramRun run;
+  run.run(calendar("2024") + answers({"1"}));
+  EXPECT_TRUE(screenIs(run.console(),
+                       "    JANUARY                 2024    FEBRUARY                2024\n"
+                       "    SUN MON TUE WED THU FRI SAT    SUN MON TUE WED THU FRI SAT\n"
+                       "          1   2   3   4   5   6                     1   2   3\n"
+                       "      7   8   9  10  11  12  13     4   5   6   7   8   9  10\n"
+                       "     14  15  16  17  18  19  20    11  12  13  14  15  16  17\n"
+                       "     21  22  23  24  25  26  27    18  19  20  21  22  23  24\n"
+                       "     28  29  30  31                25  26  27  28  29\n"
+                       "\n"
+                       "\n" +
+                           std::string(kMonthPrompt) + "? ",
+                       "E"));
+}
+
+TEST(CalendarDialogue, SeptemberAndOctober2023) {
+  ProgramRun run;
+  run.run(calendar("2023") + answers({"9"}));
+  EXPECT_TRUE(screenIs(run.console(),
+                       "    SEPTEMBER               2023    OCTOBER                 2023\n"
+                       "    SUN MON TUE WED THU FRI SAT    SUN MON TUE WED THU FRI SAT\n"
+                       "                          1   2     1   2   3   4   5   6   7\n"
+                       "      3   4   5   6   7   8   9     8   9  10  11  12  13  14\n"
+                       "     10  11  12  13  14  15  16    15  16  17  18  19  20  21\n"
+                       "     17  18  19  20  21  22  23    22  23  24  25  26  27  28\n"
+                       "     24  25  26  27  28  29  30    29  30  31\n"
+                       "\n"
+                       "\n" +
+                           std::string(kMonthPrompt) + "? ",
+                       "E"));
+}
+
+TEST(CalendarDialogue, YearOf88IsTheYear88) {
+  ProgramRun run;
+  run.run(calendar("88") + answers({"3"}));
+  EXPECT_TRUE(screenIs(run.console(),
+                       "    MARCH                     88    APRIL                     88\n"
+                       "    SUN MON TUE WED THU FRI SAT    SUN MON TUE WED THU FRI SAT\n"
+                       "          1   2   3   4   5   6                     1   2   3\n"
+                       "      7   8   9  10  11  12  13     4   5   6   7   8   9  10\n"
+                       "     14  15  16  17  18  19  20    11  12  13  14  15  16  17\n"
+                       "     21  22  23  24  25  26  27    18  19  20  21  22  23  24\n"
+                       "     28  29  30  31                25  26  27  28  29  30\n"
+                       "\n"
+                       "\n" +
+                           std::string(kMonthPrompt) + "? ",
+                       "E"));
+}
+
+// November 2024 starts on a Friday, December 2024 on a Sunday.
+constexpr const char* kNovemberDecember2024 =
+    "    NOVEMBER                2024    DECEMBER                2024\n"
+    "    SUN MON TUE WED THU FRI SAT    SUN MON TUE WED THU FRI SAT\n"
+    "                          1   2     1   2   3   4   5   6   7\n"
+    "      3   4   5   6   7   8   9     8   9  10  11  12  13  14\n"
+    "     10  11  12  13  14  15  16    15  16  17  18  19  20  21\n"
+    "     17  18  19  20  21  22  23    22  23  24  25  26  27  28\n"
+    "     24  25  26  27  28  29  30    29  30  31\n"
+    "\n"
+    "\n";
+
+// The title screen again below the last calendar: its title in the calendar's yellow, the
+// version line and the prompt in white.
+constexpr const char* kTitleBelowCalendar =
+    "\n\n\n\n"
+    "                             DOMUSCAN-!!!\n"
+    "                     (VERSION 1.0)-DEMONSTRATION PROGRAM\n"
+    "\n\n\n\n\n\n\n\n"
+    "press enter to continue? ";
+
+TEST(CalendarDialogue, ElevenDrawsNovemberAndDecemberThenTheTitleScreenBelow) {
+  ProgramRun run;
+  run.run(calendar("2024") + answers({"11"}));
+  EXPECT_TRUE(screenIs(run.console(), std::string(kNovemberDecember2024) + kTitleBelowCalendar,
+                       "E\n\n\n\n\n\n\n\n\n\n\n\n\n\n" + std::string(56, 'F') +
+                           "E\n\n\n\n\n\n\n\n\n" + std::string(25, 'F') + "E"));
+}
+
+TEST(CalendarDialogue, PassesGoOnWhileEntriesAreTenOrLess) {
+  ProgramRun run;
+  run.run(calendar("2024") + answers({"4", "4", "10"}));
+  EXPECT_EQ(rows(run.console(), 1, 1),
+            "    OCTOBER                 2024    NOVEMBER                2024");
+  EXPECT_EQ(rows(run.console(), 10, 12), std::string(kMonthPrompt) + "?");
+}
+
+TEST(CalendarDialogue, PassesEndAfterEnteringFourFourEleven) {
+  ProgramRun run;
+  run.run(calendar("2024") + answers({"4", "4", "11"}));
+  EXPECT_TRUE(screenIs(run.console(), std::string(kNovemberDecember2024) + kTitleBelowCalendar));
+}
+
+TEST(CalendarDialogue, MonthsOutsideOneToTwelveAskAgain) {
+  ProgramRun run;
+  run.run(calendar("2024") + answers({"0"}));
+  EXPECT_EQ(rows(run.console(), 20, 25),
+            std::string(kMonthPrompt) + "? 0\n" + kMonthPrompt + "?");
+
+  ProgramRun later;
+  later.run(calendar("2024") + answers({"13", "-1", "1"}));
+  EXPECT_EQ(rows(later.console(), 1, 1),
+            "    JANUARY                 2024    FEBRUARY                2024");
+}
+
+TEST(CalendarDialogue, TwelveDrawsDecemberBesideJanuaryOfTheNextYearAndEnds) {
+  ProgramRun run;
+  run.run(calendar("2024") + answers({"12"}));
+  EXPECT_TRUE(screenIs(run.console(),
+                       "    DECEMBER                2024    JANUARY                 2025\n"
+                       "    SUN MON TUE WED THU FRI SAT    SUN MON TUE WED THU FRI SAT\n"
+                       "      1   2   3   4   5   6   7                 1   2   3   4\n"
+                       "      8   9  10  11  12  13  14     5   6   7   8   9  10  11\n"
+                       "     15  16  17  18  19  20  21    12  13  14  15  16  17  18\n"
+                       "     22  23  24  25  26  27  28    19  20  21  22  23  24  25\n"
+                       "     29  30  31                    26  27  28  29  30  31\n"
+                       "\n"
+                       "\n" +
+                           std::string(kTitleBelowCalendar)));
+}
+
+TEST(CalendarDialogue, YearsWiderThanFourColumnsGrowTheirField) {
+  ProgramRun run;
+  run.run(calendar("-1988") + answers({"11"}));
+  EXPECT_EQ(rows(run.console(), 1, 1),
+            "    NOVEMBER                %-1988    DECEMBER                %-1988");
+
+  // December of the last year has no January after it: 12 is asked again there.
+  ProgramRun last;
+  last.run(calendar("32767") + answers({"12", "11"}));
+  EXPECT_EQ(rows(last.console(), 1, 1),
+            "    NOVEMBER                %32767    DECEMBER                %32767");
+}
+
+TEST(CalendarDialogue, TheRestartEmptiesTheTable) {
+  const std::vector<Key> addListing =
+      answers({"2", "MORVANE", "VA", "12 ELM STREET", "PORTLAND", "ME", "04101", "207",
+               "555-0148", "H", "3/2", "100000", "QUIET", "10", "OAK GROVE", "WELL", "X"});
+  {
+    ProgramRun run;
+    run.run(passTitles() + addListing + answers({"4", "MORVANE"}));
+    EXPECT_NE(screenText(run.console()).find("LOOK FOR ANOTHER ESTATE"), std::string::npos);
+  }
+  ProgramRun run;
+  run.run(passTitles() + addListing + answers({"7", "Y", "2024", "11"}) + passTitles() +
+          answers({"4", "MORVANE"}));
+  // Nothing found: the menu is drawn again at once, without a listing below it.
+  EXPECT_TRUE(screenIs(run.console(), menuWithChoice("")));
+}
+
+}  // namespace
+}  // namespace domuscan::testing
