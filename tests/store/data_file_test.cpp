@@ -1,0 +1,407 @@
+// The data file's bytes, and the table read back from them.
+#include "store/data_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/format_number.h"
+#include "console/text_console.h"
+
+namespace domuscan {
+namespace {
+
+const std::string kEndMarker =
+    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+
+// The message of the fatal stop the action ends in, or a note that it did not stop.
+std::string fatalMessage(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FatalStop& stop) {
+    return stop.message;
+  }
+  return "(no fatal stop)";
+}
+
+PropertyRecord listing(std::string owner, float price, float age) {
+  PropertyRecord record;
+  record.ownerLastName = std::move(owner);
+  record.loanType = "VA";
+  record.streetAddress = "12 OAK ST";
+  record.city = "WESTBROOK";
+  record.state = "ME";
+  record.zipCode = "04092";
+  record.areaCode = "207";
+  record.phoneNumber = "555-0148";
+  record.propertyType = "H";
+  record.bedroomsBaths = "3/2";
+  record.comments = "NICE";
+  record.schools = "LHS";
+  record.askingPrice = price;
+  record.ageYears = age;
+  return record;
+}
+
+void add(PropertyTable& table, const PropertyRecord& record) {
+  table.recordAt(table.appendSlot()) = record;
+}
+
+std::vector<std::string> texts(const PropertyRecord& r) {
+  return {r.ownerLastName, r.loanType,    r.streetAddress, r.city,
+          r.state,         r.zipCode,     r.areaCode,      r.phoneNumber,
+          r.propertyType,  r.bedroomsBaths, r.comments,    r.schools};
+}
+
+std::string listingLine(const std::string& owner, const std::string& numbers) {
+  return owner + ",VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS," + numbers + "\r\n";
+}
+
+TEST(DataFileWriter, EmptyTableIsTheEndMarkerAlone) {
+  PropertyTable table;
+  table.setUp();
+  const std::string text = tableText(table);
+  EXPECT_EQ(text, kEndMarker);
+  EXPECT_EQ(text.size(), 66u);
+}
+
+TEST(DataFileWriter, GoldenFileOfASmallTable) {
+  PropertyTable table;
+  table.setUp();
+  add(table, listing("SMITH", 200000, 25));
+  PropertyRecord empty;
+  empty.ownerLastName = "JONES";
+  empty.askingPrice = -1500.5f;
+  empty.ageYears = 0.5f;
+  empty.services = "WELL";  // kept in memory only
+  add(table, empty);
+  add(table, listing("O'NEIL", 12345678, 0));
+  table.recordAt(3).comments = "5\" PIPE. \"OLD\" BARN";  // quotes inside need no quoting
+
+  EXPECT_EQ(tableText(table),
+            "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS, 200000  25 \r\n"
+            "JONES,,,,,,,,,,,,-1500.5  .5 \r\n"
+            "O'NEIL,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,5\" PIPE. \"OLD\" BARN,LHS,"
+            " 1.234568E+07  0 \r\n" +
+                kEndMarker);
+}
+
+// Texts the reader would cut or trim go between quotes; every other text stays bare.
+TEST(DataFileWriter, QuotesOnlyTextsThatWouldNotReadBack) {
+  struct Case {
+    std::string text;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"A, B", "\"A, B\","},
+      {" LEADING", "\" LEADING\","},
+      {"\tTAB", "\"\tTAB\","},
+      {"TRAILING ", "\"TRAILING \","},
+      {"TWO\r\nLINES", "\"TWO\r\nLINES\","},
+      {"LF\nONLY", "\"LF\nONLY\","},
+      {"INNER  BLANKS", "INNER  BLANKS,"},
+      {"TAB AT END\t", "TAB AT END\t,"},
+      {"", ","},
+  };
+  for (const Case& c : cases) {
+    PropertyTable table;
+    table.setUp();
+    PropertyRecord record;
+    record.comments = c.text;
+    add(table, record);
+    EXPECT_EQ(tableText(table), ",,,,,,,,,," + c.written + ", 0  0 \r\n" + kEndMarker)
+        << "text [" << c.text << "]";
+  }
+}
+
+TEST(DataFileReader, ReadsTheGoldenFileBack) {
+  PropertyTable table;
+  table.setUp();
+  readTableText("SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS, 200000  25 \r\n"
+                "JONES,,,,,,,,,,,,-1500.5  .5 \r\n" +
+                    kEndMarker,
+                table);
+  ASSERT_EQ(table.count(), 2);
+  EXPECT_EQ(texts(table.recordAt(1)), texts(listing("SMITH", 0, 0)));
+  EXPECT_EQ(table.recordAt(1).askingPrice, 200000.0f);
+  EXPECT_EQ(table.recordAt(1).ageYears, 25.0f);
+  EXPECT_EQ(texts(table.recordAt(2)),
+            std::vector<std::string>({"JONES", "", "", "", "", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(table.recordAt(2).askingPrice, -1500.5f);
+  EXPECT_EQ(table.recordAt(2).ageYears, 0.5f);
+}
+
+// The reader counts items, not lines; only the marker's own layout ends it.
+TEST(DataFileReader, LayoutsThatLoad) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::vector<std::string> owners;
+    float firstPrice = 0;
+  };
+  std::string eachItemOnALine;
+  for (const std::string& text : texts(listing("SMITH", 0, 0))) eachItemOnALine += text + "\r\n";
+  eachItemOnALine += "200000\r\n25\r\n";
+  const std::vector<Case> cases = {
+      {"items split over several lines",
+       "SMITH,VA\r\n12 OAK ST,WESTBROOK,ME\r\n04092,207,555-0148,H,3/2,NICE\r\nLHS\r\n 200000\r\n"
+       "25\r\n" +
+           kEndMarker,
+       {"SMITH"},
+       200000},
+      {"line ends instead of commas", eachItemOnALine + kEndMarker, {"SMITH"}, 200000},
+      {"a listing whose owner is END-OF-FILE",
+       listingLine("ADAMS", " 1  2 ") + listingLine("END-OF-FILE", " 3  4 ") +
+           listingLine("BAKER", " 5  6 ") + kEndMarker,
+       {"ADAMS", "END-OF-FILE", "BAKER"},
+       1},
+      {"END-OF-FILE with ten END texts is a listing",
+       "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,LHS, 1  2 \r\n" + kEndMarker,
+       {"END-OF-FILE"},
+       1},
+      {"the marker's numbers are not looked at",
+       listingLine("ADAMS", " 1  2 ") +
+           "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END, 7  8 ",
+       {"ADAMS"},
+       1},
+      {"whatever follows the marker is not read", kEndMarker + "\r\nJUNK,,,", {}},
+      {"a file ended by Ctrl+Z after the marker", kEndMarker + "\x1A", {}},
+  };
+  for (const Case& c : cases) {
+    PropertyTable table;
+    table.setUp();
+    EXPECT_EQ(fatalMessage([&] { readTableText(c.contents, table); }), "(no fatal stop)") << c.name;
+    std::vector<std::string> owners;
+    for (int slot = 1; slot <= table.count(); ++slot) {
+      owners.push_back(table.recordAt(slot).ownerLastName);
+    }
+    EXPECT_EQ(owners, c.owners) << c.name;
+    if (!c.owners.empty()) {
+      EXPECT_EQ(table.recordAt(1).schools, "LHS") << c.name;
+      EXPECT_EQ(table.recordAt(1).askingPrice, c.firstPrice) << c.name;
+    }
+  }
+}
+
+TEST(DataFileReader, FaultsOfTheContentsStopTheProgram) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    const char* message;
+  };
+  std::string listings201;
+  for (int i = 1; i <= 201; ++i) listings201 += listingLine("OWNER" + std::to_string(i), " 1  2 ");
+  const std::vector<Case> cases = {
+      {"an empty file", "", "Input past end of file"},
+      {"no end marker", listingLine("SMITH", " 1  2 "), "Input past end of file"},
+      {"the marker cut short", listingLine("SMITH", " 1  2 ") + kEndMarker.substr(0, 40),
+       "Input past end of file"},
+      {"a listing cut short", "SMITH,VA,12 OAK ST", "Input past end of file"},
+      {"items out of step", "A,B,C\r\n" + kEndMarker, "Input past end of file"},
+      {"201 listings", listings201 + kEndMarker, "Subscript out of range"},
+  };
+  for (const Case& c : cases) {
+    PropertyTable table;
+    table.setUp();
+    EXPECT_EQ(fatalMessage([&] { readTableText(c.contents, table); }), c.message) << c.name;
+    EXPECT_LE(table.count(), 200) << c.name;
+  }
+}
+
+TEST(DataFileReader, TwoHundredListingsFillTheTable) {
+  std::string contents;
+  for (int i = 1; i <= 200; ++i) contents += listingLine("OWNER" + std::to_string(i), " 1  2 ");
+  PropertyTable table;
+  table.setUp();
+  readTableText(contents + kEndMarker, table);
+  EXPECT_EQ(table.count(), 200);
+  EXPECT_TRUE(table.isFull());
+  EXPECT_EQ(table.recordAt(200).ownerLastName, "OWNER200");
+}
+
+// Loading refills the table from slot 1; what a slot holds in memory only stays with it.
+TEST(DataFileReader, ReplacesTheTableAndLeavesServices) {
+  PropertyTable table;
+  table.setUp();
+  for (int i = 0; i < 5; ++i) add(table, listing("OLD", 1, 1));
+  table.recordAt(1).services = "WELL. SEPTIC.";
+  readTableText(listingLine("NEW", " 3  4 ") + kEndMarker, table);
+  ASSERT_EQ(table.count(), 1);
+  EXPECT_EQ(table.recordAt(1).ownerLastName, "NEW");
+  EXPECT_EQ(table.recordAt(1).services, "WELL. SEPTIC.");
+}
+
+// Numbers come back as the value of their printed form; texts whole, whatever they hold.
+TEST(DataFileRoundTrip, TwoHundredVariedListings) {
+  const std::vector<std::string> samples = {
+      "",
+      std::string(255, 'W'),
+      "A, B, C",
+      "  LEADING BLANKS",
+      "TRAILING BLANKS  ",
+      " BOTH ",
+      ",",
+      "5\" PIPE",
+      "MIXED case and digits 0123",
+      std::string(254, 'Q') + ",",
+      "END-OF-FILE",
+      "END",
+      "\xB0\xD1 CODE PAGE",
+      "LINE\r\nBREAK",
+  };
+  const std::vector<float> numbers = {0,      200000,      25,        -1500.5f,   0.5f,
+                                      -0.25f, 12345678,    1.2345678e-9f, 99999999.0f, 3.4e38f,
+                                      -7,     1234567.8f,  0.0000012f};
+  PropertyTable table;
+  table.setUp();
+  for (int slot = 1; slot <= 200; ++slot) {
+    PropertyRecord record;
+    int field = 0;
+    for (std::string* text :
+         {&record.ownerLastName, &record.loanType, &record.streetAddress, &record.city,
+          &record.state, &record.zipCode, &record.areaCode, &record.phoneNumber,
+          &record.propertyType, &record.bedroomsBaths, &record.comments, &record.schools}) {
+      *text = samples[static_cast<std::size_t>(slot * 7 + field * 3) % samples.size()];
+      ++field;
+    }
+    record.askingPrice = numbers[static_cast<std::size_t>(slot) % numbers.size()] * (slot % 2 ? 1 : -1);
+    record.ageYears = numbers[static_cast<std::size_t>(slot * 5) % numbers.size()];
+    add(table, record);
+  }
+  PropertyTable loaded;
+  loaded.setUp();
+  readTableText(tableText(table), loaded);
+  ASSERT_EQ(loaded.count(), 200);
+  for (int slot = 1; slot <= 200; ++slot) {
+    const PropertyRecord& want = table.recordAt(slot);
+    const PropertyRecord& got = loaded.recordAt(slot);
+    EXPECT_EQ(texts(got), texts(want)) << "slot " << slot;
+    EXPECT_EQ(got.askingPrice, std::strtof(formatNumber(want.askingPrice).c_str(), nullptr))
+        << "slot " << slot;
+    EXPECT_EQ(got.ageYears, std::strtof(formatNumber(want.ageYears).c_str(), nullptr))
+        << "slot " << slot;
+  }
+}
+
+TEST(DataFileRoundTrip, PrintedFormsRoundToSevenDigits) {
+  struct Case {
+    float saved;
+    float loaded;
+  };
+  const std::vector<Case> cases = {
+      {200000, 200000}, {25, 25},           {-1500.5f, -1500.5f},      {12345678, 12345680},
+      {0.5f, 0.5f},     {99999999.0f, 1e8f},   {1234567.8f, 1234568},     {-2.5e-8f, -2.5e-8f},
+  };
+  for (const Case& c : cases) {
+    PropertyTable table;
+    table.setUp();
+    add(table, listing("SMITH", c.saved, c.saved));
+    PropertyTable loaded;
+    loaded.setUp();
+    readTableText(tableText(table), loaded);
+    ASSERT_EQ(loaded.count(), 1);
+    EXPECT_EQ(loaded.recordAt(1).askingPrice, c.loaded) << c.saved;
+    EXPECT_EQ(loaded.recordAt(1).ageYears, c.loaded) << c.saved;
+  }
+}
+
+// The sample file of the demo folder loads, and writing its table gives its bytes again.
+TEST(DataFileDemo, SampleFileLoadsAndWritesBackByteForByte) {
+  std::ifstream in(DOMUSCAN_SOURCE_DIR "/demo_data/ESTATE", std::ios::binary);
+  ASSERT_TRUE(in) << "demo_data/ESTATE missing";
+  const std::string contents{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  PropertyTable table;
+  table.setUp();
+  readTableText(contents, table);
+  EXPECT_EQ(table.count(), 10);
+  int morvane = 0;
+  for (int slot = 1; slot <= table.count(); ++slot) {
+    if (table.recordAt(slot).ownerLastName == "MORVANE") ++morvane;
+  }
+  EXPECT_EQ(morvane, 3);
+  EXPECT_EQ(tableText(table), contents);
+  EXPECT_EQ(contents.substr(contents.size() - 66), kEndMarker);
+}
+
+// readTable and writeTable on the current folder's ESTATE.
+class DataFileOnDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "domuscan-data-file-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+  static std::string fileContents(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void putFile(const std::string& name, const std::string& contents) {
+    std::ofstream(name, std::ios::binary) << contents;
+  }
+
+  std::filesystem::path previous_;
+  std::filesystem::path folder_;
+};
+
+TEST_F(DataFileOnDisk, SavedTableLoadsBack) {
+  PropertyTable table;
+  table.setUp();
+  add(table, listing("SMITH", 200000, 25));
+  add(table, listing("A, B", -3, 0.5f));
+  writeTable(table);
+  EXPECT_EQ(fileContents("ESTATE"), tableText(table));
+
+  PropertyTable loaded;
+  loaded.setUp();
+  readTable(loaded);
+  ASSERT_EQ(loaded.count(), 2);
+  EXPECT_EQ(loaded.recordAt(2).ownerLastName, "A, B");
+  EXPECT_EQ(loaded.recordAt(2).askingPrice, -3.0f);
+}
+
+TEST_F(DataFileOnDisk, MissingFileLeavesTheTableUntouched) {
+  PropertyTable table;
+  table.setUp();
+  add(table, listing("SMITH", 1, 2));
+  EXPECT_EQ(fatalMessage([&] { readTable(table); }), "File not found");
+  EXPECT_EQ(table.count(), 1);
+  EXPECT_EQ(table.recordAt(1).ownerLastName, "SMITH");
+}
+
+TEST_F(DataFileOnDisk, DirectoryNamedEstate) {
+  std::filesystem::create_directory("ESTATE");
+  PropertyTable table;
+  table.setUp();
+  EXPECT_EQ(fatalMessage([&] { readTable(table); }), "Path/File access error");
+  EXPECT_EQ(fatalMessage([&] { writeTable(table); }), "Path/File access error");
+  EXPECT_TRUE(std::filesystem::is_directory("ESTATE"));
+}
+
+TEST_F(DataFileOnDisk, TooManyListingsLeaveTheFileAsItWas) {
+  std::string contents;
+  for (int i = 1; i <= 201; ++i) contents += listingLine("OWNER" + std::to_string(i), " 1  2 ");
+  contents += kEndMarker;
+  putFile("ESTATE", contents);
+  PropertyTable table;
+  table.setUp();
+  EXPECT_EQ(fatalMessage([&] { readTable(table); }), "Subscript out of range");
+  EXPECT_EQ(fileContents("ESTATE"), contents);
+}
+
+}  // namespace
+}  // namespace domuscan
