@@ -78,18 +78,22 @@ void TextConsole::scrollUp(int top, int bottom, Attribute blank) {
   std::copy(cells_.begin() + index(top + 1, 1), cells_.begin() + index(bottom, kColumns) + 1,
             cells_.begin() + index(top, 1));
   fillRows(bottom, bottom, blank);
-  if (scrolls_.size() > kMaxScrollEvents) return;
+  if (scrollsOverflowed_) return;
   if (!scrolls_.empty() && scrolls_.back().top == top && scrolls_.back().bottom == bottom) {
     ++scrolls_.back().count;
-  } else {
+  } else if (scrolls_.size() < kMaxScrollEvents) {
     scrolls_.push_back(ScrollEvent{top, bottom, 1});
+  } else {
+    // Too many to replay: the renderer compares cells instead.
+    scrolls_.clear();
+    scrollsOverflowed_ = true;
   }
 }
 
 std::vector<ScrollEvent> TextConsole::takeScrolls() {
   std::vector<ScrollEvent> events;
   events.swap(scrolls_);
-  if (events.size() > kMaxScrollEvents) events.clear();
+  scrollsOverflowed_ = false;
   return events;
 }
 

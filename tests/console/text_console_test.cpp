@@ -437,6 +437,35 @@ TEST(TextConsole, BreakTextInTheLineFullStateStartsInColumn80) {
   EXPECT_EQ(rowText(console, 4), "Break*");
 }
 
+TEST(TextConsole, ScrollsAreKeptForTheRendererUntilTooManyPileUp) {
+  TextConsole console;
+  console.locate(24, 1);
+  console.lineEnd();
+  console.lineEnd();
+  console.setViewport(20, 25);
+  console.locate(25, 1);
+  console.lineEnd();
+  const std::vector<ScrollEvent> events = console.takeScrolls();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].top, 1);
+  EXPECT_EQ(events[0].bottom, 24);
+  EXPECT_EQ(events[0].count, 2);
+  EXPECT_EQ(events[1].top, 20);
+  EXPECT_EQ(events[1].bottom, 25);
+  EXPECT_EQ(events[1].count, 1);
+  EXPECT_TRUE(console.takeScrolls().empty());
+
+  // Bands that keep changing pile up past what is worth replaying: the list comes back empty.
+  for (int i = 0; i < 100; ++i) {
+    console.setViewport(i % 2 == 0 ? 1 : 2, 25);
+    console.locate(25, 1);
+    console.lineEnd();
+  }
+  EXPECT_TRUE(console.takeScrolls().empty());
+  console.lineEnd();
+  EXPECT_EQ(console.takeScrolls().size(), 1u);
+}
+
 TEST(TextConsole, StartState) {
   TextConsole console;
   EXPECT_EQ(console.viewportTop(), 1);
