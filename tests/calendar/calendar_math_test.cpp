@@ -18,8 +18,8 @@ int libraryWeekday(int month, int year) {
 }
 
 int libraryDays(int month, int year) {
-  const chr::year_month_day_last last{chr::year{year},
-                                      chr::month_day_last{chr::month{static_cast<unsigned>(month)}}};
+  const chr::month_day_last monthLast{chr::month{static_cast<unsigned>(month)}};
+  const chr::year_month_day_last last{chr::year{year}, monthLast};
   return static_cast<int>(static_cast<unsigned>(last.day()));
 }
 

@@ -63,8 +63,7 @@ TEST(CalendarDialogue, DeclinedConfirmationShowsTheMainMenu) {
   for (const char* answer : {"N", "", "y"}) {
     ProgramRun run;
     run.run(passTitles() + answers({"7", answer}));
-    EXPECT_TRUE(screenIs(run.console(), menuWithChoice(""), menuColours(27)))
-        << answer;
+    EXPECT_TRUE(screenIs(run.console(), menuWithChoice(""), menuColours(27))) << answer;
   }
 }
 
