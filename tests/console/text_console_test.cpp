@@ -265,6 +265,23 @@ TEST(TextConsole, ClearsFillWithTheCurrentColourAndHomeTheCursor) {
   EXPECT_EQ(rowText(other, 25), "");
 }
 
+TEST(TextConsole, BlinkingYellowOnBlueScreen) {
+  TextConsole console;
+  console.setColor(30, 1, 7);
+  console.clearScreen();
+  console.print("HELLO", Separator::Semicolon);
+  console.setColor(15);
+  console.print(" WORLD", Separator::NewLine);
+  console.print(std::int16_t{1988}, Separator::Comma);
+  console.print(2.5f, Separator::NewLine);
+  EXPECT_TRUE(testing::screenIs(console,
+                                "HELLO WORLD\n"
+                                " 1988          2.5",
+                                "uuuuuFFFFFFu\n"
+                                "FFFFFFFFFFFFFFFFFFFu"));
+  EXPECT_EQ(console.border(), 7);
+}
+
 TEST(TextConsole, ScrollOpensTheBottomRowInTheCurrentColour) {
   TextConsole console;
   console.setColor(15, 1);
