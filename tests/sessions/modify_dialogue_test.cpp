@@ -1,6 +1,8 @@
 // Menu choice 3 run from the program's entry: the record card, the look-for-another question, the
 // modify menu in rows 10 to 21, the change groups in rows 20 to 25 and the not-found screen.
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,7 +24,9 @@ std::string screen(std::initializer_list<Rows> parts) {
   return out;
 }
 
-std::string cells(char colour, int count) { return std::string(static_cast<std::size_t>(count), colour); }
+std::string cells(char colour, int count) {
+  return std::string(static_cast<std::size_t>(count), colour);
+}
 
 const std::string kFile =
     "MORVANE,VA,12 OAK ST,SALEM,VA,24153,540,555-1234,H,3/2,QUIET STREET,OAK GROVE, 200000  25 \r\n"
@@ -30,8 +34,8 @@ const std::string kFile =
     "1402 NORTH RIVERBEND PARKWAY,CHRISTIANSBURG,VA,24073,540,555-1234,"
     "HOUSE WITH DETACHED WORKSHOP,4/2.5,"
     "BRICK RANCH ON A QUIET CUL-DE-SAC. NEW ROOF AND FURNACE. FENCED YARD WITH GARDEN. "
-    "TWO CAR GARAGE. NICE,BLACKSBURG HIGH SCHOOL. AUBURN MIDDLE. MARGARET BEEKS ELEM., 1250000  3.5 "
-    "\r\n"
+    "TWO CAR GARAGE. NICE,BLACKSBURG HIGH SCHOOL. AUBURN MIDDLE. MARGARET BEEKS ELEM.,"
+    " 1250000  3.5 \r\n"
     "MORVANE,FHA,9 ELM RD,ROANOKE,VA,24012,540,555-9876,A,2/1,NEAR BUS LINE,CAVE SPRING, 85000  40 "
     "\r\n"
     "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
@@ -200,7 +204,8 @@ TEST(ModifyDialogue, CardIsRedrawnAfterAGroupAndTheSearchKeepsItsFirstName) {
                                    {3, "         9 ELM RD,ROANOKE,VA,24012"},
                                    {5, "         ASKING PRICE: 85000"},
                                    {6, "         AGE 40 /SCHOOLS:CAVE SPRING"},
-                                   {7, "         NUMBER BEDROOMS/BATHROOMS: 2/1,TYPE OF PORPERTY:A"},
+                                   {7, "         NUMBER BEDROOMS/BATHROOMS: 2/1,TYPE OF "
+                                        "PORPERTY:A"},
                                    {8, "COMMENTS:NEAR BUS LINE"},
                                },
                                lookForAnother("")}),
@@ -274,7 +279,9 @@ TEST(ModifyDialogue, GroupFourStoresZeroForAnEmptyAgeAndSkipsOnN) {
   run.writeFile("ESTATE", kFile);
   run.run(modify({"MORVANE", "N", "4", "Y", "", "N"}));
   EXPECT_TRUE(screenIs(run.console(),
-                       screen({kCardA, {{6, "         AGE 0 /SCHOOLS:OAK GROVE"}}, lookForAnother("")}),
+                       screen({kCardA,
+                               {{6, "         AGE 0 /SCHOOLS:OAK GROVE"}},
+                               lookForAnother("")}),
                        kCardAColours));
 }
 
