@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace domuscan {
 
@@ -80,6 +81,10 @@ std::string digitsForm(const Digits& d) {
 }  // namespace
 
 std::string formatNumber(float value) {
+  // No entry or file item yields an infinity or a NaN; should one arise, it prints as the
+  // nearest single value rather than as text no reader of the data file would take back.
+  if (std::isnan(value)) value = 0;
+  if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
   if (value == 0) return " 0";
   const double wide = value;
   std::string out(1, std::signbit(wide) ? '-' : ' ');

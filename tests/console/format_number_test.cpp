@@ -98,6 +98,9 @@ TEST(FormatNumber, ExtremesOfSinglePrecision) {
       {-std::numeric_limits<float>::denorm_min(), "-1.401298E-45"},
       {std::numeric_limits<float>::denorm_min() * 3, " 4.203895E-45"},
       {std::nextafter(std::numeric_limits<float>::min(), 0.0f), " 1.175494E-38"},
+      {std::numeric_limits<float>::infinity(), " 3.402823E+38"},
+      {-std::numeric_limits<float>::infinity(), "-3.402823E+38"},
+      {std::numeric_limits<float>::quiet_NaN(), " 0"},
       {1E+10f, " 1E+10"},
       {1E-10f, " 1E-10"},
   });
