@@ -1,4 +1,4 @@
-// Menu choice 4: finding the listings of one owner, walking them, the options and the delete screen.
+// Menu choice 4: finding one owner's listings, walking them, the options and the delete screen.
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +19,8 @@ const std::string kLine1 =
     "SUNNY CORNER LOT WITH NEW ROOF AND FURNACE. FENCED YARD. TWO CAR GARAGE. CLOSE TO LAKE AND "
     "SHOPS.,LHS, 200000  25 \r\n";
 const std::string kLine2 =
-    "MORVANE,FHA,4 OAK RD,BATH,ME,04530,207,555-0001,H,4/2.5,QUIET STREET,OAK GROVE, 150000  10 \r\n";
+    "MORVANE,FHA,4 OAK RD,BATH,ME,04530,207,555-0001,H,4/2.5,QUIET STREET,OAK GROVE,"
+    " 150000  10 \r\n";
 const std::string kLine3 =
     "HALE,VA,77 PINE ST,SACO,ME,04072,207,555-0003,H,3/1,NEW KITCHEN,SHS, 98000  40 \r\n";
 const std::string kLine4 =
@@ -260,8 +261,8 @@ TEST(FindDialogue, WrongAnswerAtLookForAnotherGoesToTheOptionsInYellow) {
       "          2-- DELETE PROPERTY FROM SYSTEM\n"
       "? ",
       // The rows opened by the line ends after the colour change are blank in yellow.
-      "F\nF\n" + std::string(28, 'E') + "F\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\n" +
-          std::string(33, 'E') + "F\nE\nE"));
+      "F\nF\n" + std::string(28, 'E') + "F\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\n" +
+          "F\nF\nF\nF\n" + std::string(33, 'E') + "F\nE\nE"));
 }
 
 TEST(FindDialogue, OtherAnswersAtLookForAnotherAlsoGoToTheOptions) {
