@@ -177,6 +177,33 @@ TEST(AddDialogue, ListingSavedLoadedInAFreshProgramAndFound) {
                            std::string(28, 'E') + "F"));
 }
 
+// Entries the line input itself refuses are asked again there, without the dialogue's prompt.
+TEST(AddDialogue, RefusedEntriesAreAskedAgainWithoutThePrompt) {
+  const std::vector<Key> keys = passTitles() + answerKeys({"2", "SMITH, JONES", "SMITH"});
+  ProgramRun text;
+  text.run(keys);
+  EXPECT_EQ(rows(text.console(), 17, 23),
+            "LAST NAME OF OWNER OR MORTAGE HOLDER\n"
+            "? SMITH, JONES\n"
+            "\n"
+            "Redo from start\n"
+            "? SMITH\n"
+            "TYPE OF LOAN - VA, FHA, OWNER FINANCE, ETC.\n"
+            "?");
+
+  ProgramRun number;
+  number.run(keys + answerKeys({"VA", "12 ELM ST", "PORTLAND", "ME", "04101", "207", "555-1234",
+                                "H", "3/2", "200K", "200000"}));
+  EXPECT_EQ(rows(number.console(), 19, 25),
+            "ENTER ASKING PRICE FOR PROPERTY\n"
+            "? 200K\n"
+            "\n"
+            "Redo from start\n"
+            "? 200000\n"
+            "ENTER COMMENTS ABOUT PROPERTY- BE BRIEF!!-ONE OR TWO LINES- NO COMMAS\n"
+            "?");
+}
+
 TEST(AddDialogue, AnotherListingWithY) {
   const std::vector<Key> keys = passTitles() + answerKeys({"2"}) + answerKeys(kSmith);
   ProgramRun run;

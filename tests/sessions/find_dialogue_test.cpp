@@ -304,6 +304,18 @@ TEST(FindDialogue, OptionsOtherThanTwoShowTheMenu) {
   }
 }
 
+TEST(FindDialogue, OptionThatIsNoNumberIsAskedAgainWithoutTheOptions) {
+  DialogueRun run(kEstate);
+  EXPECT_EQ(run.find(answers({"HALE", "N", "2X"})), std::nullopt);
+  EXPECT_EQ(rows(run.console, 16, 22),
+            " OPTIONS: 1-- RETURN TO MAIN MENU\n"
+            "          2-- DELETE PROPERTY FROM SYSTEM\n"
+            "? 2X\n"
+            "\n"
+            "Redo from start\n"
+            "?\n");
+}
+
 TEST(FindDialogue, OptionTwoPointZeroShowsTheDeleteScreen) {
   ProgramRun run;
   run.writeFile("ESTATE", kEstate);
