@@ -1,0 +1,167 @@
+// The load and save requests run from the program's entry, and the files they read and write.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/session.h"
+
+namespace domuscan::testing {
+namespace {
+
+// The menu's first fifteen rows and its colours, as every pass draws them.
+const std::string kMenuRows =
+    "                        ░░{DOMUSCAN}░░\n"
+    "\n"
+    "              YOUR REAL-ESTATE COMPANY NAME, ADDRESS, ETC. IS PUT HERE\n"
+    "                             AGENT NAME, ETC.\n"
+    "\n"
+    "                      ╤╤╤╤╤~╤╤╤╤╤╤╤╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤\n"
+    "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
+    "\n"
+    "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
+    "    2--ADD ESTATE (PROPERTY) TO FILE\n"
+    "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
+    "    4--DISPLAY OR DELETE AN ESTATE\n"
+    "    5--END PROGRAM\n"
+    "    6--HELP WITH DOMUSCAN PROGRAM\n"
+    "    7--CALENDAR ANY YEAR AND MONTH\n";
+const std::string kMenuColourRows = "F\nF\n" + std::string(70, 'E') + "F\n" +
+                                    std::string(45, 'E') + "F\nF\n" + std::string(57, 'C') +
+                                    "F\n" + std::string(62, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\n";
+// Row 16 after the choice typed there: the choice row is yellow up to the answer.
+std::string choiceRow(const std::string& choice) { return "    SELECT NUMBER 1 TO 7 ? " + choice + "\n"; }
+std::string choiceColours(const std::string& choice) {
+  return std::string(27 + choice.size(), 'E') + "F\n";
+}
+
+std::string sampleFile() {
+  std::ifstream in(DOMUSCAN_SOURCE_DIR "/demo_data/ESTATE", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int filesIn(const std::filesystem::path& folder) {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+  return count;
+}
+
+// Lower case, an extension and an empty line are refused; the request comes again from column 1.
+TEST(LoadRequest, AsksAgainUntilEstate) {
+  ProgramRun run;
+  EXPECT_FALSE(run.run(passTitles() + answers({"1", "estate", "ESTATE.DAT", ""})));
+  EXPECT_TRUE(screenIs(run.console(),
+                       kMenuRows + choiceRow("1") +
+                           "ENTER- ESTATE\n"
+                           "? estate\n"
+                           "ENTER- ESTATE\n"
+                           "? ESTATE.DAT\n"
+                           "ENTER- ESTATE\n"
+                           "? \n"
+                           "ENTER- ESTATE\n"
+                           "? ",
+                       kMenuColourRows + choiceColours("1") + "F"));
+  EXPECT_EQ(run.console().cursorRow(), 24);
+  EXPECT_EQ(run.console().cursorColumn(), 3);
+}
+
+TEST(LoadRequest, MissingFileEndsWithTheReport) {
+  ProgramRun run;
+  EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE"})));
+  EXPECT_TRUE(screenIs(run.console(),
+                       kMenuRows + choiceRow("1") +
+                           "ENTER- ESTATE\n"
+                           "? ESTATE\n"
+                           "\n"
+                           "File not found in module ESTATE   at address 1E4A:01EE\n"
+                           "\n"
+                           "Hit any key to return to system",
+                       kMenuColourRows + choiceColours("1") + "F"));
+}
+
+// The sample file loads; its first listing of MORVANE is the first one found.
+TEST(LoadRequest, SampleFileLoads) {
+  ProgramRun run;
+  run.writeFile("ESTATE", sampleFile());
+  EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE", "4", "MORVANE"})));
+  EXPECT_TRUE(screenIs(run.console(),
+                       "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
+                       "\n"
+                       "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
+                       "    2--ADD ESTATE (PROPERTY) TO FILE\n"
+                       "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
+                       "    4--DISPLAY OR DELETE AN ESTATE\n"
+                       "    5--END PROGRAM\n"
+                       "    6--HELP WITH DOMUSCAN PROGRAM\n"
+                       "    7--CALENDAR ANY YEAR AND MONTH\n" +
+                           choiceRow("4") +
+                           "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
+                           "FOR AN EXAMPLE- TYPE IN MORVANE\n"
+                           "? MORVANE\n"
+                           "\n"
+                           "MORVANE,LOAN TYPE:VA\n"
+                           "(207)555-0148\n"
+                           "TYPE OF PROPERTY:H\n"
+                           "14 HARBOR LANE\n"
+                           "WESTBROOK,ME.04092\n"
+                           "\n"
+                           "ASKING PRICE-COMMENTS 189500 /CAPE WITH NEW ROOF AND DECK\n"
+                           "AGE: 42 ,SCHOOLS:WESTBROOK HS\n"
+                           "NUMBER BEDROOMS/BATHROOMS:3/2\n"
+                           "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
+                           "? ",
+                       std::string(62, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\n" + choiceColours("4") +
+                           "F"));
+  // Loading wrote nothing.
+  EXPECT_EQ(run.readFile("ESTATE"), sampleFile());
+}
+
+// The save at the end of the add dialogue: refused names are asked again from column 5 of the
+// next line, and ESTATE writes the table in the file's exact form.
+TEST(SaveRequest, FromTheAddDialogue) {
+  const auto listing = answers({"2", "SMITH", "VA", "12 OAK ST", "WESTBROOK", "ME", "04092", "207",
+                                "555-0148", "H", "3/2", "-1500.5", "NICE", "25", "LHS", "WELL", "N"});
+  {
+    ProgramRun run;
+    EXPECT_FALSE(run.run(passTitles() + listing + answers({"estate", "ESTATE.DAT", ""})));
+    EXPECT_EQ(rows(run.console(), 20, 25),
+              "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
+              "? N\n"
+              "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate\n"
+              "    NAME OF FILE TO WRITE- ENTER - ESTATE? ESTATE.DAT\n"
+              "    NAME OF FILE TO WRITE- ENTER - ESTATE?\n"
+              "    NAME OF FILE TO WRITE- ENTER - ESTATE?");
+    EXPECT_EQ(run.console().cursorRow(), 25);
+    EXPECT_EQ(run.console().cursorColumn(), 44);
+    EXPECT_EQ(filesIn(run.folder()), 0);
+  }
+  ProgramRun run;
+  EXPECT_FALSE(run.run(passTitles() + listing + answers({"estate", "ESTATE"})));
+  EXPECT_TRUE(screenIs(run.console(), kMenuRows + "    SELECT NUMBER 1 TO 7 ? "));
+  EXPECT_EQ(run.readFile("ESTATE"),
+            "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS,-1500.5  25 \r\n"
+            "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ");
+  EXPECT_EQ(filesIn(run.folder()), 1);
+}
+
+// What one run saves, the next run loads: the save replaces the old file whole.
+TEST(SaveRequest, SavedListingsLoadInTheNextRun) {
+  ProgramRun run;
+  run.writeFile("ESTATE", sampleFile());
+  run.run(passTitles() + answers({"1", "ESTATE", "2", "ALDER", "FHA", "1 ELM ST", "SACO", "ME",
+                                  "04072", "207", "555-0100", "A", "1/1", "1E9", "", "0.5", "",
+                                  "", "N", "ESTATE"}));
+  const std::string saved = run.readFile("ESTATE");
+  const std::string marker = "END-OF-FILE,";
+  EXPECT_EQ(saved, sampleFile().substr(0, sampleFile().find(marker)) +
+                       "ALDER,FHA,1 ELM ST,SACO,ME,04072,207,555-0100,A,1/1,,, 1E+09  .5 \r\n" +
+                       sampleFile().substr(sampleFile().find(marker)));
+
+  ProgramRun next;
+  next.writeFile("ESTATE", saved);
+  next.run(passTitles() + answers({"1", "ESTATE", "4", "ALDER"}));
+  EXPECT_EQ(rows(next.console(), 14, 16), "ALDER,LOAN TYPE:FHA\n(207)555-0100\nTYPE OF PROPERTY:A");
+}
+
+}  // namespace
+}  // namespace domuscan::testing
