@@ -160,7 +160,7 @@ TEST(SaveRequest, SavedListingsLoadInTheNextRun) {
   ProgramRun next;
   next.writeFile("ESTATE", saved);
   next.run(passTitles() + answers({"1", "ESTATE", "4", "ALDER"}));
-  EXPECT_EQ(rows(next.console(), 14, 16), "ALDER,LOAN TYPE:FHA\n(207)555-0100\nTYPE OF PROPERTY:A");
+  EXPECT_EQ(rows(next.console(), 15, 17), "ALDER,LOAN TYPE:FHA\n(207)555-0100\nTYPE OF PROPERTY:A");
 }
 
 }  // namespace
