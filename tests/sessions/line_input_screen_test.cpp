@@ -1,0 +1,149 @@
+// Whole screens of line input: refused entries, the break report and a long entry that wraps
+// and scrolls at the viewport bottom.
+#include <string>
+
+#include "console/line_input.h"
+#include "tests/support/session.h"
+
+namespace domuscan::testing {
+namespace {
+
+constexpr auto NewLine = Separator::NewLine;
+constexpr auto Semicolon = Separator::Semicolon;
+
+// A blue screen in bright white, as the dialogues have it.
+struct Terminal {
+  Terminal() {
+    console.setColor(15, 1, 7);
+    console.clearScreen();
+  }
+  TextConsole console;
+  ScriptedKeyboard keyboard;
+  LineInput input{console, keyboard};
+};
+
+std::string lines(int from, int to) {
+  std::string text;
+  for (int i = from; i <= to; ++i) text += "LINE " + std::to_string(i) + "\n";
+  return text;
+}
+
+TEST(LineInputScreen, RedoFromStartPassesOneRowOver) {
+  Terminal terminal;
+  terminal.console.print("ASKING PRICE", Semicolon);
+  terminal.keyboard.add(answers({"12ABC", "200000"}));
+  EXPECT_EQ(terminal.input.inputNumber(""), 200000.0f);
+  EXPECT_TRUE(screenIs(terminal.console,
+                       "ASKING PRICE? 12ABC\n"
+                       "\n"
+                       "Redo from start\n"
+                       "? 200000\n",
+                       "F"));
+  EXPECT_EQ(terminal.console.cursorRow(), 5);
+  EXPECT_EQ(terminal.console.cursorColumn(), 1);
+}
+
+// At the viewport bottom the row passed over is the blank row opened by scrolling; row 25,
+// outside the viewport, stays.
+TEST(LineInputScreen, RedoFromStartAtTheViewportBottom) {
+  Terminal terminal;
+  for (int i = 1; i <= 22; ++i) terminal.console.print("LINE " + std::to_string(i), NewLine);
+  terminal.console.locate(25, 1);
+  terminal.console.print("ROW 25", Semicolon);
+  terminal.console.locate(23, 1);
+  terminal.console.print("ASKING PRICE", Semicolon);
+  terminal.keyboard.add(answers({"12ABC", "200000"}));
+  EXPECT_EQ(terminal.input.inputNumber(""), 200000.0f);
+  EXPECT_TRUE(screenIs(terminal.console,
+                       lines(4, 22) +
+                           "ASKING PRICE? 12ABC\n"
+                           "\n"
+                           "Redo from start\n"
+                           "? 200000\n"
+                           "\n"
+                           "ROW 25",
+                       "F"));
+  EXPECT_EQ(terminal.console.cursorRow(), 24);
+}
+
+TEST(LineInputScreen, OverflowRepeatsTheWholePrompt) {
+  Terminal terminal;
+  terminal.keyboard.add(answers({"40000", "1988"}));
+  EXPECT_EQ(terminal.input.inputInteger("ENTER THE YEAR (ALL FOUR DIGITS) "), 1988);
+  EXPECT_TRUE(screenIs(terminal.console,
+                       "ENTER THE YEAR (ALL FOUR DIGITS) ? 40000\n"
+                       "\n"
+                       "Overflow\n"
+                       "Redo from start\n"
+                       "ENTER THE YEAR (ALL FOUR DIGITS) ? 1988\n",
+                       "F"));
+}
+
+TEST(LineInputScreen, TypeMismatchLine) {
+  Terminal terminal;
+  terminal.keyboard.add(answers({"2.5%", "2.5"}));
+  EXPECT_EQ(terminal.input.inputNumber(""), 2.5f);
+  EXPECT_TRUE(screenIs(terminal.console,
+                       "? 2.5%\n"
+                       "\n"
+                       "Type mismatch\n"
+                       "Redo from start\n"
+                       "? 2.5\n",
+                       "F"));
+}
+
+const std::string kTitleRows =
+    "\n\n\n\n"
+    "                             DOMUSCAN-!!!\n"
+    "                     (VERSION 1.0)-DEMONSTRATION PROGRAM\n"
+    "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n";
+
+// The break at the title screen: "*Break*" right after the entry, wherever the edit position
+// was, and the one-key wait on the row below, each character in the colours of its cell.
+TEST(LineInputScreen, BreakReport) {
+  const std::vector<Key> keys =
+      typed("ABCDEF") + Key::named(KeyName::Home) + Key::named(KeyName::Break);
+  ProgramRun waiting;
+  EXPECT_FALSE(waiting.run(keys));
+  EXPECT_TRUE(screenIs(waiting.console(),
+                       kTitleRows +
+                           "press enter to continue? ABCDEF*Break*\n"
+                           "Hit any key to return to system",
+                       "u\n\n\n\n\n" + std::string(56, 'F') + "u\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n" +
+                           std::string(31, 'F') + "u\nu"));
+
+  ProgramRun ended;
+  EXPECT_TRUE(ended.run(keys + Key::character('Q')));
+  EXPECT_EQ(ended.exitStatus(), 0);
+  EXPECT_EQ(rows(ended.console(), 23, 25),
+            "press enter to continue? ABCDEF*Break*\n"
+            "Hit any key to return to system\n");
+}
+
+// 150 characters from column 8 of the viewport bottom: the wrap scrolls the viewport, the
+// edits that follow reach the entry's first row where it now stands, and Enter from the middle
+// ends after the entry's last row.
+TEST(LineInputScreen, LongEntryWrapsAndScrolls) {
+  Terminal terminal;
+  for (int i = 1; i <= 23; ++i) terminal.console.print("LINE " + std::to_string(i), NewLine);
+  terminal.console.print("OWNER", Semicolon);
+  std::string entry;
+  for (int i = 0; i < 150; ++i) entry += static_cast<char>('A' + i % 26);
+  std::vector<Key> keys = typed(entry);
+  for (int i = 0; i < 10; ++i) keys = keys + Key::named(KeyName::Backspace);
+  keys = keys + Key::named(KeyName::Home) + typed("X") + Key::named(KeyName::CtrlRight) +
+         Key::named(KeyName::Enter);
+  terminal.keyboard.add(keys);
+
+  const std::string taken = "X" + entry.substr(1, 139);
+  EXPECT_EQ(terminal.input.inputText(""), taken);
+  EXPECT_TRUE(screenIs(terminal.console,
+                       lines(3, 23) + "OWNER? " + taken.substr(0, 73) + "\n" + taken.substr(73) +
+                           "\n",
+                       "F"));
+  EXPECT_EQ(terminal.console.cursorRow(), 24);
+  EXPECT_EQ(terminal.console.cursorColumn(), 1);
+}
+
+}  // namespace
+}  // namespace domuscan::testing
