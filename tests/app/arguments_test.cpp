@@ -60,9 +60,15 @@ TEST(Arguments, HelpNamesBothOptionsAndTheDataFile) {
 // Options in other spellings, extra words and plain words are all refused the same way.
 TEST(Arguments, AnythingElseIsAUsageErrorOnOneLine) {
   const std::vector<std::vector<std::string>> cases = {
-      {"estate", "-h"},          {"estate", "--HELP"},  {"estate", "--versions"},
-      {"estate", "ESTATE"},      {"estate", ""},        {"estate", "--"},
-      {"estate", "--help", "x"}, {"estate", "--version", "--help"}, {"estate", "x", "--help"},
+      {"estate", "-h"},
+      {"estate", "--HELP"},
+      {"estate", "--versions"},
+      {"estate", "ESTATE"},
+      {"estate", ""},
+      {"estate", "--"},
+      {"estate", "--help", "x"},
+      {"estate", "--version", "--help"},
+      {"estate", "x", "--help"},
   };
   for (const auto& words : cases) {
     const Outcome outcome = handle(words);

@@ -93,9 +93,9 @@ class Package : public ::testing::Test {
       return;
     }
     scratch_ = pattern;
-    const CommandResult packed = runCommand("cpack --config " +
-                                            quoted(buildDir / "CPackConfig.cmake") + " -B " +
-                                            quoted(scratch_) + " 2>&1");
+    const CommandResult packed =
+        runCommand("cpack --config " + quoted(buildDir / "CPackConfig.cmake") + " -B " +
+                   quoted(scratch_) + " 2>&1");
     deb_ = scratch_ / ("estate_" + kVersion + "_amd64.deb");
     if (packed.status != 0 || !fs::exists(deb_)) {
       failure_ = "cpack did not write " + deb_.filename().string() + ":\n" + packed.output;
@@ -191,8 +191,8 @@ class TmuxWindow {
  public:
   TmuxWindow(const fs::path& folder, const std::string& command)
       : socket_(quoted(folder / "tmux.socket")) {
-    started_ = tmux("-f /dev/null new-session -d -x 80 -y 25 -s estate " + shellWord(command))
-                   .status == 0;
+    started_ =
+        tmux("-f /dev/null new-session -d -x 80 -y 25 -s estate " + shellWord(command)).status == 0;
   }
   ~TmuxWindow() { tmux("kill-server 2>/dev/null"); }
   TmuxWindow(const TmuxWindow&) = delete;
@@ -230,7 +230,7 @@ TEST_F(Package, InstalledProgramRunsToTheMenuAndEndsInTmux) {
   fs::create_directories(folder);
   const fs::path status = folder / "status";
   TmuxWindow window(scratch_, "cd " + quoted(folder) + " && LANG=C.UTF-8 " + quoted(program()) +
-                    "; echo $? > " + quoted(status) + "; sleep 5");
+                                  "; echo $? > " + quoted(status) + "; sleep 5");
   ASSERT_TRUE(window.started());
   ASSERT_TRUE(window.waitFor("press enter to continue?")) << window.screen();
   window.send("Enter");
