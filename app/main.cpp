@@ -1,1 +1,52 @@
-int main() { return 0; }
+// The program entry: the real terminal wired into the program.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "console/text_console.h"
+#include "dialogs/main_menu.h"
+#include "terminal/renderer.h"
+#include "terminal/terminal_guard.h"
+#include "terminal/terminal_keyboard.h"
+
+namespace {
+
+int runOnTerminal() {
+  using namespace domuscan;
+  TerminalGuard guard(STDIN_FILENO, STDOUT_FILENO);
+  TextConsole console;
+  TerminalKeyboard keyboard(console, guard,
+                            terminalTraits(std::getenv("TERM"), std::getenv("LC_ALL"),
+                                           std::getenv("LC_CTYPE"), std::getenv("LANG")));
+  const int status = runProgram(console, keyboard);
+  keyboard.present();
+  guard.restore();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Command-line arguments are handled here, before the terminal is taken over.
+  (void)argc;
+  (void)argv;
+
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::fputs("estate: needs an interactive terminal (standard input and output)\n", stderr);
+    return 1;
+  }
+  try {
+    return runOnTerminal();
+  } catch (const domuscan::TerminalLost&) {
+    return 1;  // nothing left to show anything on
+  } catch (const std::exception& error) {
+    // The guard has given the terminal back while the stack unwound.
+    std::fprintf(stderr, "estate: %s\n", error.what());
+    return 1;
+  } catch (...) {
+    std::fputs("estate: stopped by an unexpected error\n", stderr);
+    return 1;
+  }
+}

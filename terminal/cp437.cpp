@@ -37,6 +37,26 @@ const std::array<char32_t, 256> kCp437ToUnicode = [] {
   return table;
 }();
 
+const std::array<char, 256> kCp437ToAscii = [] {
+  std::array<char, 256> table{};
+  constexpr char low[] = " oov***.#o#mfdd*><|!PS_|^v><L-^v";
+  constexpr char high[] =
+      "CueaaaaceeeiiiAA"   // 80
+      "EaAooouuyOUcLYPf"   // 90
+      "aiounNao?--?" "?!<>"  // A0
+      ":%#|++++++|+++++"   // B0
+      "++++-++++++++=++"   // C0
+      "+++++++++++#_||-"   // D0
+      "aBGpEoutOOOd8oen"   // E0
+      "=+><()/~o..vn2# ";  // F0
+  static_assert(sizeof low == 33 && sizeof high == 129);
+  for (int i = 0; i < 32; ++i) table[i] = low[i];
+  for (int i = 32; i < 127; ++i) table[i] = static_cast<char>(i);
+  table[127] = '^';
+  for (int i = 0; i < 128; ++i) table[128 + i] = high[i];
+  return table;
+}();
+
 namespace {
 
 void appendUtf8(std::string& out, char32_t c) {

@@ -11,6 +11,10 @@ namespace domuscan {
 // and 127 are pictures (0x10 is U+25BA, 0x7F U+2302) and code 0 shows as a blank.
 extern const std::array<char32_t, 256> kCp437ToUnicode;
 
+// A plain ASCII look-alike for each code, for terminals whose locale is not UTF-8: letters
+// without their accents, '+' for box corners, '#' for solid blocks. Never a control code.
+extern const std::array<char, 256> kCp437ToAscii;
+
 // The UTF-8 bytes of a code's glyph.
 std::string glyphUtf8(std::uint8_t code);
 // The code page 437 code of a Unicode character, if it has one.

@@ -1,0 +1,302 @@
+// The sequences understood, by the terminals that send them ("m" is the xterm modifier
+// parameter: 1 + 1 shift + 2 alt + 4 ctrl, so 5 is Ctrl):
+//   arrows       ESC[A-D  ESC OA-OD  ESC[1;mA-D  ESC[mA-D (old xterm)  ESC[a-d (rxvt shift)
+//   Ctrl+arrows  ESC[1;5C ESC[1;5D  ESC Oc ESC Od (rxvt)  ESC O5C ESC O5D
+//   Home         ESC[H  ESC OH  ESC[1~ (screen, Linux)  ESC[7~ (rxvt)
+//   End          ESC[F  ESC OF  ESC[4~ (screen, Linux)  ESC[8~ (rxvt)
+//   Ctrl+Home    ESC[1;5H  ESC[1;5~  ESC[7;5~  ESC[7^ (rxvt)
+//   Ctrl+End     ESC[1;5F  ESC[4;5~  ESC[8;5~  ESC[8^ (rxvt)
+//   Ins Del      ESC[2~ ESC[3~ (any modifier)
+//   PgDn         ESC[6~ ignored; with Ctrl ESC[6;5~  ESC[6^ (rxvt)
+//   F1-F4        ESC OP-OS  ESC[11~-ESC[14~  ESC[[A-ESC[[D (Linux)  ESC[1;mP-S
+//   F5-F12       ESC[15~ ESC[17~-ESC[21~ ESC[23~ ESC[24~  ESC[[E (Linux F5)
+//   keypad       ESC OM (Enter), ESC Oj-Oy (* + , - . / 0-9), ESC OX (=)
+//   Alt+letter   ESC and the letter
+// Any other complete sequence (CSI ... final, SS3 x) is dropped whole.
+#include "terminal/key_decoder.h"
+
+#include <cstdint>
+
+#include "terminal/cp437.h"
+
+namespace domuscan {
+
+namespace {
+
+// Longer than any key sequence: beyond it the sequence is garbage and dropped up to its end.
+constexpr std::size_t kMaxSequence = 32;
+
+enum class Outcome { Complete, Incomplete };
+
+struct Step {
+  Outcome outcome = Outcome::Complete;
+  std::size_t length = 0;           // bytes used
+  Key key = Key::named(KeyName::Ignored);  // Ignored: nothing to deliver
+};
+
+constexpr Key named(KeyName name) { return Key::named(name); }
+
+constexpr bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+constexpr bool isParameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
+constexpr bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
+
+struct Parameters {
+  int first = 1;     // the key number; 1 when absent
+  int modifier = 1;  // 1 none, 5 Ctrl
+  int count = 0;
+  bool privateMarker = false;
+};
+
+Parameters readParameters(std::string_view text) {
+  Parameters p;
+  int index = 0;
+  int value = -1;
+  const auto store = [&] {
+    if (index == 0 && value >= 0) p.first = value;
+    if (index == 1 && value >= 0) p.modifier = value;
+    ++index;
+    value = -1;
+  };
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      value = (value < 0 ? 0 : value) * 10 + (c - '0');
+      if (value > 9999) value = 9999;
+    } else if (c == ';') {
+      store();
+    } else {
+      p.privateMarker = true;  // < = > ? and ':' belong to replies and other protocols
+    }
+  }
+  if (!text.empty()) store();
+  p.count = index;
+  return p;
+}
+
+constexpr bool hasCtrl(int modifier) { return modifier >= 2 && ((modifier - 1) & 4) != 0; }
+constexpr bool hasShift(int modifier) { return modifier >= 2 && ((modifier - 1) & 1) != 0; }
+
+Key functionKey(int modifier) {
+  return hasShift(modifier) ? named(KeyName::Ignored) : named(KeyName::Function);
+}
+
+// A key of the ESC [ n ~ family (also rxvt's ESC [ n ^ for Ctrl and ESC [ n $ for Shift).
+Key tildeKey(int number, int modifier) {
+  const bool ctrl = hasCtrl(modifier);
+  switch (number) {
+    case 1:
+    case 7: return named(ctrl ? KeyName::CtrlHome : KeyName::Home);
+    case 4:
+    case 8: return named(ctrl ? KeyName::CtrlEnd : KeyName::End);
+    case 2: return named(KeyName::Insert);
+    case 3: return named(KeyName::Delete);
+    case 6: return named(ctrl ? KeyName::CtrlPageDown : KeyName::Ignored);
+    case 11: case 12: case 13: case 14: case 15:
+    case 17: case 18: case 19: case 20: case 21:
+    case 23: case 24: return functionKey(modifier);
+    default: return named(KeyName::Ignored);
+  }
+}
+
+// A key whose meaning is in its final byte: cursor keys, Home, End, F1-F4.
+Key letterKey(unsigned char final, int modifier) {
+  const bool ctrl = hasCtrl(modifier);
+  switch (final) {
+    case 'A': return named(KeyName::Up);
+    case 'B': return named(KeyName::Down);
+    case 'C': return named(ctrl ? KeyName::CtrlRight : KeyName::Right);
+    case 'D': return named(ctrl ? KeyName::CtrlLeft : KeyName::Left);
+    case 'H': return named(ctrl ? KeyName::CtrlHome : KeyName::Home);
+    case 'F': return named(ctrl ? KeyName::CtrlEnd : KeyName::End);
+    case 'P': case 'Q': case 'R': case 'S': return functionKey(modifier);
+    default: return named(KeyName::Ignored);
+  }
+}
+
+Key csiKey(std::string_view parameters, std::string_view intermediates, unsigned char final) {
+  const Parameters p = readParameters(parameters);
+  if (p.privateMarker || !intermediates.empty()) return named(KeyName::Ignored);
+  switch (final) {
+    case '~': return tildeKey(p.first, p.modifier);
+    case '^': return tildeKey(p.first, 5);
+    case '$': return tildeKey(p.first, 2);
+    case 'a': return named(KeyName::Up);
+    case 'b': return named(KeyName::Down);
+    case 'c': return named(KeyName::Right);
+    case 'd': return named(KeyName::Left);
+    default:
+      // Old xterm sent the modifier as the only parameter: ESC [ 5 C.
+      return letterKey(final, p.count == 1 ? p.first : p.modifier);
+  }
+}
+
+Key ss3Key(std::string_view parameters, unsigned char final) {
+  const Parameters p = readParameters(parameters);
+  if (p.privateMarker) return named(KeyName::Ignored);
+  const int modifier = p.count == 0 ? 1 : p.count == 1 ? p.first : p.modifier;
+  switch (final) {
+    case 'a': return named(KeyName::Up);
+    case 'b': return named(KeyName::Down);
+    case 'c': return named(KeyName::CtrlRight);
+    case 'd': return named(KeyName::CtrlLeft);
+    case 'M': return named(KeyName::Enter);
+    case 'X': return Key::character('=');
+    default: break;
+  }
+  if (final >= 'j' && final <= 'y') return Key::character(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j']));
+  return letterKey(final, modifier);
+}
+
+// ESC [ ... or ESC O ...: parameters, intermediates, a final byte. A byte that cannot belong
+// to a sequence ends it early: what came before it is dropped and that byte is read anew.
+Step escapeSequence(std::string_view bytes, bool ss3) {
+  std::size_t i = 2;
+  const std::size_t parametersStart = i;
+  while (i < bytes.size() && isParameter(static_cast<unsigned char>(bytes[i]))) ++i;
+  const std::size_t parametersEnd = i;
+  while (i < bytes.size() && isIntermediate(static_cast<unsigned char>(bytes[i]))) {
+    // rxvt ends Shift+key sequences with '$', which is otherwise an intermediate byte.
+    if (!ss3 && bytes[i] == '$' && i == parametersEnd && i > parametersStart) break;
+    ++i;
+  }
+  if (i >= bytes.size()) return Step{Outcome::Incomplete, 0, {}};
+  const auto final = static_cast<unsigned char>(bytes[i]);
+  const std::string_view parameters = bytes.substr(parametersStart, parametersEnd - parametersStart);
+  const std::string_view intermediates = bytes.substr(parametersEnd, i - parametersEnd);
+  if (!ss3 && final == '$' && intermediates.empty()) {
+    return Step{Outcome::Complete, i + 1, csiKey(parameters, {}, '$')};
+  }
+  if (!isFinal(final)) return Step{Outcome::Complete, i, named(KeyName::Ignored)};
+  if (ss3) {
+    return Step{Outcome::Complete, i + 1,
+                intermediates.empty() ? ss3Key(parameters, final) : named(KeyName::Ignored)};
+  }
+  return Step{Outcome::Complete, i + 1, csiKey(parameters, intermediates, final)};
+}
+
+// One UTF-8 character: its code page 437 code if that is 128 to 255, else the bell.
+Step utf8Character(std::string_view bytes) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  char32_t value = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;  // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return Step{Outcome::Complete, 1, named(KeyName::Bell)};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return Step{Outcome::Incomplete, 0, {}};
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) {
+      return Step{Outcome::Complete, i, named(KeyName::Bell)};
+    }
+    value = (value << 6) | (c & 0x3F);
+  }
+  const auto code = cp437FromUnicode(value);
+  if (code && *code >= 128) return Step{Outcome::Complete, length, Key::character(*code)};
+  // The pictures of the control codes never enter as control codes.
+  return Step{Outcome::Complete, length, named(KeyName::Bell)};
+}
+
+Step nextKey(std::string_view bytes, bool utf8) {
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (first != 0x1B) {
+    if (first < 0x80) return Step{Outcome::Complete, 1, Key::fromByte(first)};
+    if (!utf8) return Step{Outcome::Complete, 1, named(KeyName::Bell)};
+    return utf8Character(bytes);
+  }
+  if (bytes.size() == 1) return Step{Outcome::Incomplete, 0, {}};
+  const auto second = static_cast<unsigned char>(bytes[1]);
+  if (second == '[') {
+    // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
+    if (bytes.size() >= 3 && bytes[2] == '[') {
+      if (bytes.size() == 3) return Step{Outcome::Incomplete, 0, {}};
+      const auto final = static_cast<unsigned char>(bytes[3]);
+      if (!isFinal(final)) return Step{Outcome::Complete, 3, named(KeyName::Ignored)};
+      return Step{Outcome::Complete, 4,
+                  final >= 'A' && final <= 'E' ? named(KeyName::Function) : named(KeyName::Ignored)};
+    }
+    return escapeSequence(bytes, false);
+  }
+  if (second == 'O') return escapeSequence(bytes, true);
+  if ((second >= 'A' && second <= 'Z') || (second >= 'a' && second <= 'z')) {
+    return Step{Outcome::Complete, 2, Key{KeyName::AltLetter, second}};
+  }
+  if (second > 0x20 && second < 0x7F) return Step{Outcome::Complete, 2, named(KeyName::Ignored)};
+  // ESC before a control code, a blank or another ESC: the Esc key, then that byte anew.
+  return Step{Outcome::Complete, 1, named(KeyName::Escape)};
+}
+
+}  // namespace
+
+void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
+    if (skipping_) {
+      if (isFinal(c)) {
+        skipping_ = false;
+        continue;
+      }
+      if (isParameter(c) || isIntermediate(c)) continue;
+      skipping_ = false;  // a byte that cannot belong to the sequence: read it anew
+    }
+    pending_ += byte;
+    // A key is at most a few bytes: decode as soon as it can be complete.
+    if (pending_.size() == 1 && c != 0x1B && c < 0x80) {
+      const Key key = Key::fromByte(c);
+      pending_.clear();
+      if (key.name != KeyName::Ignored) keys.push_back(key);
+      continue;
+    }
+    decode(keys);
+  }
+}
+
+void KeyDecoder::decode(std::deque<Key>& keys) {
+  std::size_t start = 0;
+  while (start < pending_.size()) {
+    const Step step = nextKey(std::string_view(pending_).substr(start), utf8_);
+    if (step.outcome == Outcome::Incomplete) {
+      if (pending_.size() - start > kMaxSequence) {
+        // Garbage, not a key: drop it and whatever belongs to it still.
+        skipping_ = true;
+        start = pending_.size();
+      }
+      break;
+    }
+    if (step.key.name != KeyName::Ignored) keys.push_back(step.key);
+    start += step.length;
+  }
+  pending_.erase(0, start);
+}
+
+void KeyDecoder::expire(std::deque<Key>& keys) {
+  if (pending_.empty()) return;
+  if (pending_ == "\x1b") {
+    keys.push_back(named(KeyName::Escape));
+  } else if (pending_ == "\x1bO") {
+    keys.push_back(Key{KeyName::AltLetter, 'O'});
+  } else if (static_cast<unsigned char>(pending_[0]) >= 0x80) {
+    keys.push_back(named(KeyName::Bell));
+  }
+  pending_.clear();
+}
+
+void KeyDecoder::reset() {
+  pending_.clear();
+  skipping_ = false;
+}
+
+}  // namespace domuscan

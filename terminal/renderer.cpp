@@ -1,0 +1,519 @@
+// Every sequence this renderer sends:
+//   ESC[r;cH  ESC[rH  ESC[H   cursor to row r, column c (CUP)
+//   ESC[nG  ESC[nd            cursor to column n / to row n (CHA, VPA)
+//   ESC[nA ESC[nB ESC[nC ESC[nD  cursor up, down, right, left (CUU, CUD, CUF, CUB)
+//   CR  LF  BS  ESC M         column 1, down one, left one, up one
+//   ESC[t;br  ESC[r           scroll region rows t to b / the whole window (DECSTBM)
+//   ESC[...m                  attributes: 0 reset, 30-37 and 90-97 foreground, 40-47 and
+//                             100-107 background, 5 blink, 25 blink off (SGR)
+//   ESC[nX                    erase n cells from the cursor, in the background in force (ECH)
+//   ESC[K  ESC[J  ESC[2J      erase to the end of the row / of the window / all of it
+//   ESC[?7l  ESC[?7h          autowrap off / on (DECAWM)
+//   ESC[?25l  ESC[?25h        cursor hidden / shown (DECTCEM)
+//   ESC[3 q  ESC[1 q  ESC[0 q cursor underline / block / the terminal's default (DECSCUSR)
+//   ESC[?2c  ESC[?4c  ESC[?0c the same on the Linux console (underline, half block, default)
+//   BEL                       the bell
+#include "terminal/renderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "terminal/cp437.h"
+
+namespace domuscan {
+
+namespace {
+
+constexpr int kRows = TextConsole::kRows;
+constexpr int kColumns = TextConsole::kColumns;
+
+static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>,
+              "rows are compared and copied as bytes");
+
+// DOS colour numbers in ANSI order: DOS 1 is blue, ANSI 1 is red.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr int foregroundCode(int colour) {
+  return colour < 8 ? 30 + kAnsiColour[colour] : 90 + kAnsiColour[colour - 8];
+}
+constexpr int backgroundCode(int colour) {
+  return colour < 8 ? 40 + kAnsiColour[colour] : 100 + kAnsiColour[colour - 8];
+}
+
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (count > 0) out += digits[--count];
+}
+
+int digitCount(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
+
+// CSI with one parameter; a parameter of 1 is the default and left out.
+void csi(std::string& out, int n, char final) {
+  out += "\x1b[";
+  if (n != 1) appendNumber(out, n);
+  out += final;
+}
+
+std::string cursorPosition(int row, int column) {
+  std::string out = "\x1b[";
+  if (row != 1 || column != 1) appendNumber(out, row);
+  if (column != 1) {
+    out += ';';
+    appendNumber(out, column);
+  }
+  out += 'H';
+  return out;
+}
+
+// Blanks look alike whatever their foreground: only the background shows.
+constexpr bool isBlank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
+
+constexpr bool looksSame(Cell a, Cell b) {
+  return a == b || (isBlank(a.code) && isBlank(b.code) &&
+                    a.attribute.background() == b.attribute.background());
+}
+
+bool localeIsUtf8(const char* locale) {
+  if (locale == nullptr) return false;
+  std::string lower(locale);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+}  // namespace
+
+TerminalTraits terminalTraits(const char* term, const char* lcAll, const char* lcCtype,
+                              const char* lang) {
+  const char* locale = nullptr;
+  for (const char* candidate : {lcAll, lcCtype, lang}) {
+    if (candidate != nullptr && *candidate != '\0') {
+      locale = candidate;
+      break;
+    }
+  }
+  TerminalTraits traits;
+  traits.utf8 = localeIsUtf8(locale);
+  traits.linuxConsole = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+  return traits;
+}
+
+Renderer::Renderer(TerminalTraits traits) : traits_(traits) {
+  for (int code = 0; code < 256; ++code) {
+    Glyph& glyph = glyphs_[code];
+    // A blank is one byte, whichever code it is.
+    const std::string bytes = isBlank(static_cast<std::uint8_t>(code)) ? std::string(" ")
+                              : traits_.utf8 ? glyphUtf8(static_cast<std::uint8_t>(code))
+                                             : std::string(1, kCp437ToAscii[code]);
+    glyph.length = static_cast<int>(bytes.size());
+    std::memcpy(glyph.bytes, bytes.data(), bytes.size());
+  }
+}
+
+void Renderer::setWindowSize(int rows, int columns) {
+  // A terminal that reports no size is taken to be exactly the grid.
+  windowRows_ = rows > 0 ? rows : kRows;
+  windowColumns_ = columns > 0 ? columns : kColumns;
+  invalidate();
+}
+
+bool Renderer::windowLargeEnough() const {
+  return windowRows_ >= kRows && windowColumns_ >= kColumns;
+}
+
+void Renderer::invalidate() {
+  shownValid_ = false;
+  noticeShown_ = false;
+  cursor_ = Position{};
+  attribute_ = -1;
+  regionTop_ = regionBottom_ = 0;
+  cursorVisible_ = -1;
+  cursorShape_ = -1;
+  borderShown_ = -1;
+}
+
+void Renderer::render(TextConsole& console, std::string& out) {
+  const std::vector<ScrollEvent> scrolls = console.takeScrolls();
+  if (!windowLargeEnough()) {
+    if (!noticeShown_) renderNotice(out);
+  } else {
+    if (!shownValid_) {
+      startFullPaint(console, out);
+    } else {
+      for (const ScrollEvent& scroll : scrolls) replayScroll(console, scroll, out);
+    }
+    // Hidden before drawing, shown after it, so it never flickers across the rows.
+    if (!console.cursorShown() && cursorVisible_ != 0) {
+      out += "\x1b[?25l";
+      cursorVisible_ = 0;
+    }
+    paintBorder(console.border(), out);
+    for (int row = 1; row <= kRows; ++row) renderRow(console, row, out);
+    renderCursor(console, out);
+  }
+  const unsigned rung = console.bellCount() - bells_;
+  out.append(std::min(rung, 3u), '\a');
+  bells_ = console.bellCount();
+}
+
+// Clears the window in the commonest background, so that only what differs from it is drawn.
+void Renderer::startFullPaint(const TextConsole& console, std::string& out) {
+  out += "\x1b[?7l";  // autowrap off: a glyph in row 25, column 80 never scrolls the window
+  out += "\x1b[r";
+  regionTop_ = 1;
+  regionBottom_ = windowRows_;
+  cursor_ = Position{1, 1};
+  int counts[8] = {};
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& cell = console.cell(row, column);
+      if (isBlank(cell.code)) ++counts[cell.attribute.background()];
+    }
+  }
+  const int background = static_cast<int>(std::max_element(counts, counts + 8) - counts);
+  attribute_ = -1;
+  setAttribute(Attribute{static_cast<std::uint8_t>(0x07 | background << 4)}, false, out);
+  out += "\x1b[2J";
+  shown_.fill(Cell{' ', Attribute{static_cast<std::uint8_t>(attribute_)}});
+  shownValid_ = true;
+  borderShown_ = background;
+  borderDirty_.fill(false);
+}
+
+// Moves the band up on the terminal too, with the scroll region and line feeds at its bottom,
+// when that leaves fewer cells to draw than not moving it.
+void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scroll,
+                            std::string& out) {
+  const int height = scroll.bottom - scroll.top + 1;
+  if (scroll.count <= 0 || scroll.top < 1 || scroll.bottom > kRows || height <= scroll.count) {
+    return;
+  }
+  int kept = 0;
+  int moved = 0;
+  for (int row = scroll.top; row <= scroll.bottom; ++row) {
+    const Cell* want = &console.cell(row, 1);
+    const Cell* same = &shown_[(row - 1) * kColumns];
+    const Cell* below = same + scroll.count * kColumns;
+    const bool belowInBand = row + scroll.count <= scroll.bottom;
+    for (int column = 0; column < kColumns; ++column) {
+      kept += looksSame(want[column], same[column]);
+      if (belowInBand) moved += looksSame(want[column], below[column]);
+    }
+  }
+  if (moved <= kept + 8) return;
+
+  setScrollRegion(scroll.top, scroll.bottom, out);
+  moveTo(scroll.bottom, cursor_.column > 0 ? cursor_.column : 1, out);
+  // The rows opened at the bottom take the background in force; make it the console's.
+  setAttribute(Attribute::fromColors(console.foreground(), console.background()), true, out);
+  out.append(static_cast<std::size_t>(scroll.count), '\n');
+
+  Cell* band = &shown_[(scroll.top - 1) * kColumns];
+  std::memmove(band, band + scroll.count * kColumns,
+               sizeof(Cell) * static_cast<std::size_t>((height - scroll.count) * kColumns));
+  std::fill(&shown_[(scroll.bottom - scroll.count) * kColumns], &shown_[scroll.bottom * kColumns],
+            Cell{' ', Attribute{static_cast<std::uint8_t>(attribute_)}});
+  if (windowColumns_ > kColumns) {
+    for (int row = scroll.bottom - scroll.count + 1; row <= scroll.bottom; ++row) {
+      borderDirty_[row - 1] = true;
+    }
+  }
+}
+
+// The cells right of and below the grid, in the border colour.
+void Renderer::paintBorder(int border, std::string& out) {
+  if (windowColumns_ <= kColumns && windowRows_ <= kRows) {
+    borderShown_ = border;
+    return;
+  }
+  const bool all = border != borderShown_;
+  if (!all && std::none_of(borderDirty_.begin(), borderDirty_.end(), [](bool b) { return b; })) {
+    return;
+  }
+  out += "\x1b[0;37;";
+  appendNumber(out, backgroundCode(border));
+  out += 'm';
+  attribute_ = border < 8 ? (0x07 | border << 4) : -1;
+  if (windowColumns_ > kColumns) {
+    for (int row = 1; row <= kRows; ++row) {
+      if (!all && !borderDirty_[row - 1]) continue;
+      moveTo(row, kColumns + 1, out);
+      out += "\x1b[K";
+    }
+  }
+  if (all && windowRows_ > kRows) {
+    moveTo(kRows + 1, 1, out);
+    out += "\x1b[J";
+  }
+  borderShown_ = border;
+  borderDirty_.fill(false);
+}
+
+void Renderer::renderRow(const TextConsole& console, int row, std::string& out) {
+  const Cell* want = &console.cell(row, 1);
+  Cell* have = &shown_[(row - 1) * kColumns];
+  if (std::memcmp(want, have, sizeof(Cell) * kColumns) == 0) return;
+  for (int column = 1; column <= kColumns;) {
+    if (looksSame(want[column - 1], have[column - 1])) {
+      ++column;
+      continue;
+    }
+    if (isBlank(want[column - 1].code)) {
+      const int erased = eraseRun(row, want, column, out);
+      if (erased > 0) {
+        column += erased;
+        continue;
+      }
+    }
+    // A short gap of cells that are already right is cheaper to write again than to jump.
+    if (cursor_.row == row && cursor_.column > 0 && cursor_.column < column &&
+        column - cursor_.column <= 8 && attribute_ >= 0) {
+      const Attribute current{static_cast<std::uint8_t>(attribute_)};
+      int cost = 0;
+      bool writable = true;
+      for (int c = cursor_.column; c < column && writable; ++c) {
+        const Cell cell = want[c - 1];
+        writable = cell.attribute == current ||
+                   (isBlank(cell.code) && cell.attribute.background() == current.background());
+        cost += glyphLength(cell.code);
+      }
+      if (writable && cost <= static_cast<int>(moveSequence(row, column).size())) {
+        for (int c = cursor_.column; c < column; ++c) {
+          const Glyph& glyph = glyphs_[want[c - 1].code];
+          out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
+        }
+        cursor_.column = column;
+      }
+    }
+    moveTo(row, column, out);
+    writeCell(want[column - 1], row, column, out);
+    ++column;
+  }
+  // Cells that only look the same are the same from now on.
+  std::memcpy(have, want, sizeof(Cell) * kColumns);
+}
+
+// Erases a run of changed blanks with ECH when that is shorter than writing them. Returns the
+// cells erased, 0 when blanks are to be written.
+int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) {
+  Cell* have = &shown_[(row - 1) * kColumns];
+  const int background = want[column - 1].attribute.background();
+  int lastChanged = column;
+  int end = column;
+  for (; end <= kColumns && isBlank(want[end - 1].code) &&
+         want[end - 1].attribute.background() == background;
+       ++end) {
+    if (!looksSame(want[end - 1], have[end - 1])) lastChanged = end;
+  }
+  const int count = lastChanged - column + 1;
+  bool moreInRow = false;
+  for (int c = lastChanged + 1; c <= kColumns && !moreInRow; ++c) {
+    moreInRow = !looksSame(want[c - 1], have[c - 1]);
+  }
+  // ECH leaves the cursor where it was: a later change in the row costs a move.
+  const int cost = 3 + (count > 1 ? digitCount(count) : 0) + (moreInRow ? 3 : 0);
+  if (count <= cost) return 0;
+  moveTo(row, column, out);
+  setAttribute(want[column - 1].attribute, true, out);
+  csi(out, count, 'X');
+  std::fill(have + column - 1, have + lastChanged,
+            Cell{' ', Attribute{static_cast<std::uint8_t>(attribute_)}});
+  return count;
+}
+
+void Renderer::writeCell(Cell cell, int row, int column, std::string& out) {
+  setAttribute(cell.attribute, isBlank(cell.code), out);
+  const Glyph& glyph = glyphs_[cell.code];
+  out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
+  shown_[(row - 1) * kColumns + column - 1] = cell;
+  // With autowrap off the cursor stops at the window's last column after a glyph there.
+  if (column < windowColumns_) {
+    cursor_.column = column + 1;
+  } else {
+    cursor_.column = 0;
+  }
+}
+
+void Renderer::renderCursor(const TextConsole& console, std::string& out) {
+  if (!console.cursorShown()) return;
+  const int shape = console.insertCursor() ? 1 : 0;
+  if (shape != cursorShape_) {
+    if (traits_.linuxConsole) {
+      out += shape == 1 ? "\x1b[?4c" : "\x1b[?2c";
+    } else {
+      out += shape == 1 ? "\x1b[1 q" : "\x1b[3 q";
+    }
+    cursorShape_ = shape;
+  }
+  // In the line-full state the cursor stays visible in column 80.
+  moveTo(console.cursorRow(), std::min(console.cursorColumn(), kColumns), out);
+  if (cursorVisible_ != 1) {
+    out += "\x1b[?25h";
+    cursorVisible_ = 1;
+  }
+}
+
+void Renderer::renderNotice(std::string& out) {
+  invalidate();
+  out += "\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
+  std::string size = "This window: ";
+  appendNumber(size, windowColumns_);
+  size += " x ";
+  appendNumber(size, windowRows_);
+  const std::string lines[] = {"DOMUSCAN needs a window", "of at least 80 columns", "and 25 rows.",
+                               size};
+  int row = 1;
+  for (const std::string& line : lines) {
+    if (row > windowRows_) break;
+    out += cursorPosition(row++, 1);
+    out.append(line, 0, static_cast<std::size_t>(windowColumns_));
+  }
+  noticeShown_ = true;
+}
+
+std::string Renderer::closingSequence() const {
+  std::string out = "\x1b[0m\x1b[r";
+  if (windowColumns_ > kColumns) {
+    for (int row = 1; row <= std::min(kRows, windowRows_); ++row) {
+      out += cursorPosition(row, kColumns + 1);
+      out += "\x1b[K";
+    }
+  }
+  if (windowRows_ > kRows) {
+    out += cursorPosition(kRows + 1, 1);
+    out += "\x1b[J";
+  } else {
+    // The window holds the grid and no more: one line feed makes room for the prompt.
+    out += cursorPosition(windowRows_, 1);
+    out += '\n';
+  }
+  out += "\x1b[?7h\x1b[?25h";
+  out += traits_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  return out;
+}
+
+void Renderer::moveTo(int row, int column, std::string& out) {
+  if (cursor_.row == row && cursor_.column == column) return;
+  out += moveSequence(row, column);
+  cursor_ = Position{row, column};
+}
+
+// Relative moves up and down stop at the scroll region's margins: they are only used where
+// the move does not cross one.
+bool Renderer::canStepVertically(int from, int to) const {
+  if (regionTop_ == 0) return false;
+  if (to > from) return !(from <= regionBottom_ && to > regionBottom_);
+  return !(from >= regionTop_ && to < regionTop_);
+}
+
+// The cheapest way from the known cursor to the cell: nothing, CR, CR LF, one step,
+// column-only, row-only or absolute.
+std::string Renderer::moveSequence(int row, int column) const {
+  const Position at = cursor_;
+  if (at.row == row && at.column == column) return {};
+  std::string best = cursorPosition(row, column);
+  const auto consider = [&best](std::string candidate) {
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  };
+  // From a column (0 unknown) to `column` on the same row.
+  const auto horizontal = [column](int from) {
+    if (from == column) return std::string();
+    if (column == 1) return std::string("\r");
+    std::string best;
+    csi(best, column, 'G');
+    const auto consider = [&best](std::string candidate) {
+      if (candidate.size() < best.size()) best = std::move(candidate);
+    };
+    std::string fromStart = "\r";
+    csi(fromStart, column - 1, 'C');
+    consider(fromStart);
+    if (from > 0) {
+      std::string step;
+      if (column == from - 1) {
+        step = "\b";
+      } else {
+        csi(step, column > from ? column - from : from - column, column > from ? 'C' : 'D');
+      }
+      consider(step);
+    }
+    return best;
+  };
+
+  if (at.row == row) {
+    consider(horizontal(at.column));
+  } else if (at.row > 0 && canStepVertically(at.row, row)) {
+    const int distance = row - at.row;
+    std::string vertical;
+    if (distance > 0 && distance <= 2) {
+      vertical.assign(static_cast<std::size_t>(distance), '\n');
+    } else if (distance == -1) {
+      vertical = "\x1bM";
+    } else {
+      csi(vertical, distance > 0 ? distance : -distance, distance > 0 ? 'B' : 'A');
+    }
+    consider(vertical + horizontal(at.column));
+  }
+  if (at.column == column && at.row != row) {
+    std::string rowOnly;
+    csi(rowOnly, row, 'd');
+    consider(rowOnly);
+  }
+  return best;
+}
+
+// Sends only the attributes that differ; a blank needs only its background.
+void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
+  if (attribute_ == attribute.value) return;
+  if (attribute_ >= 0) {
+    const Attribute current{static_cast<std::uint8_t>(attribute_)};
+    if (blank) {
+      if (current.background() == attribute.background()) return;
+      attribute = Attribute{static_cast<std::uint8_t>((current.value & 0x8F) |
+                                                      (attribute.value & 0x70))};
+    }
+    std::string delta;
+    const auto add = [&delta](int code) {
+      if (!delta.empty()) delta += ';';
+      appendNumber(delta, code);
+    };
+    if (current.foreground() != attribute.foreground()) add(foregroundCode(attribute.foreground()));
+    if (current.background() != attribute.background()) add(backgroundCode(attribute.background()));
+    if (current.blink() != attribute.blink()) add(attribute.blink() ? 5 : 25);
+    const std::size_t fullLength = 7 + (attribute.blink() ? 2 : 0);
+    if (delta.size() <= fullLength) {
+      out += "\x1b[";
+      out += delta;
+      out += 'm';
+      attribute_ = attribute.value;
+      return;
+    }
+  }
+  out += "\x1b[0;";
+  appendNumber(out, foregroundCode(attribute.foreground()));
+  out += ';';
+  appendNumber(out, backgroundCode(attribute.background()));
+  if (attribute.blink()) out += ";5";
+  out += 'm';
+  attribute_ = attribute.value;
+}
+
+void Renderer::setScrollRegion(int top, int bottom, std::string& out) {
+  if (regionTop_ == top && regionBottom_ == bottom) return;
+  out += "\x1b[";
+  if (top != 1 || bottom != windowRows_) {
+    appendNumber(out, top);
+    out += ';';
+    appendNumber(out, bottom);
+  }
+  out += 'r';
+  regionTop_ = top;
+  regionBottom_ = bottom;
+  cursor_ = Position{1, 1};  // setting the region homes the cursor
+}
+
+}  // namespace domuscan

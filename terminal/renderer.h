@@ -1,0 +1,93 @@
+#pragma once
+// The console's grid as escape sequences: each frame carries only what changed since the last.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/text_console.h"
+
+namespace domuscan {
+
+// What the terminal on the other side understands beyond the common xterm set.
+struct TerminalTraits {
+  bool utf8 = true;           // glyphs as UTF-8; otherwise ASCII look-alikes
+  bool linuxConsole = false;  // the Linux console shapes its cursor with its own sequence
+};
+
+// The traits for the terminal named by TERM and a locale (LC_ALL, LC_CTYPE, LANG) as given.
+TerminalTraits terminalTraits(const char* term, const char* lcAll, const char* lcCtype,
+                              const char* lang);
+
+// Mirrors what the terminal shows (cells, cursor, current attributes, scroll region) and turns
+// the console's state into the cheapest bytes that bring the terminal there. Writes nothing
+// itself: each call appends one frame to a string that the caller writes in one go.
+class Renderer {
+ public:
+  explicit Renderer(TerminalTraits traits = {});
+
+  // The window's size in cells; a new size makes the next frame a full repaint.
+  void setWindowSize(int rows, int columns);
+  int windowRows() const { return windowRows_; }
+  int windowColumns() const { return windowColumns_; }
+  bool windowLargeEnough() const;
+
+  // Forgets everything known about the terminal: the next frame repaints all of it.
+  void invalidate();
+
+  // Appends the frame for the console as it is now, then one BEL per bell rung since. While the
+  // window is too small, appends the notice asking for a larger one instead (once).
+  void render(TextConsole& console, std::string& out);
+
+  // The bytes that give the terminal back: attributes, scroll region, autowrap and cursor as
+  // they were, the cells outside the grid in the default colours, and the cursor below the
+  // grid so that the shell's prompt follows the last screen.
+  std::string closingSequence() const;
+
+ private:
+  struct Position {
+    int row = 0;     // 0: unknown
+    int column = 0;  // 0: unknown
+  };
+
+  void startFullPaint(const TextConsole& console, std::string& out);
+  void replayScroll(const TextConsole& console, const ScrollEvent& scroll, std::string& out);
+  void paintBorder(int border, std::string& out);
+  void renderRow(const TextConsole& console, int row, std::string& out);
+  int eraseRun(int row, const Cell* want, int column, std::string& out);
+  void writeCell(Cell cell, int row, int column, std::string& out);
+  void renderCursor(const TextConsole& console, std::string& out);
+  void renderNotice(std::string& out);
+
+  void moveTo(int row, int column, std::string& out);
+  std::string moveSequence(int row, int column) const;
+  bool canStepVertically(int from, int to) const;
+  void setAttribute(Attribute attribute, bool blank, std::string& out);
+  void setScrollRegion(int top, int bottom, std::string& out);
+  int glyphLength(std::uint8_t code) const { return glyphs_[code].length; }
+
+  struct Glyph {
+    char bytes[4] = {};
+    int length = 0;
+  };
+
+  TerminalTraits traits_;
+  std::array<Glyph, 256> glyphs_{};
+  int windowRows_ = TextConsole::kRows;
+  int windowColumns_ = TextConsole::kColumns;
+
+  // What the terminal shows, as far as known.
+  std::array<Cell, TextConsole::kRows * TextConsole::kColumns> shown_{};
+  bool shownValid_ = false;
+  bool noticeShown_ = false;
+  Position cursor_;
+  int attribute_ = -1;   // the attribute value in force, -1 unknown
+  int regionTop_ = 0;    // 0: unknown
+  int regionBottom_ = 0;
+  int cursorVisible_ = -1;
+  int cursorShape_ = -1;  // 0 underline, 1 block
+  int borderShown_ = -1;
+  std::array<bool, TextConsole::kRows> borderDirty_{};  // rows whose border a scroll spoilt
+  unsigned bells_ = 0;
+};
+
+}  // namespace domuscan

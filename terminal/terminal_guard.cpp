@@ -1,0 +1,273 @@
+#include "terminal/terminal_guard.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+
+namespace domuscan {
+
+namespace {
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// The ending signals, the crash signals, suspension, continuation and resize.
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,
+                                   SIGFPE,  SIGILL, SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::size_t kSignalCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
+constexpr std::size_t kClosingCapacity = 1024;
+constexpr char kDefaultClosing[] = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q\r\n";
+
+// The guard's state, shared with the signal handlers: the one piece of global state.
+struct GuardState {
+  int inputFd = -1;
+  int outputFd = -1;
+  termios original{};
+  termios raw{};
+  char closing[kClosingCapacity] = {};
+  std::size_t closingLength = 0;
+  int wakeRead = -1;
+  int wakeWrite = -1;
+  struct sigaction previous[kSignalCount] = {};
+  volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t suspended = 0;
+  volatile sig_atomic_t resized = 0;
+};
+
+GuardState state;
+
+// Async-signal-safe: write(2) in a loop, waiting while the terminal cannot take more.
+bool writeAll(int fd, const char* data, std::size_t length) noexcept {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, data, length);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd ready{fd, POLLOUT, 0};
+        ::poll(&ready, 1, -1);
+        continue;
+      }
+      return false;
+    }
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+void giveBack(int action) noexcept {
+  writeAll(state.outputFd, state.closing, state.closingLength);
+  ::tcsetattr(state.inputFd, action, &state.original);
+}
+
+void setDefault(int signal) noexcept {
+  struct sigaction action{};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+}
+
+// The terminal first, then the signal's own course (the process ends with that signal).
+void onEndSignal(int signal) {
+  if (state.active) {
+    state.active = 0;
+    giveBack(TCSAFLUSH);
+  }
+  setDefault(signal);
+  ::raise(signal);  // held until this handler returns
+}
+
+void onSuspend(int signal);
+
+void installSuspend() noexcept {
+  struct sigaction action{};
+  action.sa_handler = onSuspend;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTSTP, &action, nullptr);
+}
+
+void onSuspend(int signal) {
+  const int saved = errno;
+  if (state.active && !state.suspended) {
+    giveBack(TCSADRAIN);
+    state.suspended = 1;
+  }
+  setDefault(signal);
+  ::raise(signal);  // stops the process once this handler returns
+  errno = saved;
+}
+
+void onContinue(int) {
+  const int saved = errno;
+  installSuspend();
+  if (state.active && state.suspended) {
+    ::tcsetattr(state.inputFd, TCSADRAIN, &state.raw);
+    state.suspended = 0;
+    state.resized = 1;  // the screen is no longer what was drawn: repaint it
+    const char wake = 0;
+    [[maybe_unused]] const ssize_t ignored = ::write(state.wakeWrite, &wake, 1);
+  }
+  errno = saved;
+}
+
+void onResize(int) {
+  const int saved = errno;
+  state.resized = 1;
+  const char wake = 0;
+  [[maybe_unused]] const ssize_t ignored = ::write(state.wakeWrite, &wake, 1);
+  errno = saved;
+}
+
+using Handler = void (*)(int);
+
+Handler handlerFor(int signal) {
+  if (signal == SIGTSTP) return onSuspend;
+  if (signal == SIGCONT) return onContinue;
+  if (signal == SIGWINCH) return onResize;
+  return onEndSignal;
+}
+
+sigset_t blockedWhileWriting() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kEndSignals) sigaddset(&set, signal);
+  sigaddset(&set, SIGTSTP);
+  sigaddset(&set, SIGCONT);
+  return set;
+}
+
+void closeWakePipe() {
+  if (state.wakeRead >= 0) ::close(state.wakeRead);
+  if (state.wakeWrite >= 0) ::close(state.wakeWrite);
+  state.wakeRead = state.wakeWrite = -1;
+}
+
+void restoreAtExit() {
+  if (state.active) {
+    state.active = 0;
+    giveBack(TCSAFLUSH);
+  }
+}
+
+[[noreturn]] void fail(const char* what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+}  // namespace
+
+TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+  if (state.active) throw std::logic_error("the terminal is already taken over");
+  state.inputFd = inputFd;
+  state.outputFd = outputFd;
+  if (::tcgetattr(inputFd, &state.original) != 0) fail("reading the terminal's modes");
+  termios raw = state.original;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON |
+                                        IXOFF | IXANY | PARMRK);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  state.raw = raw;
+  setClosingSequence(kDefaultClosing);
+
+  int wake[2];
+  if (::pipe(wake) != 0) fail("creating the wake pipe");
+  state.wakeRead = wake[0];
+  state.wakeWrite = wake[1];
+  for (int fd : wake) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+
+  static const bool registered = std::atexit(restoreAtExit) == 0;
+  (void)registered;
+
+  for (std::size_t i = 0; i < kSignalCount; ++i) {
+    struct sigaction action{};
+    action.sa_handler = handlerFor(kHandledSignals[i]);
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a resize must wake a blocked poll.
+    ::sigaction(kHandledSignals[i], &action, &state.previous[i]);
+  }
+
+  if (::tcsetattr(inputFd, TCSANOW, &raw) != 0) {
+    const int error = errno;
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+      ::sigaction(kHandledSignals[i], &state.previous[i], nullptr);
+    }
+    closeWakePipe();
+    errno = error;
+    fail("setting the terminal's modes");
+  }
+  state.suspended = 0;
+  state.resized = 0;
+  state.active = 1;
+}
+
+TerminalGuard::~TerminalGuard() { restore(); }
+
+void TerminalGuard::restore() noexcept {
+  const sigset_t all = blockedWhileWriting();
+  sigset_t previous;
+  ::sigprocmask(SIG_BLOCK, &all, &previous);
+  const bool wasActive = state.active != 0;
+  if (wasActive) {
+    state.active = 0;
+    giveBack(TCSAFLUSH);
+    for (std::size_t i = 0; i < kSignalCount; ++i) {
+      ::sigaction(kHandledSignals[i], &state.previous[i], nullptr);
+    }
+    closeWakePipe();
+  }
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void TerminalGuard::setClosingSequence(std::string_view bytes) {
+  const sigset_t all = blockedWhileWriting();
+  sigset_t previous;
+  ::sigprocmask(SIG_BLOCK, &all, &previous);
+  state.closingLength = std::min(bytes.size(), kClosingCapacity);
+  std::memcpy(state.closing, bytes.data(), state.closingLength);
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void TerminalGuard::write(std::string_view bytes) {
+  const sigset_t all = blockedWhileWriting();
+  sigset_t previous;
+  ::sigprocmask(SIG_BLOCK, &all, &previous);
+  const bool written = writeAll(outputFd_, bytes.data(), bytes.size());
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (!written) throw TerminalLost{};
+}
+
+WindowSize TerminalGuard::windowSize() const {
+  winsize size{};
+  if (::ioctl(outputFd_, TIOCGWINSZ, &size) != 0) return {};
+  return WindowSize{size.ws_row, size.ws_col};
+}
+
+bool TerminalGuard::takeResize() {
+  if (!state.resized) return false;
+  state.resized = 0;
+  return true;
+}
+
+int TerminalGuard::wakeFd() const { return state.wakeRead; }
+
+void TerminalGuard::drainWake() {
+  char buffer[64];
+  while (::read(state.wakeRead, buffer, sizeof buffer) > 0) {
+  }
+}
+
+}  // namespace domuscan

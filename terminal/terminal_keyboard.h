@@ -1,0 +1,43 @@
+#pragma once
+// The real keyboard: shows the frame, then waits on the tty for the next key.
+#include <deque>
+#include <string>
+
+#include "console/keyboard.h"
+#include "console/text_console.h"
+#include "terminal/key_decoder.h"
+#include "terminal/renderer.h"
+#include "terminal/terminal_guard.h"
+
+namespace domuscan {
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  // Scrolls what the window showed up into the terminal's scrollback, so that the program's
+  // screens overwrite nothing of it.
+  TerminalKeyboard(TextConsole& console, TerminalGuard& guard, TerminalTraits traits);
+
+  // Shows the frame, then blocks until a key is typed. While the window is smaller than the
+  // grid, keys typed are kept (in order) until it is large enough.
+  Key readKey() override;
+
+  // Shows the frame, waits a quarter of a second, then drops every key typed so far.
+  void discardTypeAhead() override;
+
+  // Writes what changed since the last frame (the program's end shows its last screen so).
+  void present();
+
+ private:
+  void takeWindowSize();
+  // Waits up to `milliseconds` (-1: no limit) for input or a resize and handles what came.
+  void wait(int milliseconds);
+
+  TextConsole& console_;
+  TerminalGuard& guard_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::deque<Key> keys_;
+  std::string frame_;
+};
+
+}  // namespace domuscan
