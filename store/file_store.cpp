@@ -15,8 +15,7 @@ namespace domuscan {
 
 std::string_view fileErrorMessage(int errorCode) {
   switch (errorCode) {
-    case ENOENT:
-      return "File not found";
+    case ENOENT: return "File not found";
     case EACCES:
     case EPERM:
     case EROFS:
@@ -25,8 +24,7 @@ std::string_view fileErrorMessage(int errorCode) {
     case ELOOP:
     case ENAMETOOLONG:
     case EINVAL:
-    case EXDEV:
-      return "Path/File access error";
+    case EXDEV: return "Path/File access error";
     case EBUSY:
     case ETXTBSY:
     case EAGAIN:
@@ -41,18 +39,15 @@ std::string_view fileErrorMessage(int errorCode) {
 #endif
       return "Disk full";
     case EMFILE:
-    case ENFILE:
-      return "Too many files";
+    case ENFILE: return "Too many files";
     case ENXIO:
     case ENODEV:
 #ifdef ENOMEDIUM
     case ENOMEDIUM:
 #endif
       return "Disk not ready";
-    case ENOMEM:
-      return "Out of memory";
-    default:
-      return "Device I/O error";
+    case ENOMEM: return "Out of memory";
+    default: return "Device I/O error";
   }
 }
 
@@ -69,9 +64,7 @@ namespace {
 [[noreturn]] void fail(int errorCode) { fatalError(fileErrorMessage(errorCode)); }
 
 // While saving, a missing folder on the way is a path that cannot be opened as asked.
-[[noreturn]] void failSave(int errorCode) {
-  fail(errorCode == ENOENT ? ENOTDIR : errorCode);
-}
+[[noreturn]] void failSave(int errorCode) { fail(errorCode == ENOENT ? ENOTDIR : errorCode); }
 
 // An open file descriptor, closed when it goes out of scope.
 class Descriptor {
@@ -260,7 +253,8 @@ void replaceFile(const std::string& path, std::string_view contents, const FileC
 
   if (exists) {
     // Owner first: a change of owner may clear the set-id bits that the mode then restores.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     if (::fchmod(fd, old.st_mode & 07777) != 0) failSave(errno);
   }
   if (const int writeError = writeAll(fd, contents, calls)) failSave(writeError);

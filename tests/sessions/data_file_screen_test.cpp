@@ -26,11 +26,13 @@ const std::string kMenuRows =
     "    5--END PROGRAM\n"
     "    6--HELP WITH DOMUSCAN PROGRAM\n"
     "    7--CALENDAR ANY YEAR AND MONTH\n";
-const std::string kMenuColourRows = "F\nF\n" + std::string(70, 'E') + "F\n" +
-                                    std::string(45, 'E') + "F\nF\n" + std::string(57, 'C') +
-                                    "F\n" + std::string(62, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\n";
+const std::string kMenuColourRows = "F\nF\n" + std::string(70, 'E') + "F\n" + std::string(45, 'E') +
+                                    "F\nF\n" + std::string(57, 'C') + "F\n" + std::string(62, 'C') +
+                                    "F\nF\nF\nF\nF\nF\nF\nF\nF\n";
 // Row 16 after the choice typed there: the choice row is yellow up to the answer.
-std::string choiceRow(const std::string& choice) { return "    SELECT NUMBER 1 TO 7 ? " + choice + "\n"; }
+std::string choiceRow(const std::string& choice) {
+  return "    SELECT NUMBER 1 TO 7 ? " + choice + "\n";
+}
 std::string choiceColours(const std::string& choice) {
   return std::string(27 + choice.size(), 'E') + "F\n";
 }
@@ -84,34 +86,34 @@ TEST(LoadRequest, SampleFileLoads) {
   ProgramRun run;
   run.writeFile("ESTATE", sampleFile());
   EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE", "4", "MORVANE"})));
-  EXPECT_TRUE(screenIs(run.console(),
-                       "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
-                       "\n"
-                       "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
-                       "    2--ADD ESTATE (PROPERTY) TO FILE\n"
-                       "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
-                       "    4--DISPLAY OR DELETE AN ESTATE\n"
-                       "    5--END PROGRAM\n"
-                       "    6--HELP WITH DOMUSCAN PROGRAM\n"
-                       "    7--CALENDAR ANY YEAR AND MONTH\n" +
-                           choiceRow("4") +
-                           "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-                           "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-                           "? MORVANE\n"
-                           "\n"
-                           "MORVANE,LOAN TYPE:VA\n"
-                           "(207)555-0148\n"
-                           "TYPE OF PROPERTY:H\n"
-                           "14 HARBOR LANE\n"
-                           "WESTBROOK,ME.04092\n"
-                           "\n"
-                           "ASKING PRICE-COMMENTS 189500 /CAPE WITH NEW ROOF AND DECK\n"
-                           "AGE: 42 ,SCHOOLS:WESTBROOK HS\n"
-                           "NUMBER BEDROOMS/BATHROOMS:3/2\n"
-                           "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
-                           "? ",
-                       std::string(62, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\n" + choiceColours("4") +
-                           "F"));
+  EXPECT_TRUE(
+      screenIs(run.console(),
+               "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
+               "\n"
+               "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
+               "    2--ADD ESTATE (PROPERTY) TO FILE\n"
+               "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
+               "    4--DISPLAY OR DELETE AN ESTATE\n"
+               "    5--END PROGRAM\n"
+               "    6--HELP WITH DOMUSCAN PROGRAM\n"
+               "    7--CALENDAR ANY YEAR AND MONTH\n" +
+                   choiceRow("4") +
+                   "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
+                   "FOR AN EXAMPLE- TYPE IN MORVANE\n"
+                   "? MORVANE\n"
+                   "\n"
+                   "MORVANE,LOAN TYPE:VA\n"
+                   "(207)555-0148\n"
+                   "TYPE OF PROPERTY:H\n"
+                   "14 HARBOR LANE\n"
+                   "WESTBROOK,ME.04092\n"
+                   "\n"
+                   "ASKING PRICE-COMMENTS 189500 /CAPE WITH NEW ROOF AND DECK\n"
+                   "AGE: 42 ,SCHOOLS:WESTBROOK HS\n"
+                   "NUMBER BEDROOMS/BATHROOMS:3/2\n"
+                   "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
+                   "? ",
+               std::string(62, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\n" + choiceColours("4") + "F"));
   // Loading wrote nothing.
   EXPECT_EQ(run.readFile("ESTATE"), sampleFile());
 }
@@ -119,8 +121,9 @@ TEST(LoadRequest, SampleFileLoads) {
 // The save at the end of the add dialogue: refused names are asked again from column 5 of the
 // next line, and ESTATE writes the table in the file's exact form.
 TEST(SaveRequest, FromTheAddDialogue) {
-  const auto listing = answers({"2", "SMITH", "VA", "12 OAK ST", "WESTBROOK", "ME", "04092", "207",
-                                "555-0148", "H", "3/2", "-1500.5", "NICE", "25", "LHS", "WELL", "N"});
+  const auto listing =
+      answers({"2", "SMITH", "VA", "12 OAK ST", "WESTBROOK", "ME", "04092", "207", "555-0148", "H",
+               "3/2", "-1500.5", "NICE", "25", "LHS", "WELL", "N"});
   {
     ProgramRun run;
     EXPECT_FALSE(run.run(passTitles() + listing + answers({"estate", "ESTATE.DAT", ""})));
@@ -148,9 +151,9 @@ TEST(SaveRequest, FromTheAddDialogue) {
 TEST(SaveRequest, SavedListingsLoadInTheNextRun) {
   ProgramRun run;
   run.writeFile("ESTATE", sampleFile());
-  run.run(passTitles() + answers({"1", "ESTATE", "2", "ALDER", "FHA", "1 ELM ST", "SACO", "ME",
-                                  "04072", "207", "555-0100", "A", "1/1", "1E9", "", "0.5", "",
-                                  "", "N", "ESTATE"}));
+  run.run(passTitles() + answers({"1",  "ESTATE", "2",   "ALDER",    "FHA", "1 ELM ST", "SACO",
+                                  "ME", "04072",  "207", "555-0100", "A",   "1/1",      "1E9",
+                                  "",   "0.5",    "",    "",         "N",   "ESTATE"}));
   const std::string saved = run.readFile("ESTATE");
   const std::string marker = "END-OF-FILE,";
   EXPECT_EQ(saved, sampleFile().substr(0, sampleFile().find(marker)) +

@@ -24,9 +24,9 @@ const std::string kMenuRows =
     "    5--END PROGRAM\n"
     "    6--HELP WITH DOMUSCAN PROGRAM\n"
     "    7--CALENDAR ANY YEAR AND MONTH\n";
-const std::string kMenuColourRows = "F\nF\n" + std::string(70, 'E') + "F\n" +
-                                    std::string(45, 'E') + "F\nF\n" + std::string(57, 'C') +
-                                    "F\n" + std::string(62, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\n";
+const std::string kMenuColourRows = "F\nF\n" + std::string(70, 'E') + "F\n" + std::string(45, 'E') +
+                                    "F\nF\n" + std::string(57, 'C') + "F\n" + std::string(62, 'C') +
+                                    "F\nF\nF\nF\nF\nF\nF\nF\nF\n";
 
 std::string sampleFile() {
   std::ifstream in(DOMUSCAN_SOURCE_DIR "/demo_data/ESTATE", std::ios::binary);
@@ -104,7 +104,8 @@ TEST(ExitQuestion, EveryAnswerButNEnds) {
                              "    SELECT NUMBER 1 TO 7 ? 5\n"
                              " Are you sure you want to exit  program?\n"
                              " If so 'Y' = YES, 'N' = NO.\n"
-                             "? " + answer,
+                             "? " +
+                             answer,
                          kMenuColourRows + std::string(28, 'E') + "F"))
         << "[" << answer << "]";
   }

@@ -19,8 +19,7 @@
 namespace domuscan {
 namespace {
 
-const std::string kEndMarker =
-    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
 
 // The message of the fatal stop the action ends in, or a note that it did not stop.
 std::string fatalMessage(const std::function<void()>& action) {
@@ -56,9 +55,8 @@ void add(PropertyTable& table, const PropertyRecord& record) {
 }
 
 std::vector<std::string> texts(const PropertyRecord& r) {
-  return {r.ownerLastName, r.loanType,    r.streetAddress, r.city,
-          r.state,         r.zipCode,     r.areaCode,      r.phoneNumber,
-          r.propertyType,  r.bedroomsBaths, r.comments,    r.schools};
+  return {r.ownerLastName, r.loanType,    r.streetAddress, r.city,          r.state,    r.zipCode,
+          r.areaCode,      r.phoneNumber, r.propertyType,  r.bedroomsBaths, r.comments, r.schools};
 }
 
 std::string listingLine(const std::string& owner, const std::string& numbers) {
@@ -125,10 +123,11 @@ TEST(DataFileWriter, QuotesOnlyTextsThatWouldNotReadBack) {
 TEST(DataFileReader, ReadsTheGoldenFileBack) {
   PropertyTable table;
   table.setUp();
-  readTableText("SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS, 200000  25 \r\n"
-                "JONES,,,,,,,,,,,,-1500.5  .5 \r\n" +
-                    kEndMarker,
-                table);
+  readTableText(
+      "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS, 200000  25 \r\n"
+      "JONES,,,,,,,,,,,,-1500.5  .5 \r\n" +
+          kEndMarker,
+      table);
   ASSERT_EQ(table.count(), 2);
   EXPECT_EQ(texts(table.recordAt(1)), texts(listing("SMITH", 0, 0)));
   EXPECT_EQ(table.recordAt(1).askingPrice, 200000.0f);
@@ -257,9 +256,9 @@ TEST(DataFileRoundTrip, TwoHundredVariedListings) {
       "\xB0\xD1 CODE PAGE",
       "LINE\r\nBREAK",
   };
-  const std::vector<float> numbers = {0,      200000,      25,        -1500.5f,   0.5f,
-                                      -0.25f, 12345678,    1.2345678e-9f, 99999999.0f, 3.4e38f,
-                                      -7,     1234567.8f,  0.0000012f};
+  const std::vector<float> numbers = {
+      0,           200000,  25, -1500.5f,   0.5f,      -0.25f, 12345678, 1.2345678e-9f,
+      99999999.0f, 3.4e38f, -7, 1234567.8f, 0.0000012f};
   PropertyTable table;
   table.setUp();
   for (int slot = 1; slot <= 200; ++slot) {
@@ -272,7 +271,8 @@ TEST(DataFileRoundTrip, TwoHundredVariedListings) {
       *text = samples[static_cast<std::size_t>(slot * 7 + field * 3) % samples.size()];
       ++field;
     }
-    record.askingPrice = numbers[static_cast<std::size_t>(slot) % numbers.size()] * (slot % 2 ? 1 : -1);
+    record.askingPrice =
+        numbers[static_cast<std::size_t>(slot) % numbers.size()] * (slot % 2 ? 1 : -1);
     record.ageYears = numbers[static_cast<std::size_t>(slot * 5) % numbers.size()];
     add(table, record);
   }
@@ -297,8 +297,10 @@ TEST(DataFileRoundTrip, PrintedFormsRoundToSevenDigits) {
     float loaded;
   };
   const std::vector<Case> cases = {
-      {200000, 200000}, {25, 25},           {-1500.5f, -1500.5f},      {12345678, 12345680},
-      {0.5f, 0.5f},     {99999999.0f, 1e8f},   {1234567.8f, 1234568},     {-2.5e-8f, -2.5e-8f},
+      {200000, 200000},      {25, 25},
+      {-1500.5f, -1500.5f},  {12345678, 12345680},
+      {0.5f, 0.5f},          {99999999.0f, 1e8f},
+      {1234567.8f, 1234568}, {-2.5e-8f, -2.5e-8f},
   };
   for (const Case& c : cases) {
     PropertyTable table;

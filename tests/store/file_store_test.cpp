@@ -31,7 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kOld = "OLD,,,,,,,,,,,, 1  2 \r\nEND-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+const std::string kOld =
+    "OLD,,,,,,,,,,,, 1  2 \r\nEND-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
 const std::string kNew = "NEW CONTENTS";
 
 std::string fatalMessage(const std::function<void()>& action) {
@@ -120,15 +121,24 @@ class FileStore : public ::testing::Test {
 
 TEST(FileErrorMessage, EachCauseHasItsReport) {
   const std::vector<std::pair<int, std::string>> cases = {
-      {ENOENT, "File not found"},         {EACCES, "Path/File access error"},
-      {EPERM, "Path/File access error"},  {EROFS, "Path/File access error"},
-      {EISDIR, "Path/File access error"}, {ENOTDIR, "Path/File access error"},
-      {ELOOP, "Path/File access error"},  {ENAMETOOLONG, "Path/File access error"},
-      {EBUSY, "Permission denied"},       {ETXTBSY, "Permission denied"},
-      {ENOSPC, "Disk full"},              {EDQUOT, "Disk full"},
-      {EFBIG, "Disk full"},               {EMFILE, "Too many files"},
-      {ENFILE, "Too many files"},         {EIO, "Device I/O error"},
-      {ENOMEDIUM, "Disk not ready"},      {ENOMEM, "Out of memory"},
+      {ENOENT, "File not found"},
+      {EACCES, "Path/File access error"},
+      {EPERM, "Path/File access error"},
+      {EROFS, "Path/File access error"},
+      {EISDIR, "Path/File access error"},
+      {ENOTDIR, "Path/File access error"},
+      {ELOOP, "Path/File access error"},
+      {ENAMETOOLONG, "Path/File access error"},
+      {EBUSY, "Permission denied"},
+      {ETXTBSY, "Permission denied"},
+      {ENOSPC, "Disk full"},
+      {EDQUOT, "Disk full"},
+      {EFBIG, "Disk full"},
+      {EMFILE, "Too many files"},
+      {ENFILE, "Too many files"},
+      {EIO, "Device I/O error"},
+      {ENOMEDIUM, "Disk not ready"},
+      {ENOMEM, "Out of memory"},
   };
   for (const auto& [code, message] : cases) {
     EXPECT_EQ(fileErrorMessage(code), message) << "errno " << code;
@@ -294,7 +304,8 @@ class TinyDisk : public FileStore {
  protected:
   void SetUp() override {
     FileStore::SetUp();
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root; injected faults cover the rest";
+    if (::geteuid() != 0)
+      GTEST_SKIP() << "mounting a tmpfs needs root; injected faults cover the rest";
     if (::unshare(CLONE_NEWNS) != 0) GTEST_SKIP() << "no mount namespace: " << std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       GTEST_SKIP() << "mounts cannot be made private: " << std::strerror(errno);
