@@ -144,7 +144,8 @@ std::string followLinks(std::string path) {
       }
       target.resize(target.size() * 2);
     }
-    path = (!target.empty() && target.front() == '/') ? target : folderOf(path) + "/" + target;
+    if (target.empty() || target.front() != '/') target = folderOf(path).append("/").append(target);
+    path = std::move(target);
   }
   failSave(ELOOP);
 }
