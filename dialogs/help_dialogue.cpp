@@ -82,7 +82,9 @@ void helpMenu(TextConsole& console) {
                          {9, "2-- HELP WITH ADDING NEW INFORMATION TO FILE"},
                          {9, "3-- HELP WITH MODIFYING INFORMATION OR"},
                          {13, "RETRIEVING INFORMATION."},
-                         {7, "\x10\x10" "4-- SPECIAL FEATURES OF THE COMPLETE PROGRAM"},
+                         {7,
+                          "\x10\x10"
+                          "4-- SPECIAL FEATURES OF THE COMPLETE PROGRAM"},
                          {9, "5-- HELP WITH DISPLAYING OR DELETING INFORMATION"},
                          {9, "6-- HELP WITH END PROGRAM"},
                          {9, "7-- RETURN TO MAIN MENU"},
@@ -96,7 +98,8 @@ void loadingPage(Context& context) {
   printBody(console, 3,
             {
                 "It is necessary to load the 'ESTATE' file into the",
-                "computer when first turning it on (\x10" "1). All you have to do",
+                "computer when first turning it on (\x10"
+                "1). All you have to do",
                 "is ENTER- ESTATE at the prompt. This enters all of the",
                 "stored information into memory. If you enter any other",
                 "word, the computer will keep asking you to enter the word",

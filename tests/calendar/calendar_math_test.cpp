@@ -64,9 +64,9 @@ TEST(CalendarMath, LeapRuleWithRoundedDownRemainders) {
   struct Case {
     std::int16_t year, february;
   };
-  for (const Case c : {Case{2000, 29}, Case{1900, 28}, Case{2024, 29}, Case{2023, 28},
-                       Case{2100, 28}, Case{1996, 29}, Case{0, 29}, Case{-400, 29},
-                       Case{-100, 28}, Case{-4, 29}, Case{-1, 28}}) {
+  for (const Case c :
+       {Case{2000, 29}, Case{1900, 28}, Case{2024, 29}, Case{2023, 28}, Case{2100, 28},
+        Case{1996, 29}, Case{0, 29}, Case{-400, 29}, Case{-100, 28}, Case{-4, 29}, Case{-1, 28}}) {
     EXPECT_EQ(daysInMonth(2, c.year), c.february) << c.year;
   }
   EXPECT_EQ(daysInMonth(4, -7), 30);
@@ -75,9 +75,9 @@ TEST(CalendarMath, LeapRuleWithRoundedDownRemainders) {
 }
 
 TEST(CalendarMath, MonthNamesFromTheList) {
-  const char* const names[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-                               "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER",
-                               "DECEMBER"};
+  const char* const names[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                               "MAY",       "JUNE",     "JULY",     "AUGUST",
+                               "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
   for (std::int16_t month = 1; month <= 12; ++month) {
     EXPECT_EQ(monthName(month), names[month - 1]);
   }

@@ -31,10 +31,10 @@ std::string menuWithChoice(const std::string& choice) {
 // Row 16 is yellow as far as the choice reaches.
 std::string menuColours(std::size_t row16) {
   return "F\n"
-    "F\n" +
-    std::string(70, 'E') + "F\n" + std::string(45, 'E') + "F\n" + "F\n" + std::string(57, 'C') +
-    "F\n" + std::string(62, 'C') + "F\n" + "F\n" + "F\n" + "F\n" + "F\n" + "F\n" + "F\n" + "F\n" +
-    "F\n" + std::string(row16, 'E') + "F\n";
+         "F\n" +
+         std::string(70, 'E') + "F\n" + std::string(45, 'E') + "F\n" + "F\n" +
+         std::string(57, 'C') + "F\n" + std::string(62, 'C') + "F\n" + "F\n" + "F\n" + "F\n" +
+         "F\n" + "F\n" + "F\n" + "F\n" + "F\n" + std::string(row16, 'E') + "F\n";
 }
 
 // The month prompt: 140 characters, the first 80 on one row and the rest on the next.
@@ -164,8 +164,7 @@ TEST(CalendarDialogue, PassesEndAfterEnteringFourFourEleven) {
 TEST(CalendarDialogue, MonthsOutsideOneToTwelveAskAgain) {
   ProgramRun run;
   run.run(calendar("2024") + answers({"0"}));
-  EXPECT_EQ(rows(run.console(), 20, 25),
-            std::string(kMonthPrompt) + "? 0\n" + kMonthPrompt + "?");
+  EXPECT_EQ(rows(run.console(), 20, 25), std::string(kMonthPrompt) + "? 0\n" + kMonthPrompt + "?");
 
   ProgramRun later;
   later.run(calendar("2024") + answers({"13", "-1", "1"}));
@@ -204,8 +203,8 @@ TEST(CalendarDialogue, YearsWiderThanFourColumnsGrowTheirField) {
 
 TEST(CalendarDialogue, TheRestartEmptiesTheTable) {
   const std::vector<Key> addListing =
-      answers({"2", "MORVANE", "VA", "12 ELM STREET", "PORTLAND", "ME", "04101", "207",
-               "555-0148", "H", "3/2", "100000", "QUIET", "10", "OAK GROVE", "WELL", "X"});
+      answers({"2", "MORVANE", "VA", "12 ELM STREET", "PORTLAND", "ME", "04101", "207", "555-0148",
+               "H", "3/2", "100000", "QUIET", "10", "OAK GROVE", "WELL", "X"});
   {
     ProgramRun run;
     run.run(passTitles() + addListing + answers({"4", "MORVANE"}));

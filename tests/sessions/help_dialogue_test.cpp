@@ -282,24 +282,24 @@ TEST(HelpDialogue, CalendarPageForEightAndTenPrintsItsWaitLineOnce) {
 TEST(HelpDialogue, CampersPage) {
   ProgramRun run;
   run.run(help({"9"}));
-  EXPECT_TRUE(screenIs(
-      run.console(),
-      "        **HELP WITH COUNT OF CAMPERS BY SITE NUMBER**\n"
-      "\n"
-      "   Choosing option #9- will give a tally of the number of campers\n"
-      "   by site number. That is the computer will tell you how many\n"
-      "   campers there are and how many there are in each site. Holding\n"
-      "   the return key down will allow you to move from one site to\n"
-      "   another. If you pass the number you are interested in - finish the\n"
-      "   'quick scan'and choose option # 9 again- but go slower the next time!\n"
-      "   This option provides you with some important features and will\n"
-      "   also tell you how many total campers are currently scheduled!\n"
-      "   It's helpful to occasionally scan site numbers and schedule in those sites\n"
-      "   with the least number of campers. This helps balance the load.\n"
-      "\n"
-      "   Press enter to return to main menu\n"
-      "? ",
-      titleColours({54})));
+  EXPECT_TRUE(
+      screenIs(run.console(),
+               "        **HELP WITH COUNT OF CAMPERS BY SITE NUMBER**\n"
+               "\n"
+               "   Choosing option #9- will give a tally of the number of campers\n"
+               "   by site number. That is the computer will tell you how many\n"
+               "   campers there are and how many there are in each site. Holding\n"
+               "   the return key down will allow you to move from one site to\n"
+               "   another. If you pass the number you are interested in - finish the\n"
+               "   'quick scan'and choose option # 9 again- but go slower the next time!\n"
+               "   This option provides you with some important features and will\n"
+               "   also tell you how many total campers are currently scheduled!\n"
+               "   It's helpful to occasionally scan site numbers and schedule in those sites\n"
+               "   with the least number of campers. This helps balance the load.\n"
+               "\n"
+               "   Press enter to return to main menu\n"
+               "? ",
+               titleColours({54})));
 }
 
 TEST(HelpDialogue, CampersPageEnterShowsTheMainMenu) {
