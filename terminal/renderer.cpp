@@ -193,19 +193,26 @@ void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scrol
   if (scroll.count <= 0 || scroll.top < 1 || scroll.bottom > kRows || height <= scroll.count) {
     return;
   }
-  int kept = 0;
-  int moved = 0;
-  for (int row = scroll.top; row <= scroll.bottom; ++row) {
-    const Cell* want = &console.cell(row, 1);
-    const Cell* same = &shown_[(row - 1) * kColumns];
-    const Cell* below = same + scroll.count * kColumns;
-    const bool belowInBand = row + scroll.count <= scroll.bottom;
-    for (int column = 0; column < kColumns; ++column) {
-      kept += looksSame(want[column], same[column]);
-      if (belowInBand) moved += looksSame(want[column], below[column]);
+  // The bytes each way, roughly: a changed cell costs its glyph, a run of them a jump.
+  const auto cost = [&](int shift) {
+    int total = 0;
+    for (int row = scroll.top; row <= scroll.bottom; ++row) {
+      const Cell* want = &console.cell(row, 1);
+      if (row + shift > scroll.bottom) {
+        for (int column = 0; column < kColumns; ++column) total += !isBlank(want[column].code);
+        continue;
+      }
+      const Cell* have = &shown_[(row + shift - 1) * kColumns];
+      bool inRun = false;
+      for (int column = 0; column < kColumns; ++column) {
+        const bool changed = !looksSame(want[column], have[column]);
+        total += changed + (changed && !inRun ? 4 : 0);
+        inRun = changed;
+      }
     }
-  }
-  if (moved <= kept + 8) return;
+    return total;
+  };
+  if (cost(scroll.count) + 10 >= cost(0)) return;
 
   setScrollRegion(scroll.top, scroll.bottom, out);
   moveTo(scroll.bottom, cursor_.column > 0 ? cursor_.column : 1, out);
