@@ -9,7 +9,7 @@
 #include "app/settings.h"
 
 // The estate executable holds the argument handling; the test programs link only the layers.
-#include "app/arguments.cpp"
+#include "app/arguments.cpp"  // NOLINT(bugprone-suspicious-include)
 
 namespace domuscan {
 namespace {
@@ -22,6 +22,7 @@ struct Outcome {
 
 Outcome handle(std::vector<std::string> words) {
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   ::testing::internal::CaptureStdout();

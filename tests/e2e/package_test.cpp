@@ -61,7 +61,7 @@ std::map<std::string, std::string> controlFields(const std::string& info) {
       fields[last] += "\n" + line.substr(2);
       continue;
     }
-    if (line.rfind(" ", 0) != 0) continue;
+    if (line.rfind(' ', 0) != 0) continue;
     const std::size_t colon = line.find(": ");
     if (colon == std::string::npos || line.find(' ', 1) < colon) continue;
     last = line.substr(1, colon - 1);
@@ -78,55 +78,55 @@ class Package : public ::testing::Test {
   static void SetUpTestSuite() {
     for (const char* program : {"cpack", "dpkg-deb", "dpkg"}) {
       if (!haveProgram(program)) {
-        skipReason_ = std::string(program) + " is not installed";
+        skipReason = std::string(program) + " is not installed";
         return;
       }
     }
     const fs::path buildDir = fs::path(DOMUSCAN_ESTATE_BINARY).parent_path();
     if (!fs::exists(DOMUSCAN_ESTATE_BINARY)) {
-      failure_ = "build the estate target first: " + std::string(DOMUSCAN_ESTATE_BINARY);
+      failure = "build the estate target first: " + std::string(DOMUSCAN_ESTATE_BINARY);
       return;
     }
     std::string pattern = (fs::temp_directory_path() / "estate-package-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
-      failure_ = "no scratch folder";
+      failure = "no scratch folder";
       return;
     }
-    scratch_ = pattern;
+    scratch = pattern;
     const CommandResult packed =
         runCommand("cpack --config " + quoted(buildDir / "CPackConfig.cmake") + " -B " +
-                   quoted(scratch_) + " 2>&1");
-    deb_ = scratch_ / ("estate_" + kVersion + "_amd64.deb");
-    if (packed.status != 0 || !fs::exists(deb_)) {
-      failure_ = "cpack did not write " + deb_.filename().string() + ":\n" + packed.output;
+                   quoted(scratch) + " 2>&1");
+    deb = scratch / ("estate_" + kVersion + "_amd64.deb");
+    if (packed.status != 0 || !fs::exists(deb)) {
+      failure = "cpack did not write " + deb.filename().string() + ":\n" + packed.output;
       return;
     }
-    root_ = scratch_ / "root";
-    if (runCommand("dpkg -x " + quoted(deb_) + " " + quoted(root_)).status != 0) {
-      failure_ = "dpkg -x failed";
+    root = scratch / "root";
+    if (runCommand("dpkg -x " + quoted(deb) + " " + quoted(root)).status != 0) {
+      failure = "dpkg -x failed";
     }
   }
 
   static void TearDownTestSuite() {
-    if (!scratch_.empty()) fs::remove_all(scratch_);
+    if (!scratch.empty()) fs::remove_all(scratch);
   }
 
   void SetUp() override {
-    if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
-    ASSERT_TRUE(failure_.empty()) << failure_;
+    if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+    ASSERT_TRUE(failure.empty()) << failure;
   }
 
-  static fs::path program() { return root_ / "usr/bin/estate"; }
+  static fs::path program() { return root / "usr/bin/estate"; }
 
-  static inline std::string skipReason_;
-  static inline std::string failure_;
-  static inline fs::path scratch_;
-  static inline fs::path deb_;
-  static inline fs::path root_;
+  static inline std::string skipReason;
+  static inline std::string failure;
+  static inline fs::path scratch;
+  static inline fs::path deb;
+  static inline fs::path root;
 };
 
 TEST_F(Package, MetadataNamesTheProgramItsMaintainerAndItsLibraries) {
-  const CommandResult info = runCommand("dpkg-deb --info " + quoted(deb_));
+  const CommandResult info = runCommand("dpkg-deb --info " + quoted(deb));
   ASSERT_EQ(info.status, 0);
   auto fields = controlFields(info.output);
   EXPECT_EQ(fields["Package"], "estate");
@@ -135,7 +135,7 @@ TEST_F(Package, MetadataNamesTheProgramItsMaintainerAndItsLibraries) {
   EXPECT_EQ(fields["Section"], "misc");
   EXPECT_EQ(fields["Priority"], "optional");
   EXPECT_NE(fields["Maintainer"].find('<'), std::string::npos) << "a name and an address";
-  EXPECT_NE(fields["Maintainer"].find("@"), std::string::npos);
+  EXPECT_NE(fields["Maintainer"].find('@'), std::string::npos);
   // A summary line, then a long description whose lines fit the usual width.
   const std::string& description = fields["Description"];
   EXPECT_EQ(description.rfind("full-screen property-listing program", 0), 0u) << description;
@@ -148,7 +148,7 @@ TEST_F(Package, MetadataNamesTheProgramItsMaintainerAndItsLibraries) {
 }
 
 TEST_F(Package, HoldsExactlyTheProgramAndItsManualPage) {
-  const CommandResult listing = runCommand("dpkg-deb --fsys-tarfile " + quoted(deb_) + " | tar -t");
+  const CommandResult listing = runCommand("dpkg-deb --fsys-tarfile " + quoted(deb) + " | tar -t");
   ASSERT_EQ(listing.status, 0);
   std::string files;
   std::istringstream lines(listing.output);
@@ -157,7 +157,7 @@ TEST_F(Package, HoldsExactlyTheProgramAndItsManualPage) {
   }
   EXPECT_EQ(files, "./usr/bin/estate\n./usr/share/man/man1/estate.1\n");
 
-  const fs::path manual = root_ / "usr/share/man/man1/estate.1";
+  const fs::path manual = root / "usr/share/man/man1/estate.1";
   ASSERT_TRUE(fs::exists(manual));
   EXPECT_EQ(fs::status(program()).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
   // The page's title line carries the version the program reports.
@@ -226,11 +226,11 @@ class TmuxWindow {
 
 TEST_F(Package, InstalledProgramRunsToTheMenuAndEndsInTmux) {
   if (!haveProgram("tmux")) GTEST_SKIP() << "tmux is not installed";
-  const fs::path folder = scratch_ / "office";
+  const fs::path folder = scratch / "office";
   fs::create_directories(folder);
   const fs::path status = folder / "status";
-  TmuxWindow window(scratch_, "cd " + quoted(folder) + " && LANG=C.UTF-8 " + quoted(program()) +
-                                  "; echo $? > " + quoted(status) + "; sleep 5");
+  TmuxWindow window(scratch, "cd " + quoted(folder) + " && LANG=C.UTF-8 " + quoted(program()) +
+                                 "; echo $? > " + quoted(status) + "; sleep 5");
   ASSERT_TRUE(window.started());
   ASSERT_TRUE(window.waitFor("press enter to continue?")) << window.screen();
   window.send("Enter");
