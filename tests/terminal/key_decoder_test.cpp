@@ -1,0 +1,173 @@
+// Bytes as terminals send them, into the keys of the line editor.
+#include "terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace domuscan {
+namespace {
+
+constexpr Key named(KeyName name) { return Key::named(name); }
+constexpr Key alt(char letter) { return Key{KeyName::AltLetter, static_cast<std::uint8_t>(letter)}; }
+
+std::vector<Key> decode(std::string_view bytes, bool utf8 = true) {
+  KeyDecoder decoder(utf8);
+  std::deque<Key> keys;
+  decoder.feed(bytes, keys);
+  decoder.expire(keys);
+  return {keys.begin(), keys.end()};
+}
+
+std::string show(const std::vector<Key>& keys) {
+  std::string out;
+  for (Key key : keys) {
+    out += "(" + std::to_string(static_cast<int>(key.name)) + "," + std::to_string(key.code) + ")";
+  }
+  return out;
+}
+
+struct Case {
+  const char* bytes;
+  Key key;
+};
+
+TEST(KeyDecoder, EveryEditingKeyInEveryTerminalsForm) {
+  const Case cases[] = {
+      // Home: xterm, SS3, screen and the Linux console, rxvt
+      {"\x1b[H", named(KeyName::Home)}, {"\x1bOH", named(KeyName::Home)},
+      {"\x1b[1~", named(KeyName::Home)}, {"\x1b[7~", named(KeyName::Home)},
+      // End
+      {"\x1b[F", named(KeyName::End)}, {"\x1bOF", named(KeyName::End)},
+      {"\x1b[4~", named(KeyName::End)}, {"\x1b[8~", named(KeyName::End)},
+      {"\x1b[3~", named(KeyName::Delete)}, {"\x1b[2~", named(KeyName::Insert)},
+      {"\x1b[3;5~", named(KeyName::Delete)},
+      // arrows in CSI and SS3 forms, rxvt's shifted ones
+      {"\x1b[A", named(KeyName::Up)}, {"\x1b[B", named(KeyName::Down)},
+      {"\x1b[C", named(KeyName::Right)}, {"\x1b[D", named(KeyName::Left)},
+      {"\x1bOA", named(KeyName::Up)}, {"\x1bOB", named(KeyName::Down)},
+      {"\x1bOC", named(KeyName::Right)}, {"\x1bOD", named(KeyName::Left)},
+      {"\x1b[1;2D", named(KeyName::Left)}, {"\x1b[d", named(KeyName::Left)},
+      {"\x1b[1;5A", named(KeyName::Up)},
+      // Ctrl+Left and Ctrl+Right: xterm, old xterm, rxvt, SS3 with a modifier
+      {"\x1b[1;5D", named(KeyName::CtrlLeft)}, {"\x1b[1;5C", named(KeyName::CtrlRight)},
+      {"\x1b[5D", named(KeyName::CtrlLeft)}, {"\x1b[5C", named(KeyName::CtrlRight)},
+      {"\x1bOd", named(KeyName::CtrlLeft)}, {"\x1bOc", named(KeyName::CtrlRight)},
+      {"\x1bO5D", named(KeyName::CtrlLeft)}, {"\x1b[1;7C", named(KeyName::CtrlRight)},
+      // Ctrl+Home, Ctrl+End, Ctrl+PageDown with modifiers, and rxvt's '^' forms
+      {"\x1b[1;5H", named(KeyName::CtrlHome)}, {"\x1b[1;5~", named(KeyName::CtrlHome)},
+      {"\x1b[7^", named(KeyName::CtrlHome)}, {"\x1b[7;5~", named(KeyName::CtrlHome)},
+      {"\x1b[1;5F", named(KeyName::CtrlEnd)}, {"\x1b[4;5~", named(KeyName::CtrlEnd)},
+      {"\x1b[8^", named(KeyName::CtrlEnd)},
+      {"\x1b[6;5~", named(KeyName::CtrlPageDown)}, {"\x1b[6^", named(KeyName::CtrlPageDown)},
+      // F1-F12: SS3, the VT220 numbers, the Linux console, with Ctrl
+      {"\x1bOP", named(KeyName::Function)}, {"\x1bOS", named(KeyName::Function)},
+      {"\x1b[11~", named(KeyName::Function)}, {"\x1b[15~", named(KeyName::Function)},
+      {"\x1b[17~", named(KeyName::Function)}, {"\x1b[21~", named(KeyName::Function)},
+      {"\x1b[23~", named(KeyName::Function)}, {"\x1b[24~", named(KeyName::Function)},
+      {"\x1b[[A", named(KeyName::Function)}, {"\x1b[[E", named(KeyName::Function)},
+      {"\x1b[1;5P", named(KeyName::Function)}, {"\x1b[24;5~", named(KeyName::Function)},
+      // Alt with a letter
+      {"\x1b" "a", alt('a')}, {"\x1bZ", alt('Z')},
+      // single bytes: Backspace both ways, Enter, Tab, the Ctrl letters
+      {"\x7f", named(KeyName::Backspace)}, {"\x08", named(KeyName::Backspace)},
+      {"\r", named(KeyName::Enter)}, {"\t", named(KeyName::Tab)}, {"\n", named(KeyName::CtrlJ)},
+      {"\x03", named(KeyName::Break)}, {"\x12", named(KeyName::Insert)},
+      {"\x15", named(KeyName::Escape)}, {"\x1c", named(KeyName::Right)},
+      {"\x13", Key::character(19)}, {"\x11", Key::character(17)}, {"A", Key::character('A')},
+      // the keypad in application mode
+      {"\x1bOM", named(KeyName::Enter)}, {"\x1bOq", Key::character('1')},
+      {"\x1bOn", Key::character('.')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(decode(c.bytes)), show({c.key})) << "bytes: " << (c.bytes + 1);
+  }
+}
+
+TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
+  // PageUp, PageDown alone, Shift+F1, a kitty key, a mouse-like reply, a private reply.
+  for (const char* bytes : {"\x1b[5~", "\x1b[6~", "\x1b[1;2P", "\x1b[97;5u", "\x1b[<0;3;4M",
+                            "\x1b[?1;2c", "\x1b[200~", "\x1b[Z", "\x1bOz", "\x1b[[Z",
+                            "\x1b[1 q", "\x1b[99~", "\x1b!"}) {
+    EXPECT_EQ(show(decode(std::string(bytes) + "X")), show({Key::character('X')}))
+        << (bytes + 1);
+  }
+  // Garbage longer than any key is dropped up to its end, not typed.
+  EXPECT_EQ(show(decode("\x1b[" + std::string(100, '1') + ";2~X")), show({Key::character('X')}));
+}
+
+TEST(KeyDecoder, ByteThatEndsASequenceEarlyIsReadAnew) {
+  EXPECT_EQ(show(decode("\x1b[1\r")), show({named(KeyName::Enter)}));
+  EXPECT_EQ(show(decode("\x1b[\x1b[D")), show({named(KeyName::Left)}));
+}
+
+TEST(KeyDecoder, SequencesSplitOverReads) {
+  const std::string stream = "A\x1b[1;5DB\x1bOH\xc3\xa9\x1b[24~\x1b" "b";
+  const std::vector<Key> whole = decode(stream);
+  ASSERT_EQ(whole.size(), 7u);
+  // Every way of cutting the stream in two, and byte by byte.
+  for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+    KeyDecoder decoder;
+    std::deque<Key> keys;
+    decoder.feed(stream.substr(0, cut), keys);
+    decoder.feed(stream.substr(cut), keys);
+    decoder.expire(keys);
+    EXPECT_EQ(show({keys.begin(), keys.end()}), show(whole)) << "cut at " << cut;
+  }
+  KeyDecoder decoder;
+  std::deque<Key> keys;
+  for (char c : stream) decoder.feed(std::string_view(&c, 1), keys);
+  decoder.expire(keys);
+  EXPECT_EQ(show({keys.begin(), keys.end()}), show(whole));
+}
+
+TEST(KeyDecoder, EscAloneAfterThePause) {
+  KeyDecoder decoder;
+  std::deque<Key> keys;
+  decoder.feed("\x1b", keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_TRUE(decoder.pending());  // waits for the rest of a sequence
+  decoder.expire(keys);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0], named(KeyName::Escape));
+  EXPECT_FALSE(decoder.pending());
+  // Two Esc keys in one read, Esc before Enter, and ESC O alone as Alt+O.
+  EXPECT_EQ(show(decode("\x1b\x1b")), show({named(KeyName::Escape), named(KeyName::Escape)}));
+  EXPECT_EQ(show(decode("\x1b\r")), show({named(KeyName::Escape), named(KeyName::Enter)}));
+  EXPECT_EQ(show(decode("\x1bO")), show({alt('O')}));
+  // A cut-off sequence after the pause is dropped, not typed.
+  EXPECT_EQ(show(decode("\x1b[1;")), show({}));
+}
+
+TEST(KeyDecoder, Utf8CharactersEnterAsTheirCodePage437Code) {
+  EXPECT_EQ(show(decode("\xc3\xa9")), show({Key::character(130)}));         // é
+  EXPECT_EQ(show(decode("\xc3\x87\xc3\xbc")), show({Key::character(128), Key::character(129)}));
+  EXPECT_EQ(show(decode("\xe2\x96\x91")), show({Key::character(176)}));     // ░
+  EXPECT_EQ(show(decode("\xc2\xa0")), show({Key::character(255)}));         // no-break space
+  // Pictures of the control codes and of 127, and characters with no code: the bell.
+  for (const char* bytes : {"\xe2\x86\x92", "\xe2\x99\xaa", "\xe2\x97\x84", "\xe2\x8c\x82",
+                            "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xe4\xb8\xad"}) {
+    EXPECT_EQ(show(decode(bytes)), show({named(KeyName::Bell)})) << bytes;
+  }
+  // Broken UTF-8 sounds the bell once per bad piece and loses no later key.
+  EXPECT_EQ(show(decode("\x80" "A")), show({named(KeyName::Bell), Key::character('A')}));
+  EXPECT_EQ(show(decode("\xc3" "A")), show({named(KeyName::Bell), Key::character('A')}));
+  EXPECT_EQ(show(decode("\xe0\x80\x80")),  // an overlong form: three bad bytes
+            show({named(KeyName::Bell), named(KeyName::Bell), named(KeyName::Bell)}));
+  EXPECT_EQ(show(decode("\xc3")), show({named(KeyName::Bell)}));  // cut off, after the pause
+  // Without a UTF-8 locale a byte above 127 has no known meaning.
+  EXPECT_EQ(show(decode("\xc3\xa9", false)), show({named(KeyName::Bell), named(KeyName::Bell)}));
+}
+
+TEST(KeyDecoder, ResetDropsWhatIsPending) {
+  KeyDecoder decoder;
+  std::deque<Key> keys;
+  decoder.feed("\x1b[2", keys);
+  decoder.reset();
+  decoder.feed("~", keys);
+  EXPECT_EQ(show({keys.begin(), keys.end()}), show({Key::character('~')}));
+}
+
+}  // namespace
+}  // namespace domuscan
