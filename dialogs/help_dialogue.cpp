@@ -12,6 +12,9 @@ namespace {
 
 constexpr auto NewLine = Separator::NewLine;
 
+// Code 16, the right-pointing triangle, which the help texts print like any character.
+constexpr char kTriangle = '\x10';
+
 // One row of a help screen: its blanks in front, then its text.
 struct Row {
   int blanks;
@@ -31,8 +34,8 @@ void emptyLines(TextConsole& console, int count) {
 }
 
 // Every body row of the pages stands behind the same number of blanks.
-void printBody(TextConsole& console, int blanks, std::initializer_list<std::string_view> lines) {
-  for (std::string_view line : lines) printRow(console, blanks, line);
+void printBody(TextConsole& console, int blanks, std::initializer_list<std::string> lines) {
+  for (const std::string& line : lines) printRow(console, blanks, line);
 }
 
 // A page's top: cleared screen, yellow title rows, then white and one empty line.
@@ -95,19 +98,19 @@ void helpMenu(TextConsole& console) {
 void loadingPage(Context& context) {
   TextConsole& console = context.console;
   pageTop(console, {{3, "**HELP WITH LOADING INFORMATION TO COMPUTER**"}});
-  printBody(console, 3,
-            {
-                "It is necessary to load the 'ESTATE' file into the",
-                "computer when first turning it on (\x10"
-                "1). All you have to do",
-                "is ENTER- ESTATE at the prompt. This enters all of the",
-                "stored information into memory. If you enter any other",
-                "word, the computer will keep asking you to enter the word",
-                "ESTATE. Anytime you turn the computer on, you must enter",
-                "the word - ESTATE- . Also at the end of add or modify",
-                "information, you must type the word ESTATE at the",
-                "prompt to save the information to the correct file!",
-            });
+  printBody(
+      console, 3,
+      {
+          "It is necessary to load the 'ESTATE' file into the",
+          std::string("computer when first turning it on (") + kTriangle + "1). All you have to do",
+          "is ENTER- ESTATE at the prompt. This enters all of the",
+          "stored information into memory. If you enter any other",
+          "word, the computer will keep asking you to enter the word",
+          "ESTATE. Anytime you turn the computer on, you must enter",
+          "the word - ESTATE- . Also at the end of add or modify",
+          "information, you must type the word ESTATE at the",
+          "prompt to save the information to the correct file!",
+      });
   emptyLines(console, 2);
   waitForEnter(context, 3, kPressTheReturn);
 }
