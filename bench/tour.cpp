@@ -1,0 +1,141 @@
+#include "bench/tour.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "console/keyboard.h"
+#include "dialogs/main_menu.h"
+
+namespace domuscan::bench {
+
+namespace {
+
+struct KeysRanOut {};
+
+// Takes a copy of the console at every key, then clears the scroll hints as the real renderer
+// would, so that each frame carries only the scrolls since the one before.
+class RecordingKeyboard : public Keyboard {
+ public:
+  RecordingKeyboard(TextConsole& console, const std::vector<Key>& keys)
+      : console_(console), keys_(keys) {}
+
+  Key readKey() override {
+    frames_.push_back(console_);
+    console_.takeScrolls();
+    if (next_ >= keys_.size()) throw KeysRanOut{};
+    return keys_[next_++];
+  }
+  void discardTypeAhead() override {}
+
+  std::vector<TextConsole> takeFrames() { return std::move(frames_); }
+  bool allRead() const { return next_ == keys_.size(); }
+
+ private:
+  TextConsole& console_;
+  const std::vector<Key>& keys_;
+  std::size_t next_ = 0;
+  std::vector<TextConsole> frames_;
+};
+
+class TemporaryFolder {
+ public:
+  TemporaryFolder() : previous_(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "domuscan-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    std::filesystem::current_path(folder_);
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path folder_;
+};
+
+}  // namespace
+
+std::vector<Key> answerKeys(const std::vector<std::string>& lines) {
+  std::vector<Key> keys;
+  for (const std::string& line : lines) {
+    for (unsigned char c : line) keys.push_back(Key::fromByte(c));
+    keys.push_back(Key::named(KeyName::Enter));
+  }
+  return keys;
+}
+
+std::string tourEstate() {
+  return "SMITH,VA,12 ELM ST,PORTLAND,ME,04101,207,555-1234,H,3/2,"
+         "SUNNY CORNER LOT WITH NEW ROOF AND FURNACE. FENCED YARD. TWO CAR GARAGE.,LHS,"
+         " 200000  25 \r\n"
+         "MORVANE,FHA,4 OAK RD,BATH,ME,04530,207,555-0001,H,4/2.5,QUIET STREET,OAK GROVE,"
+         " 150000  10 \r\n"
+         "HALE,VA,77 PINE ST,SACO,ME,04072,207,555-0003,H,3/1,NEW KITCHEN,SHS, 98000  40 \r\n"
+         "MORVANES,VA,5 BAY ST,KITTERY,ME,03904,207,555-0004,H,2/1,HARBOR VIEW,KHS, 210000  60 \r\n"
+         "MORVANE,OWNER FINANCE,9 MILL LN,BRUNSWICK,ME,04011,000,000-0000,L,0/0,"
+         "WOODED ACRES ON THE RIVER - SURVEYED - ROAD FRONT,NONE, 42500.5  0 \r\n"
+         "BROWN,FHA,8 LAKE RD,WINDHAM,ME,04062,207,555-0007,H,4/3,BIG LOT,WHS, 320000  5 \r\n"
+         "JONES,VA,6 MAIN ST,BIDDEFORD,ME,04005,207,555-0008,A,1/1,DOWNTOWN,BHS, 89000  30 \r\n"
+         "MORVANE,VA,1 SHORE DR,YORK,ME,03909,207,555-0009,A,2/1,NEAR BEACH,YHS,-1500  3.5 \r\n"
+         "WELLS,VA,2 FARM RD,NAPLES,ME,04055,207,555-0010,H,5/3,HORSE BARN,LRHS, 450000  120 \r\n"
+         "ASHWORTH,OWNER FINANCE,1402 NORTH RIVERBEND PARKWAY,CHRISTIANSBURG,VA,24073,540,"
+         "555-1234,HOUSE WITH DETACHED WORKSHOP,4/2.5,BRICK RANCH ON A QUIET CUL-DE-SAC,"
+         "BLACKSBURG HIGH SCHOOL, 1250000  3.5 \r\n"
+         "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+}
+
+std::vector<Key> tourKeys() {
+  return answerKeys({
+      // Title and credit screens.
+      "", "",
+      // Load the ten listings.
+      "1", "estate", "ESTATE",
+      // Add one, with a short name, a long state and a short zip code refused on the way.
+      "2", "S", "ALDER", "VA", "12 ELM ST", "PORTLAND", "MAINE", "ME", "0410", "04101", "207",
+      "555-1234", "H", "3/2", "200000", "QUIET STREET NEAR THE PARK", "25", "LHS",
+      "WELL. SEPTIC", "N",
+      // The save that follows, with one wrong name first.
+      "ESTATE.DAT", "ESTATE",
+      // Load it back.
+      "1", "ESTATE",
+      // Find MORVANE's three listings, go back to the last and delete it, then save.
+      "4", "MORVANE", "Y", "Y", "N", "2", "", "Y", "ESTATE",
+      // Modify ALDER: name and loan type, then age and schools, then back to the menu.
+      "3", "ALDER", "N", "1", "N", "Y", "FHA", "N", "4", "Y", "30", "N", "N", "7",
+      // Three help pages.
+      "6", "1", "", "2", "", "4", "", "", "7",
+      // The calendar for 2024, two passes, then the title screens again.
+      "7", "Y", "2024", "5", "11", "", "",
+      // End.
+      "5", "Y",
+  });
+}
+
+std::vector<TextConsole> recordFrames(const std::vector<Key>& keys, bool partial) {
+  TemporaryFolder folder;
+  {
+    std::ofstream file("ESTATE", std::ios::binary);
+    file << tourEstate();
+  }
+  TextConsole console;
+  RecordingKeyboard keyboard(console, keys);
+  try {
+    runProgram(console, keyboard);
+  } catch (const KeysRanOut&) {
+    if (partial) return keyboard.takeFrames();
+    throw std::runtime_error("the tour's keys ran out before the program ended");
+  }
+  if (!keyboard.allRead()) throw std::runtime_error("the program ended before the tour's last key");
+  return keyboard.takeFrames();
+}
+
+}  // namespace domuscan::bench

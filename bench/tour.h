@@ -1,0 +1,28 @@
+#pragma once
+// A whole scripted run of the program, kept as the frames the operator sees: the console as it
+// stands each time a key is awaited, pending scroll hints included.
+#include <string>
+#include <vector>
+
+#include "console/key.h"
+#include "console/text_console.h"
+
+namespace domuscan::bench {
+
+// Title screens, menu, an add with refused answers, save, load, a find that walks three listings
+// and deletes one, a modify of two groups, three help pages, a calendar, and the exit.
+std::vector<Key> tourKeys();
+
+// Ten listings, three of them MORVANE's; the tour loads them first.
+std::string tourEstate();
+
+// Runs the program from its entry with the keys in a fresh temporary folder holding the ESTATE
+// above and returns one frame per key read, and the frame after the last key. Unless the keys
+// are only a beginning (`partial`), throws std::runtime_error when the run does not end through
+// the exit dialogue exactly when the keys run out.
+std::vector<TextConsole> recordFrames(const std::vector<Key>& keys, bool partial = false);
+
+// Keys for a text typed byte by byte, each answer ended with Enter.
+std::vector<Key> answerKeys(const std::vector<std::string>& lines);
+
+}  // namespace domuscan::bench
