@@ -277,32 +277,37 @@ void Renderer::renderRow(const TextConsole& console, int row, std::string& out) 
         continue;
       }
     }
-    // A short gap of cells that are already right is cheaper to write again than to jump.
-    if (cursor_.row == row && cursor_.column > 0 && cursor_.column < column &&
-        column - cursor_.column <= 8 && attribute_ >= 0) {
-      const Attribute current{static_cast<std::uint8_t>(attribute_)};
-      int cost = 0;
-      bool writable = true;
-      for (int c = cursor_.column; c < column && writable; ++c) {
-        const Cell cell = want[c - 1];
-        writable = cell.attribute == current ||
-                   (isBlank(cell.code) && cell.attribute.background() == current.background());
-        cost += glyphLength(cell.code);
-      }
-      if (writable && cost <= static_cast<int>(moveSequence(row, column).size())) {
-        for (int c = cursor_.column; c < column; ++c) {
-          const Glyph& glyph = glyphs_[want[c - 1].code];
-          out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
-        }
-        cursor_.column = column;
-      }
-    }
+    fillGap(want, row, column, out);
     moveTo(row, column, out);
     writeCell(want[column - 1], row, column, out);
     ++column;
   }
   // Cells that only look the same are the same from now on.
   std::memcpy(have, want, sizeof(Cell) * kColumns);
+}
+
+// A short gap of cells that are already right is cheaper to write again than to jump over.
+void Renderer::fillGap(const Cell* want, int row, int column, std::string& out) {
+  if (cursor_.row != row || cursor_.column <= 0 || cursor_.column >= column ||
+      column - cursor_.column > 8 || attribute_ < 0) {
+    return;
+  }
+  const Attribute current{static_cast<std::uint8_t>(attribute_)};
+  int cost = 0;
+  for (int c = cursor_.column; c < column; ++c) {
+    const Cell cell = want[c - 1];
+    if (!(cell.attribute == current ||
+          (isBlank(cell.code) && cell.attribute.background() == current.background()))) {
+      return;
+    }
+    cost += glyphLength(cell.code);
+  }
+  if (cost > static_cast<int>(moveSequence(row, column).size())) return;
+  for (int c = cursor_.column; c < column; ++c) {
+    const Glyph& glyph = glyphs_[want[c - 1].code];
+    out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
+  }
+  cursor_.column = column;
 }
 
 // Erases a run of changed blanks with ECH when that is shorter than writing them. Returns the
@@ -358,7 +363,10 @@ void Renderer::renderCursor(const TextConsole& console, std::string& out) {
     cursorShape_ = shape;
   }
   // In the line-full state the cursor stays visible in column 80.
-  moveTo(console.cursorRow(), std::min(console.cursorColumn(), kColumns), out);
+  const int row = console.cursorRow();
+  const int column = std::min(console.cursorColumn(), kColumns);
+  fillGap(&console.cell(row, 1), row, column, out);
+  moveTo(row, column, out);
   if (cursorVisible_ != 1) {
     out += "\x1b[?25h";
     cursorVisible_ = 1;

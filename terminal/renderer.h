@@ -53,6 +53,7 @@ class Renderer {
   void replayScroll(const TextConsole& console, const ScrollEvent& scroll, std::string& out);
   void paintBorder(int border, std::string& out);
   void renderRow(const TextConsole& console, int row, std::string& out);
+  void fillGap(const Cell* want, int row, int column, std::string& out);
   int eraseRun(int row, const Cell* want, int column, std::string& out);
   void writeCell(Cell cell, int row, int column, std::string& out);
   void renderCursor(const TextConsole& console, std::string& out);

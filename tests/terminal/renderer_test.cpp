@@ -7,7 +7,9 @@
 #include <random>
 #include <string>
 
+#include "dialogs/main_menu.h"
 #include "terminal/cp437.h"
+#include "tests/support/session.h"
 #include "tests/terminal/vt_screen.h"
 
 namespace domuscan::testing {
@@ -386,6 +388,52 @@ TEST(Renderer, RandomSessionsStayInStep) {
       ASSERT_TRUE(showsConsole(h.screen, h.console)) << "step " << step << " " << columns;
     }
   }
+}
+
+// Scripted keys whose every wait first renders a frame into the model terminal, as the real
+// keyboard does.
+class RenderingKeyboard : public Keyboard {
+ public:
+  RenderingKeyboard(TextConsole& console, std::vector<Key> keys)
+      : console_(console), script_(std::move(keys)), screen_(25, 80) {}
+  Key readKey() override {
+    std::string out;
+    renderer_.render(console_, out);
+    screen_.feed(out);
+    frames_.push_back(out.size());
+    EXPECT_TRUE(showsConsole(screen_, console_)) << "frame " << frames_.size();
+    return script_.readKey();
+  }
+  void discardTypeAhead() override {}
+  const std::vector<std::size_t>& frames() const { return frames_; }
+
+ private:
+  TextConsole& console_;
+  ScriptedKeyboard script_;
+  Renderer renderer_;
+  VtScreen screen_;
+  std::vector<std::size_t> frames_;
+};
+
+TEST(Renderer, WholeProgramFramesAreSmall) {
+  TextConsole console;
+  // The title screens, a menu choice typed, then refused answers until the screen scrolls.
+  std::vector<Key> keys = passTitles() + typed("0");
+  for (int i = 0; i < 4; ++i) keys = keys + answers({"12ABC"});
+  RenderingKeyboard keyboard(console, keys);
+  try {
+    runProgram(console, keyboard);
+  } catch (const ScriptEnded&) {
+  }
+  const std::vector<std::size_t>& frames = keyboard.frames();
+  ASSERT_GE(frames.size(), 4u);
+  const std::size_t menu = frames[2];
+  EXPECT_LT(menu, 1400u);  // the menu's own glyphs are about 750 bytes of UTF-8
+  EXPECT_EQ(frames[3], 1u);  // the echo of "0" is the glyph alone
+  // Each refused answer ends near the bottom: the last ones scroll the screen.
+  std::printf("menu frame %zu bytes; refused-answer frames:", menu);
+  for (std::size_t i = 4; i < frames.size(); ++i) std::printf(" %zu", frames[i]);
+  std::printf("\n");
 }
 
 TEST(Renderer, TraitsFollowTheLocaleAndTerm) {
