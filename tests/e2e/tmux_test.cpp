@@ -89,6 +89,7 @@ class TmuxRun {
     std::ofstream script(folder_ / "run.sh");
     script << "cd '" << folder_.string() << "'\n"
            << "stty -g > before\n"
+           << "echo WHAT THE SHELL SHOWED\n"
            << "sh -c 'echo $$ > pid; exec \"$0\"' '" << DOMUSCAN_ESTATE_BINARY << "'\n"
            << "echo $? > status.tmp && mv status.tmp status\n"
            << "stty -g > after\n"
@@ -114,6 +115,10 @@ class TmuxRun {
       out += line + "\n";
     }
     return out;
+  }
+  // The scrollback above the window.
+  std::string history() const {
+    return output("tmux -u -L " + socket_ + " capture-pane -p -t e2e -S - -E -1 2>/dev/null");
   }
   std::string display(const std::string& format) const {
     std::string text =
@@ -162,6 +167,8 @@ TEST_F(Estate, MenuInTmuxThenEndWithTerminalRestored) {
   ASSERT_TRUE(run.start());
   ASSERT_TRUE(run.toMenu()) << run.screen();
   EXPECT_EQ(run.screen().substr(0, kMenu.size()), kMenu);
+  // What the window showed before went up into the scrollback, not under the program's screen.
+  EXPECT_NE(run.history().find("WHAT THE SHELL SHOWED"), std::string::npos) << run.history();
   EXPECT_EQ(run.display("#{cursor_x},#{cursor_y}"), "27,15");  // after "? " on row 16
 
   run.keys("5 Enter");
@@ -204,6 +211,44 @@ TEST_F(Estate, BreakAtTheMenuEndsThroughItsReport) {
   EXPECT_EQ(run.file("before"), run.file("after"));
   EXPECT_EQ(run.display(kModes), kModesRestored);
   EXPECT_NE(run.screen().find("*Break*"), std::string::npos);
+}
+
+TEST_F(Estate, SmallWindowKeepsTheKeysUntilItIsLargeEnough) {
+  TmuxRun run;
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.toMenu());
+  run.tmux("resize-window -t e2e -x 60 -y 20");
+  ASSERT_TRUE(run.screenShows("DOMUSCAN needs a window")) << run.screen();
+  run.keys("5 Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(run.ended(0));  // nothing acted on while the window is small
+  EXPECT_NE(run.screen().find("This window: 60 x 20"), std::string::npos) << run.screen();
+  run.tmux("resize-window -t e2e -x 100 -y 30");
+  ASSERT_TRUE(run.screenShows("SELECT NUMBER 1 TO 7 ? 5")) << run.screen();
+  EXPECT_EQ(run.screen().substr(0, kMenu.size() - 25), kMenu.substr(0, kMenu.size() - 25));
+  waitUntil([&] { return run.screen().find("Are you sure") != std::string::npos || run.ended(0); });
+  if (!run.ended(0)) run.keys("Y Enter");
+  ASSERT_TRUE(run.ended()) << run.screen();
+  EXPECT_EQ(run.file("status"), "0\n");
+  EXPECT_EQ(run.file("before"), run.file("after"));
+}
+
+TEST_F(Estate, SuspendedAndContinuedItTakesTheTerminalAgain) {
+  TmuxRun run;
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.toMenu());
+  ASSERT_EQ(kill(run.estatePid(), SIGTSTP), 0);
+  // Stopped, the terminal is the shell's again: autowrap on, the whole window scrolls.
+  ASSERT_TRUE(waitUntil([&] { return run.display(kModes) == kModesRestored; }))
+      << run.display(kModes);
+  ASSERT_EQ(kill(run.estatePid(), SIGCONT), 0);
+  ASSERT_TRUE(waitUntil([&] { return run.display("#{wrap_flag}") == "0"; }));
+  ASSERT_TRUE(run.screenShows("    SELECT NUMBER 1 TO 7 ?"));
+  run.keys("9 Enter");  // raw mode again: the answer is typed into the entry
+  ASSERT_TRUE(run.screenShows("SELECT NUMBER 1 TO 7 ? 9")) << run.screen();
+  ASSERT_EQ(kill(run.estatePid(), SIGTERM), 0);
+  ASSERT_TRUE(run.ended());
+  EXPECT_EQ(run.file("before"), run.file("after"));
 }
 
 TEST_F(Estate, WithoutATerminalItSaysSoAndEnds) {
