@@ -93,6 +93,9 @@ class TmuxRun {
            << "sh -c 'echo $$ > pid; exec \"$0\"' '" << DOMUSCAN_ESTATE_BINARY << "'\n"
            << "echo $? > status.tmp && mv status.tmp status\n"
            << "stty -g > after\n"
+           // Whatever was typed but not read by the program waits in the input queue.
+           << "stty -icanon min 0 time 2; dd bs=64 count=1 of=leaked 2>/dev/null\n"
+           << "stty \"$(cat before)\"; touch done\n"
            << "exec sleep 600\n";
     script.close();
     return tmux("new-session -d -s e2e -x 80 -y 25 'LANG=C.UTF-8 sh " +
@@ -130,7 +133,7 @@ class TmuxRun {
     return waitUntil([&] { return screen().find(text) != std::string::npos; }, milliseconds);
   }
   bool ended(int milliseconds = 10000) const {
-    return waitUntil([&] { return fs::exists(folder_ / "after"); }, milliseconds);
+    return waitUntil([&] { return fs::exists(folder_ / "done"); }, milliseconds);
   }
   bool toMenu() const {
     if (!screenShows("press enter to continue?")) return false;
@@ -203,14 +206,16 @@ TEST_F(Estate, BreakAtTheMenuEndsThroughItsReport) {
   ASSERT_TRUE(run.toMenu());
   run.keys("C-c");
   ASSERT_TRUE(run.screenShows("Hit any key to return to system")) << run.screen();
-  // Keys typed during the report's pause are dropped; the one after it ends the program.
+  // Keys typed during the report's pause are dropped; the one after it ends the program, and
+  // those typed with it never reach the shell.
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  run.keys("x");
+  run.keys("x y Home z");
   ASSERT_TRUE(run.ended()) << run.screen();
   EXPECT_EQ(run.file("status"), "0\n");
   EXPECT_EQ(run.file("before"), run.file("after"));
   EXPECT_EQ(run.display(kModes), kModesRestored);
   EXPECT_NE(run.screen().find("*Break*"), std::string::npos);
+  EXPECT_EQ(run.file("leaked"), "");
 }
 
 TEST_F(Estate, SmallWindowKeepsTheKeysUntilItIsLargeEnough) {
