@@ -1,0 +1,160 @@
+// The guard and the real keyboard on a pseudo-terminal: raw mode and its exact restoration,
+// frames before waits, keys across reads and pauses, type-ahead dropped, resizes.
+#include "terminal/terminal_keyboard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "terminal/terminal_guard.h"
+
+namespace domuscan {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Pty {
+ public:
+  Pty() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) std::abort();
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    if (slave_ < 0) std::abort();
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    resize(25, 80);
+  }
+  ~Pty() {
+    close(slave_);
+    close(master_);
+  }
+  int slave() const { return slave_; }
+  void type(std::string_view bytes) const {
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      std::abort();
+    }
+  }
+  void resize(int rows, int columns) const {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  // Everything the program wrote so far.
+  std::string output() const {
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) {
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(TerminalGuard, RawModeWhileRunningAndTheModesAsFoundAfterwards) {
+  Pty pty;
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
+  {
+    TerminalGuard guard(pty.slave(), pty.slave());
+    termios raw{};
+    ASSERT_EQ(tcgetattr(pty.slave(), &raw), 0);
+    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | INLCR | IGNCR), 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    guard.setClosingSequence("BYE");
+    pty.output();
+  }  // the guard's end restores
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
+  EXPECT_TRUE(sameModes(before, after));
+  EXPECT_EQ(pty.output(), "BYE");
+}
+
+struct Session {
+  Session() : guard(pty.slave(), pty.slave()), keyboard(console, guard, TerminalTraits{}) {}
+  ~Session() { guard.restore(); }
+  Pty pty;
+  TextConsole console;
+  TerminalGuard guard;
+  TerminalKeyboard keyboard;
+};
+
+TEST(TerminalKeyboard, ScrollsTheWindowAwayThenShowsTheFrameBeforeWaiting) {
+  Session s;
+  EXPECT_EQ(s.pty.output(), std::string(25, '\n'));
+  s.console.print("HELLO", Separator::Semicolon);
+  s.pty.type("a");
+  EXPECT_EQ(s.keyboard.readKey(), Key::character('a'));
+  EXPECT_NE(s.pty.output().find("HELLO"), std::string::npos);
+}
+
+TEST(TerminalKeyboard, SequenceSplitOverReadsAndEscAlone) {
+  Session s;
+  std::thread typist([&s] {
+    s.pty.type("\x1b[1;");
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    s.pty.type("5D");
+  });
+  EXPECT_EQ(s.keyboard.readKey(), Key::named(KeyName::CtrlLeft));
+  typist.join();
+
+  s.pty.type("\x1b");
+  const auto start = Clock::now();
+  EXPECT_EQ(s.keyboard.readKey(), Key::named(KeyName::Escape));
+  const auto waited = Clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(40));
+  EXPECT_LT(waited, std::chrono::milliseconds(1000));
+}
+
+TEST(TerminalKeyboard, DiscardDropsTypeAhead) {
+  Session s;
+  s.pty.type("abc\x1b[");
+  s.keyboard.discardTypeAhead();
+  s.pty.type("d");
+  EXPECT_EQ(s.keyboard.readKey(), Key::character('d'));
+}
+
+TEST(TerminalKeyboard, KeysWaitWhileTheWindowIsSmall) {
+  Session s;
+  s.pty.output();
+  std::atomic<bool> largeAgain{false};
+  std::thread window([&] {
+    s.pty.resize(20, 60);
+    kill(getpid(), SIGWINCH);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    s.pty.type("x");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    largeAgain = true;
+    s.pty.resize(25, 80);
+    kill(getpid(), SIGWINCH);
+  });
+  const Key key = s.keyboard.readKey();
+  EXPECT_TRUE(largeAgain);
+  EXPECT_EQ(key, Key::character('x'));
+  window.join();
+  const std::string out = s.pty.output();
+  EXPECT_NE(out.find("DOMUSCAN needs a window"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos);  // repainted once large enough
+}
+
+}  // namespace
+}  // namespace domuscan
