@@ -24,3 +24,8 @@ test:
 
 clean:
 	rm -rf $(BUILD)
+
+# Builds the benchmarks in $(BUILD)/bench and prints their table (needs valgrind, libncurses-dev).
+.PHONY: bench
+bench:
+	bench/run.sh $(BUILD)/bench
