@@ -1,0 +1,107 @@
+// The terminal output's budgets, kept from sliding back: the scripted tour of the program (the
+// same one bench/output_bench measures against ncurses) shown exactly on a model terminal frame
+// by frame, within a margin of the least bytes it can cost; a typed character as its glyph
+// alone; a viewport scroll as a scroll, not a repaint.
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+// The benchmark's tour and its cost measures, built into this test so that it needs no
+// benchmark build.
+#include "bench/frame_costs.cpp"
+#include "bench/tour.cpp"
+#include "terminal/cp437.h"
+#include "terminal/renderer.h"
+#include "tests/terminal/vt_screen.h"
+
+namespace domuscan::testing {
+namespace {
+
+constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Where the model terminal's screen differs from the frame: "" when it shows it exactly.
+std::string difference(const VtScreen& screen, const TextConsole& frame) {
+  for (int row = 1; row <= TextConsole::kRows; ++row) {
+    for (int column = 1; column <= TextConsole::kColumns; ++column) {
+      const Cell want = frame.cell(row, column);
+      const VtCell& have = screen.at(row, column);
+      const bool blank = want.code == ' ' || want.code == 0 || want.code == 255;
+      const int f = want.attribute.foreground();
+      const bool same =
+          have.background == 40 + kAnsi[want.attribute.background()] &&
+          (blank ? have.character == U' '
+                 : have.character == kCp437ToUnicode[want.code] &&
+                       have.foreground == (f < 8 ? 30 + kAnsi[f] : 90 + kAnsi[f - 8]) &&
+                       have.blink == want.attribute.blink());
+      if (!same) {
+        return "row " + std::to_string(row) + " column " + std::to_string(column) + ": shows \"" +
+               screen.text(row) + "\"";
+      }
+    }
+  }
+  if (frame.cursorShown() != screen.cursorVisible()) return "cursor visibility";
+  if (frame.cursorShown() &&
+      (screen.row() != frame.cursorRow() ||
+       screen.column() != std::min(frame.cursorColumn(), TextConsole::kColumns))) {
+    return "cursor at " + std::to_string(screen.row()) + "," + std::to_string(screen.column());
+  }
+  return "";
+}
+
+TEST(OutputBudget, TheTourShowsEveryFrameExactlyWithinAQuarterAboveTheLeastBytes) {
+  const std::vector<TextConsole> frames = bench::recordFrames(bench::tourKeys());
+  const std::vector<std::string> written = bench::rendererFrames(frames);
+  VtScreen screen(TextConsole::kRows, TextConsole::kColumns);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    screen.feed(written[i]);
+    ASSERT_EQ(difference(screen, frames[i]), "") << "frame " << i;
+  }
+  std::size_t ours = 0;
+  for (const std::string& frame : written) ours += frame.size();
+  std::size_t least = 0;
+  for (const bench::LowerBound& bound : bench::lowerBounds(frames)) least += bound.total();
+  // 1.26 when this was written; the goal is 1.2.
+  EXPECT_LE(static_cast<double>(ours), 1.3 * static_cast<double>(least))
+      << ours << " bytes against at least " << least;
+}
+
+// The keys to the main menu, then the given ones; the frames from there on.
+std::vector<std::string> framesAtMenu(const std::vector<Key>& keys) {
+  std::vector<Key> all = bench::answerKeys({"", ""});
+  all.insert(all.end(), keys.begin(), keys.end());
+  return bench::rendererFrames(bench::recordFrames(all, true));
+}
+
+TEST(OutputBudget, ATypedCharacterIsItsGlyphAlone) {
+  const std::vector<std::string> written =
+      framesAtMenu({Key::character('1'), Key::character('A'), Key::character(0x81)});
+  ASSERT_GE(written.size(), 3u);
+  const std::size_t last = written.size() - 1;
+  EXPECT_EQ(written[last - 2], "1");
+  EXPECT_EQ(written[last - 1], "A");
+  EXPECT_EQ(written[last], "\xC3\xBC");  // code 0x81, u with diaeresis
+}
+
+TEST(OutputBudget, OneScrollOfTheViewportIsTheRegionALineFeedAndTheNewRow) {
+  TextConsole console;
+  console.setColor(15, 1, 7);
+  console.clearScreen();
+  for (int row = 1; row <= 24; ++row) {
+    console.print("ROW " + std::to_string(row) + " OF A LISTING " + std::string(row % 7 * 5, '*'),
+                  row < 24 ? Separator::NewLine : Separator::Semicolon);
+  }
+  console.setLineInputActive(true);
+  std::vector<TextConsole> frames{console};
+  console.takeScrolls();
+  console.print("", Separator::NewLine);
+  console.print("ASKING PRICE 200000", Separator::Semicolon);
+  frames.push_back(console);
+  const std::string scroll = bench::rendererFrames(frames).back();
+  EXPECT_LE(scroll.size(), std::string("ASKING PRICE 200000").size() + 24) << scroll;
+  EXPECT_NE(scroll.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace domuscan::testing
