@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kRows = TextConsole::kRows;
 constexpr int kColumns = TextConsole::kColumns;
+// A frame that changes at least this many rows may be cheaper drawn on a cleared window.
+constexpr int kClearTrialRows = 8;
 
 static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>,
               "rows are compared and copied as bytes");
@@ -143,7 +145,9 @@ void Renderer::render(TextConsole& console, std::string& out) {
     if (!noticeShown_) renderNotice(out);
   } else {
     if (!shownValid_) {
-      startFullPaint(console, out);
+      out += "\x1b[?7l";  // autowrap off: a glyph in row 25, column 80 never scrolls the window
+      setScrollRegion(1, windowRows_, out);
+      clearWindow(console, out);
     } else {
       for (const ScrollEvent& scroll : scrolls) replayScroll(console, scroll, out);
     }
@@ -152,22 +156,42 @@ void Renderer::render(TextConsole& console, std::string& out) {
       out += "\x1b[?25l";
       cursorVisible_ = 0;
     }
-    paintBorder(console.border(), out);
-    for (int row = 1; row <= kRows; ++row) renderRow(console, row, out);
-    renderCursor(console, out);
+    int changedRows = 0;
+    for (int row = 1; row <= kRows; ++row) {
+      changedRows += std::memcmp(&console.cell(row, 1), &shown_[(row - 1) * kColumns],
+                                 sizeof(Cell) * kColumns) != 0;
+    }
+    if (changedRows >= kClearTrialRows) {
+      // A new screen: clearing the window first and drawing only what is not blank may be
+      // shorter than mending the old screen cell by cell. Both are tried; the shorter is sent.
+      Renderer cleared = *this;
+      std::string viaClear;
+      cleared.clearWindow(console, viaClear);
+      cleared.renderGrid(console, viaClear);
+      const std::size_t start = out.size();
+      renderGrid(console, out);
+      if (viaClear.size() < out.size() - start) {
+        out.replace(start, std::string::npos, viaClear);
+        *this = cleared;
+      }
+    } else {
+      renderGrid(console, out);
+    }
   }
   const unsigned rung = console.bellCount() - bells_;
   out.append(std::min(rung, 3u), '\a');
   bells_ = console.bellCount();
 }
 
-// Clears the window in the commonest background, so that only what differs from it is drawn.
-void Renderer::startFullPaint(const TextConsole& console, std::string& out) {
-  out += "\x1b[?7l";  // autowrap off: a glyph in row 25, column 80 never scrolls the window
-  out += "\x1b[r";
-  regionTop_ = 1;
-  regionBottom_ = windowRows_;
-  cursor_ = Position{1, 1};
+void Renderer::renderGrid(const TextConsole& console, std::string& out) {
+  paintBorder(console.border(), out);
+  for (int row = 1; row <= kRows; ++row) renderRow(console, row, out);
+  renderCursor(console, out);
+}
+
+// Clears the window in the commonest background of the grid's blanks (ED erases in the
+// background in force, the cells outside the grid included).
+void Renderer::clearWindow(const TextConsole& console, std::string& out) {
   int counts[8] = {};
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
@@ -176,8 +200,7 @@ void Renderer::startFullPaint(const TextConsole& console, std::string& out) {
     }
   }
   const int background = static_cast<int>(std::max_element(counts, counts + 8) - counts);
-  attribute_ = -1;
-  setAttribute(Attribute{static_cast<std::uint8_t>(0x07 | background << 4)}, false, out);
+  setAttribute(Attribute{static_cast<std::uint8_t>(0x07 | background << 4)}, true, out);
   out += "\x1b[2J";
   shown_.fill(Cell{' ', Attribute{static_cast<std::uint8_t>(attribute_)}});
   shownValid_ = true;
@@ -327,15 +350,24 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
   for (int c = lastChanged + 1; c <= kColumns && !moreInRow; ++c) {
     moreInRow = !looksSame(want[c - 1], have[c - 1]);
   }
+  // Erasing to the end of the row also erases the cells right of the grid: only where there
+  // are none, or they have this colour already.
+  const bool toRowEnd = end > kColumns && !moreInRow &&
+                        (windowColumns_ == kColumns || borderShown_ == background);
   // ECH leaves the cursor where it was: a later change in the row costs a move.
-  const int cost = 3 + (count > 1 ? digitCount(count) : 0) + (moreInRow ? 3 : 0);
+  const int cost = toRowEnd ? 3 : 3 + (count > 1 ? digitCount(count) : 0) + (moreInRow ? 3 : 0);
   if (count <= cost) return 0;
   moveTo(row, column, out);
   setAttribute(want[column - 1].attribute, true, out);
-  csi(out, count, 'X');
-  std::fill(have + column - 1, have + lastChanged,
+  if (toRowEnd) {
+    out += "\x1b[K";
+  } else {
+    csi(out, count, 'X');
+  }
+  const int erasedTo = toRowEnd ? kColumns : lastChanged;
+  std::fill(have + column - 1, have + erasedTo,
             Cell{' ', Attribute{static_cast<std::uint8_t>(attribute_)}});
-  return count;
+  return erasedTo - column + 1;
 }
 
 void Renderer::writeCell(Cell cell, int row, int column, std::string& out) {

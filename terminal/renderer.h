@@ -49,7 +49,8 @@ class Renderer {
     int column = 0;  // 0: unknown
   };
 
-  void startFullPaint(const TextConsole& console, std::string& out);
+  void renderGrid(const TextConsole& console, std::string& out);
+  void clearWindow(const TextConsole& console, std::string& out);
   void replayScroll(const TextConsole& console, const ScrollEvent& scroll, std::string& out);
   void paintBorder(int border, std::string& out);
   void renderRow(const TextConsole& console, int row, std::string& out);

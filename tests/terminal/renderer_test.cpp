@@ -185,6 +185,30 @@ TEST(Renderer, DosColoursBecomeExplicitAnsiCodes) {
   }
 }
 
+TEST(Renderer, NewScreenIsDrawnOnAClearedWindowWhenThatIsShorter) {
+  Harness h;
+  h.console.setColor(15, 1);
+  h.console.clearScreen();
+  fillRows(h.console, 1, 25);
+  h.frame();
+  h.console.clearScreen();
+  h.console.print("HELP", Separator::NewLine);
+  const std::string out = h.frame();
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << out;
+  EXPECT_LT(out.size(), 20u) << out;
+  EXPECT_TRUE(showsConsole(h.screen, h.console));
+  // Rows that end in blanks are cut short with one erase to the row's end.
+  fillRows(h.console, 1, 25);
+  h.frame();
+  for (int row = 1; row <= 3; ++row) {
+    h.console.locate(row, 4);
+    h.console.print(std::string(20, ' '), Separator::Semicolon);
+  }
+  const std::string erased = h.frame();
+  EXPECT_NE(erased.find("\x1b[K"), std::string::npos) << erased;
+  EXPECT_TRUE(showsConsole(h.screen, h.console));
+}
+
 TEST(Renderer, OneLineScrollIsTheRegionAndALineFeed) {
   Harness h;
   h.console.setColor(15, 1);
