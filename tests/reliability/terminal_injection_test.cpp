@@ -1,0 +1,198 @@
+// Texts of the data file that hold terminal controls (ESC [2J, OSC title and clipboard
+// sequences, BEL, CR, backspaces, a C1 CSI) reach the terminal only as glyphs. Checked twice: the
+// renderer's frames of a whole run fed to a strict terminal model, and the raw bytes the real
+// program writes to a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "console/keyboard.h"
+#include "console/text_console.h"
+#include "dialogs/main_menu.h"
+#include "terminal/cp437.h"
+#include "terminal/renderer.h"
+#include "tests/support/session.h"
+#include "tests/terminal/vt_screen.h"
+
+namespace domuscan::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kEndMarker =
+    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+
+// One listing of the owner EVIL whose other texts are attacks on the terminal. The CR needs
+// quotes to stay inside its item.
+const std::string kHostileFile =
+    "EVIL,\x1b]0;PWNED\x07,\x1b]52;c;SGVsbG8=\x07,\"A\rB\",\b\b,\x1b[2J,\x1b[31m,\x9b" "2J,"
+    "\x1bP1$qm\x1b\\,\x07\x07\x07,\x1b[6n,\x1b_APC\x1b\\, 1  2 \r\n" + kEndMarker;
+
+// The texts above as the screen must show them: every control as its code page 437 glyph.
+std::vector<std::string> expectedGlyphTexts() {
+  return {cp437ToUtf8("\x1b]0;PWNED\x07"), cp437ToUtf8("\x1b]52;c;SGVsbG8=\x07"),
+          cp437ToUtf8("A\rB"),             cp437ToUtf8("\x1b[2J"),
+          cp437ToUtf8("\x9b" "2J"),        cp437ToUtf8("\x1b[6n")};
+}
+
+std::vector<Key> showTheListingAndTheCard() {
+  return passTitles() + answers({"1", "ESTATE", "4", "EVIL", "N", "1", "3", "EVIL"});
+}
+
+// Renders the console before every key, as the real keyboard does, into one recording.
+class RecordingKeyboard : public Keyboard {
+ public:
+  RecordingKeyboard(TextConsole& console, std::vector<Key> keys)
+      : console_(console), script_(std::move(keys)) {}
+  Key readKey() override {
+    renderer_.render(console_, recording);
+    return script_.readKey();
+  }
+  void discardTypeAhead() override {}
+  std::string recording;
+
+ private:
+  TextConsole& console_;
+  Renderer renderer_;
+  ScriptedKeyboard script_;
+};
+
+TEST(TerminalInjection, RenderedFramesHoldOnlyGlyphsOfTheData) {
+  ProgramRun run;
+  run.writeFile("ESTATE", kHostileFile);
+  RecordingKeyboard keyboard(run.console(), showTheListingAndTheCard());
+  EXPECT_THROW(runProgram(run.console(), keyboard), ScriptEnded);
+  const std::string screen = screenText(run.console());
+  ASSERT_NE(screen.find("look for another property"), std::string::npos) << screen;
+
+  // The strict model fails the test on any sequence or control byte a renderer never sends.
+  VtScreen terminal(TextConsole::kRows, TextConsole::kColumns);
+  terminal.feed(keyboard.recording);
+  EXPECT_EQ(terminal.bells(), 0);
+  for (int row = 1; row <= TextConsole::kRows; ++row) {
+    EXPECT_EQ(terminal.text(row), rows(run.console(), row, row)) << "row " << row;
+  }
+  for (const std::string& text : expectedGlyphTexts()) {
+    EXPECT_NE(keyboard.recording.find(text), std::string::npos) << text;
+  }
+  for (const char* introducer : {"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX", "\x07"}) {
+    EXPECT_EQ(keyboard.recording.find(introducer), std::string::npos)
+        << "byte " << static_cast<int>(introducer[0]) << " " << static_cast<int>(introducer[1]);
+  }
+}
+
+// The real program on a pseudo-terminal of 80 x 25: every byte it writes is kept.
+class PtyRun {
+ public:
+  explicit PtyRun(const fs::path& folder) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("LANG", "C.UTF-8", 1);
+      ::unsetenv("LC_ALL");
+      ::execl(DOMUSCAN_ESTATE_BINARY, DOMUSCAN_ESTATE_BINARY, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+  ~PtyRun() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+
+  // Reads until `text` has appeared in the output or the time is up.
+  bool readUntil(const std::string& text, int milliseconds = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (output.find(text, searchedUpTo_) == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0 || !readSome(static_cast<int>(left))) return false;
+    }
+    searchedUpTo_ = output.find(text, searchedUpTo_) + text.size();
+    return true;
+  }
+  void type(const std::string& bytes) const {
+    if (::write(master_, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "cannot type";
+  }
+  // Ends the program with a signal and reads what it writes on the way out.
+  int stop(int signal) {
+    ::kill(pid_, signal);
+    while (readSome(2000)) {
+    }
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return status;
+  }
+
+  std::string output;
+
+ private:
+  bool readSome(int milliseconds) {
+    pollfd poll{master_, POLLIN, 0};
+    if (::poll(&poll, 1, milliseconds) <= 0) return false;
+    char buffer[4096];
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    output.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::size_t searchedUpTo_ = 0;
+};
+
+TEST(TerminalInjection, RealProgramWritesNoControlOfTheDataToItsTerminal) {
+  ASSERT_TRUE(fs::exists(DOMUSCAN_ESTATE_BINARY)) << "build the estate target first";
+  ProgramRun folder;
+  folder.writeFile("ESTATE", kHostileFile);
+  PtyRun run(folder.folder());
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.readUntil("press enter to continue")) << run.output;
+  // Keys typed ahead are taken in order, so the whole script goes in one write.
+  run.type("\r\r1\rESTATE\r4\rEVIL\rN\r1\r3\rEVIL\r");
+  ASSERT_TRUE(run.readUntil("look for another property")) << run.output;
+  const int status = run.stop(SIGTERM);
+  EXPECT_TRUE(WIFEXITED(status) || WIFSIGNALED(status));
+
+  const std::string& out = run.output;
+  for (const std::string& text : expectedGlyphTexts()) {
+    EXPECT_NE(out.find(text), std::string::npos) << text;
+  }
+  // No string sequence (OSC, DCS, APC, PM, SOS) at all, no bell, no status request.
+  for (const char* introducer : {"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX", "\x07", "\x1b[6n"}) {
+    EXPECT_EQ(out.find(introducer), std::string::npos)
+        << "found " << static_cast<int>(introducer[0]) << " " << static_cast<int>(introducer[1]);
+  }
+  // In UTF-8 the C1 CSI byte 0x9B never stands alone.
+  for (std::size_t at = 0; at < out.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(out[at]);
+    if (byte >= 0x80 && byte < 0xA0) {
+      const auto lead = at > 0 ? static_cast<unsigned char>(out[at - 1]) : 0;
+      EXPECT_TRUE(lead >= 0x80) << "a lone C1 byte " << int{byte} << " at " << at;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace domuscan::testing
