@@ -3,6 +3,7 @@
 // Prints rows of the benchmark table; `--frames` also lists every frame's bytes.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -156,7 +157,7 @@ std::string screenText(const TextConsole& console) {
   return out;
 }
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   const bool listFrames = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
   if (argc > 1 && std::strcmp(argv[1], "--screens") == 0) {
     // Every frame of the tour as text, to check the script against the screens.
@@ -241,4 +242,14 @@ int main(int argc, char** argv) {
             "region+LF+row (<= row+24)", scrollOurs.size() <= newRow + 24, RatioOf::Lower,
             "\"" + visible(scrollOurs) + "\""});
   return 0;
+}
+
+int main(int argc, char** argv) {
+  // Caught here so that the tour's temporary folder is removed on the way out.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "output_bench: %s\n", error.what());
+    return 1;
+  }
 }
