@@ -1,0 +1,79 @@
+// The terminal is given back whole however the program ends: after the fatal report, and on a
+// signal that comes while the report waits or while a key sequence is half read. Keys typed
+// while the report waits never reach the shell.
+//
+// The tmux runner of the end-to-end tests is reused from their file; its own tests are compiled
+// as plain functions here, so that they run only in their own program.
+#include <gtest/gtest.h>
+
+#undef TEST_F
+#define TEST_F(fixture, name) [[maybe_unused]] static void fixture##_##name##_in_tmux_test()
+#include "tests/e2e/tmux_test.cpp"
+#undef TEST_F
+#define TEST_F(fixture, name) GTEST_TEST_F(fixture, name)
+
+namespace domuscan::testing {
+namespace {
+
+// The window's last rows as the report leaves them.
+bool showsReport(const TmuxRun& run, const std::string& message) {
+  return run.screenShows(message + " in module ESTATE   at address") &&
+         run.screenShows("Hit any key to return to system");
+}
+
+TEST_F(Estate, FatalReportGivesTheTerminalBackAndKeepsItsKeys) {
+  TmuxRun run;  // its folder holds no ESTATE: loading ends in "File not found"
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.toMenu()) << run.screen();
+  run.keys("1 Enter");
+  ASSERT_TRUE(run.screenShows("ENTER- ESTATE")) << run.screen();
+  run.keys("E S T A T E Enter");
+  ASSERT_TRUE(showsReport(run, "File not found")) << run.screen();
+  // Typed at once, during the report's pause: dropped. Then a key with an escape sequence and
+  // a whole command line behind it: the first key ends the program, the rest is drained.
+  run.keys("l s Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  run.keys("Home e c h o Space L E A K E D Enter");
+  ASSERT_TRUE(run.ended()) << run.screen();
+  EXPECT_EQ(run.file("status"), "1\n");
+  EXPECT_EQ(run.file("before"), run.file("after"));
+  EXPECT_EQ(run.display(kModes), kModesRestored);
+  EXPECT_EQ(run.file("leaked"), "");
+  EXPECT_EQ(run.screen().find("LEAKED"), std::string::npos) << run.screen();
+}
+
+TEST_F(Estate, SignalsWhileTheReportWaitsRestoreTheTerminal) {
+  for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
+                                     std::pair{SIGINT, "SIGINT"}}) {
+    TmuxRun run;
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.toMenu()) << name;
+    run.keys("1 Enter E S T A T E Enter");
+    ASSERT_TRUE(showsReport(run, "File not found")) << name << "\n" << run.screen();
+    ASSERT_EQ(kill(run.estatePid(), signal), 0) << name;
+    ASSERT_TRUE(run.ended()) << name << "\n" << run.screen();
+    EXPECT_EQ(run.file("status"), std::to_string(128 + signal) + "\n") << name;
+    EXPECT_EQ(run.file("before"), run.file("after")) << name;
+    EXPECT_EQ(run.display(kModes), kModesRestored) << name;
+  }
+}
+
+// A lone ESC waits a moment for the rest of a sequence; a signal in that moment, or in the
+// middle of an entry, still leaves the terminal as it was.
+TEST_F(Estate, SignalsInTheMiddleOfAnEntryRestoreTheTerminal) {
+  for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
+                                     std::pair{SIGINT, "SIGINT"}}) {
+    TmuxRun run;
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.toMenu()) << name;
+    run.keys("1 2 3 Insert Escape");
+    ASSERT_EQ(kill(run.estatePid(), signal), 0) << name;
+    ASSERT_TRUE(run.ended()) << name << "\n" << run.screen();
+    EXPECT_EQ(run.file("before"), run.file("after")) << name;
+    EXPECT_EQ(run.display(kModes), kModesRestored) << name;
+    EXPECT_EQ(run.file("leaked"), "") << name;
+  }
+}
+
+}  // namespace
+}  // namespace domuscan::testing
