@@ -1,6 +1,6 @@
 // The terminal output's budgets, kept from sliding back: the scripted tour of the program (the
 // same one bench/output_bench measures against ncurses) shown exactly on a model terminal frame
-// by frame, within a margin of the least bytes it can cost; a typed character as its glyph
+// by frame, within a fifth above the least bytes it can cost; a typed character as its glyph
 // alone; a viewport scroll as a scroll, not a repaint.
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ std::string difference(const VtScreen& screen, const TextConsole& frame) {
   return "";
 }
 
-TEST(OutputBudget, TheTourShowsEveryFrameExactlyWithinAQuarterAboveTheLeastBytes) {
+TEST(OutputBudget, TheTourShowsEveryFrameExactlyWithinAFifthAboveTheLeastBytes) {
   const std::vector<TextConsole> frames = bench::recordFrames(bench::tourKeys());
   const std::vector<std::string> written = bench::rendererFrames(frames);
   VtScreen screen(TextConsole::kRows, TextConsole::kColumns);
@@ -62,8 +62,8 @@ TEST(OutputBudget, TheTourShowsEveryFrameExactlyWithinAQuarterAboveTheLeastBytes
   for (const std::string& frame : written) ours += frame.size();
   std::size_t least = 0;
   for (const bench::LowerBound& bound : bench::lowerBounds(frames)) least += bound.total();
-  // 1.26 when this was written; the goal is 1.2.
-  EXPECT_LE(static_cast<double>(ours), 1.3 * static_cast<double>(least))
+  // 1.15 when this was written.
+  EXPECT_LE(static_cast<double>(ours), 1.2 * static_cast<double>(least))
       << ours << " bytes against at least " << least;
 }
 
