@@ -19,6 +19,21 @@
 #include "dialogs/main_menu.h"
 #include "tests/support/session.h"
 
+// AddressSanitizer holds freed memory back and cannot run under valgrind: the measures here mean
+// something only in a plain build.
+#if defined(__SANITIZE_ADDRESS__)
+#define DOMUSCAN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DOMUSCAN_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef DOMUSCAN_ADDRESS_SANITIZER
+#define SKIP_UNDER_SANITIZER() GTEST_SKIP() << "memory is measured in builds without AddressSanitizer"
+#else
+#define SKIP_UNDER_SANITIZER() (void)0
+#endif
+
 namespace domuscan::testing {
 namespace {
 
@@ -95,12 +110,14 @@ void expectFlatMemory(const std::vector<Key>& script, long rounds, const char* w
 }
 
 TEST(ResourceBounds, MenuPassesKeepMemoryFlat) {
+  SKIP_UNDER_SANITIZER();
   // Enter alone is the choice 0: two empty lines and the menu again.
   expectFlatMemory({Key::named(KeyName::Enter)}, envNumber("DOMUSCAN_MENU_PASSES", 100000),
                    "menu passes");
 }
 
 TEST(ResourceBounds, AddingAndDeletingKeepsMemoryFlat) {
+  SKIP_UNDER_SANITIZER();
   const std::vector<Key> cycle =
       answers({"2", "MORVANE", "VA", std::string(200, 'S'), "PORTLAND", "ME", "04101", "207",
                "555-0148", "H", "3/2", "100000", std::string(250, 'C'), "10", "OAK GROVE",
@@ -132,6 +149,7 @@ TEST(ScriptedTour, RunsToTheEnd) {
 }
 
 TEST(ResourceBounds, MemcheckFindsNoLeakAndNoInvalidAccessOnTheTour) {
+  SKIP_UNDER_SANITIZER();
   if (std::system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
   if (std::getenv("DOMUSCAN_UNDER_VALGRIND") != nullptr) GTEST_SKIP() << "already under valgrind";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -144,6 +162,9 @@ TEST(ResourceBounds, MemcheckFindsNoLeakAndNoInvalidAccessOnTheTour) {
   std::ifstream in(log);
   const std::string report{std::istreambuf_iterator<char>(in), {}};
   ASSERT_TRUE(WIFEXITED(status)) << report;
+  if (report.find("debuginfo reader: ensure_valid failed") != std::string::npos) {
+    GTEST_SKIP() << "this valgrind cannot read the build's debug information (DWARF 5 from clang)";
+  }
   if (WEXITSTATUS(status) == 99) ADD_FAILURE() << "memcheck found errors:\n" << report;
   EXPECT_EQ(WEXITSTATUS(status), 0) << report;
   EXPECT_NE(report.find("ERROR SUMMARY: 0 errors"), std::string::npos) << report;
