@@ -29,9 +29,10 @@ constexpr int kRows = TextConsole::kRows;
 constexpr int kColumns = TextConsole::kColumns;
 // A frame that changes at least this many rows may be cheaper drawn on a cleared window.
 constexpr int kClearTrialRows = 8;
+constexpr std::uint32_t kAllRows = (1u << kRows) - 1;
 
-static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>,
-              "rows are compared and copied as bytes");
+static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell> && kColumns % 4 == 0,
+              "rows are compared and copied as bytes, four cells to a word");
 
 // DOS colour numbers in ANSI order: DOS 1 is blue, ANSI 1 is red.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -71,6 +72,28 @@ std::string cursorPosition(int row, int column) {
   }
   out += 'H';
   return out;
+}
+
+// Whether four cells from a and from b hold the same bytes.
+bool sameWord(const Cell* a, const Cell* b) {
+  std::uint64_t x;
+  std::uint64_t y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return x == y;
+}
+
+// Whether two rows hold the same bytes, compared a word at a time.
+bool sameRow(const Cell* a, const Cell* b) {
+  std::uint64_t difference = 0;
+  for (int i = 0; i < kColumns; i += 4) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    difference |= x ^ y;
+  }
+  return difference == 0;
 }
 
 // Blanks look alike whatever their foreground: only the background shows.
@@ -156,10 +179,13 @@ void Renderer::render(TextConsole& console, std::string& out) {
       out += "\x1b[?25l";
       cursorVisible_ = 0;
     }
+    std::uint32_t changed = 0;
     int changedRows = 0;
     for (int row = 1; row <= kRows; ++row) {
-      changedRows += std::memcmp(&console.cell(row, 1), &shown_[(row - 1) * kColumns],
-                                 sizeof(Cell) * kColumns) != 0;
+      if (!sameRow(&console.cell(row, 1), &shown_[(row - 1) * kColumns])) {
+        changed |= 1u << (row - 1);
+        ++changedRows;
+      }
     }
     if (changedRows >= kClearTrialRows) {
       // A new screen: clearing the window first and drawing only what is not blank may be
@@ -167,15 +193,15 @@ void Renderer::render(TextConsole& console, std::string& out) {
       Renderer cleared = *this;
       std::string viaClear;
       cleared.clearWindow(console, viaClear);
-      cleared.renderGrid(console, viaClear);
+      cleared.renderGrid(console, kAllRows, viaClear);
       const std::size_t start = out.size();
-      renderGrid(console, out);
+      renderGrid(console, changed, out);
       if (viaClear.size() < out.size() - start) {
         out.replace(start, std::string::npos, viaClear);
         *this = cleared;
       }
     } else {
-      renderGrid(console, out);
+      renderGrid(console, changed, out);
     }
   }
   const unsigned rung = console.bellCount() - bells_;
@@ -183,9 +209,12 @@ void Renderer::render(TextConsole& console, std::string& out) {
   bells_ = console.bellCount();
 }
 
-void Renderer::renderGrid(const TextConsole& console, std::string& out) {
+// The border, the rows in `rows` (bit 0 is row 1) that differ, and the cursor.
+void Renderer::renderGrid(const TextConsole& console, std::uint32_t rows, std::string& out) {
   paintBorder(console.border(), out);
-  for (int row = 1; row <= kRows; ++row) renderRow(console, row, out);
+  for (int row = 1; row <= kRows; ++row) {
+    if (rows & (1u << (row - 1))) renderRow(console, row, out);
+  }
   renderCursor(console, out);
 }
 
@@ -287,8 +316,12 @@ void Renderer::paintBorder(int border, std::string& out) {
 void Renderer::renderRow(const TextConsole& console, int row, std::string& out) {
   const Cell* want = &console.cell(row, 1);
   Cell* have = &shown_[(row - 1) * kColumns];
-  if (std::memcmp(want, have, sizeof(Cell) * kColumns) == 0) return;
   for (int column = 1; column <= kColumns;) {
+    // Four cells at a time through what is unchanged.
+    if (column + 3 <= kColumns && sameWord(want + column - 1, have + column - 1)) {
+      column += 4;
+      continue;
+    }
     if (looksSame(want[column - 1], have[column - 1])) {
       ++column;
       continue;
@@ -302,8 +335,8 @@ void Renderer::renderRow(const TextConsole& console, int row, std::string& out) 
     }
     fillGap(want, row, column, out);
     moveTo(row, column, out);
-    writeCell(want[column - 1], row, column, out);
-    ++column;
+    setAttribute(want[column - 1].attribute, isBlank(want[column - 1].code), out);
+    column = writeRun(want, have, column, out);
   }
   // Cells that only look the same are the same from now on.
   std::memcpy(have, want, sizeof(Cell) * kColumns);
@@ -325,7 +358,8 @@ void Renderer::fillGap(const Cell* want, int row, int column, std::string& out) 
     }
     cost += glyphLength(cell.code);
   }
-  if (cost > static_cast<int>(moveSequence(row, column).size())) return;
+  // No move forward along a row is shorter than three bytes.
+  if (cost > 3 && cost > static_cast<int>(moveSequence(row, column).size())) return;
   for (int c = cursor_.column; c < column; ++c) {
     const Glyph& glyph = glyphs_[want[c - 1].code];
     out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
@@ -370,17 +404,39 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
   return erasedTo - column + 1;
 }
 
-void Renderer::writeCell(Cell cell, int row, int column, std::string& out) {
-  setAttribute(cell.attribute, isBlank(cell.code), out);
-  const Glyph& glyph = glyphs_[cell.code];
-  out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
-  shown_[(row - 1) * kColumns + column - 1] = cell;
-  // With autowrap off the cursor stops at the window's last column after a glyph there.
-  if (column < windowColumns_) {
-    cursor_.column = column + 1;
-  } else {
-    cursor_.column = 0;
+// Writes the changed cells from `column` on that the attributes in force show rightly, up to
+// the first cell that is right already, needs other attributes or starts a run of blanks that
+// may be worth erasing. Returns the column after the last one written.
+int Renderer::writeRun(const Cell* want, Cell* have, int column, std::string& out) {
+  const Attribute current{static_cast<std::uint8_t>(attribute_)};
+  int end = column;
+  for (; end <= kColumns; ++end) {
+    const Cell cell = want[end - 1];
+    if (end > column) {
+      if (looksSame(cell, have[end - 1])) break;
+      if (isBlank(cell.code)) {
+        if (cell.attribute.background() != current.background()) break;
+        // Four blanks or more may be cheaper erased: the caller decides.
+        int blanks = 1;
+        while (blanks < 4 && end + blanks <= kColumns && isBlank(want[end + blanks - 1].code)) {
+          ++blanks;
+        }
+        if (blanks >= 4) break;
+      } else if (cell.attribute != current) {
+        break;
+      }
+    }
+    const Glyph& glyph = glyphs_[cell.code];
+    if (glyph.length == 1) {
+      out += glyph.bytes[0];
+    } else {
+      out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
+    }
+    have[end - 1] = cell;
   }
+  // With autowrap off the cursor stops at the window's last column after a glyph there.
+  cursor_.column = end - 1 < windowColumns_ ? end : 0;
+  return end;
 }
 
 void Renderer::renderCursor(const TextConsole& console, std::string& out) {
@@ -446,7 +502,16 @@ std::string Renderer::closingSequence() const {
 
 void Renderer::moveTo(int row, int column, std::string& out) {
   if (cursor_.row == row && cursor_.column == column) return;
-  out += moveSequence(row, column);
+  // The moves to the start of this row or the next are the shortest there are.
+  if (column == 1 && cursor_.row == row) {
+    out += '\r';
+  } else if (column == 1 && cursor_.row + 1 == row && cursor_.row > 0 &&
+             canStepVertically(cursor_.row, row)) {
+    if (cursor_.column != 1) out += '\r';
+    out += '\n';
+  } else {
+    out += moveSequence(row, column);
+  }
   cursor_ = Position{row, column};
 }
 

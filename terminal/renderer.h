@@ -49,14 +49,14 @@ class Renderer {
     int column = 0;  // 0: unknown
   };
 
-  void renderGrid(const TextConsole& console, std::string& out);
+  void renderGrid(const TextConsole& console, std::uint32_t rows, std::string& out);
   void clearWindow(const TextConsole& console, std::string& out);
   void replayScroll(const TextConsole& console, const ScrollEvent& scroll, std::string& out);
   void paintBorder(int border, std::string& out);
   void renderRow(const TextConsole& console, int row, std::string& out);
   void fillGap(const Cell* want, int row, int column, std::string& out);
   int eraseRun(int row, const Cell* want, int column, std::string& out);
-  void writeCell(Cell cell, int row, int column, std::string& out);
+  int writeRun(const Cell* want, Cell* have, int column, std::string& out);
   void renderCursor(const TextConsole& console, std::string& out);
   void renderNotice(std::string& out);
 
