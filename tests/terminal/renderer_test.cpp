@@ -43,6 +43,18 @@ bool blankCode(std::uint8_t code) { return code == 0 || code == ' ' || code == 2
       }
     }
   }
+  // Around the grid, the border colour.
+  const int border = console.border();
+  const int borderCode = border < 8 ? kBackground[border] : 100 + kBackground[border - 8] - 40;
+  for (int row = 1; row <= screen.rows(); ++row) {
+    for (int column = row > TextConsole::kRows ? 1 : TextConsole::kColumns + 1;
+         column <= screen.columns(); ++column) {
+      if (screen.at(row, column).background != borderCode) {
+        return ::testing::AssertionFailure() << "border cell " << row << "," << column
+                                             << " has background " << screen.at(row, column).background;
+      }
+    }
+  }
   if (screen.cursorVisible() != console.cursorShown()) {
     return ::testing::AssertionFailure() << "cursor visibility " << screen.cursorVisible();
   }
@@ -386,7 +398,8 @@ TEST(Renderer, RandomSessionsStayInStep) {
     h.console.clearScreen();
     for (int step = 0; step < 600; ++step) {
       switch (pick(0, 9)) {
-        case 0: h.console.setColor(pick(0, 31), pick(0, 15)); break;
+        case 0: h.console.setColor(pick(0, 31), pick(0, 15), pick(0, 3) == 0 ? pick(0, 15) : 7);
+                break;
         case 1: {
           const int top = pick(1, 25);
           h.console.setViewport(top, pick(top, 25));
