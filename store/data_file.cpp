@@ -39,15 +39,23 @@ void forEachText(Record& record, Visit visit) {
 }
 
 // Texts the item reader would cut or trim: a comma or line end ends an item, leading blanks and
-// tabs are skipped, trailing blanks dropped. Written in quotes, the reader takes them whole.
+// tabs are skipped, trailing blanks and bytes 0 dropped. Written in quotes, the reader takes them
+// whole.
 bool needsQuotes(std::string_view text) {
   if (text.empty()) return false;
-  return text.find_first_of(",\r\n") != std::string_view::npos || text.front() == ' ' ||
-         text.front() == '\t' || text.back() == ' ';
+  return text.find_first_of(std::string_view(",\r\n\0", 4)) != std::string_view::npos ||
+         text.front() == ' ' || text.front() == '\t' || text.back() == ' ';
 }
 
 void writeText(std::string& file, std::string_view text) {
-  if (needsQuotes(text)) {
+  if (!text.empty() && text.front() == '"') {
+    // Only a file can give a text that starts with a quote (a tab before it was dropped); such
+    // a text holds no comma, line end or byte 0. Bare it would read as a quoted item, so the
+    // tab goes before it again, which the reader drops once more.
+    print(file, "\t", Semicolon);
+    print(file, text, Semicolon);
+    print(file, ",", Semicolon);
+  } else if (needsQuotes(text)) {
     print(file, "\"", Semicolon);
     print(file, text, Semicolon);
     print(file, "\",", Semicolon);
