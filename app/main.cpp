@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
+#include "app/arguments.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
 #include "terminal/renderer.h"
@@ -29,9 +31,8 @@ int runOnTerminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Command-line arguments are handled here, before the terminal is taken over.
-  (void)argc;
-  (void)argv;
+  // Arguments are answered before the terminal is taken over.
+  if (const std::optional<int> status = domuscan::handleArguments(argc, argv)) return *status;
 
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("estate: needs an interactive terminal (standard input and output)\n", stderr);
