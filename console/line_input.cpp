@@ -456,6 +456,23 @@ std::string readTextItem(InputFile& file) {
     takeSeparator(file);
     return item;
   }
+  // The common item, with no line feed or byte 0 inside, is one slice of the file.
+  const std::string_view rest = file.bytes.substr(file.position);
+  std::size_t end = 0;
+  while (end < rest.size()) {
+    const char c = rest[end];
+    if (c == ',' || c == '\r' || c == '\n' || c == '\0' || c == kEndOfFile) break;
+    ++end;
+  }
+  if (end == rest.size() || (rest[end] != '\n' && rest[end] != '\0')) {
+    std::string_view slice = rest.substr(0, end);
+    const std::size_t first = slice.find_first_not_of(" \t");
+    slice = first == std::string_view::npos ? std::string_view() : slice.substr(first);
+    while (!slice.empty() && slice.back() == ' ') slice.remove_suffix(1);
+    file.position += end;
+    endItem(file);
+    return std::string(slice);
+  }
   bool leading = true;
   while (!atEnd(file)) {
     const char c = current(file);

@@ -43,8 +43,12 @@ void forEachText(Record& record, Visit visit) {
 // whole.
 bool needsQuotes(std::string_view text) {
   if (text.empty()) return false;
-  return text.find_first_of(std::string_view(",\r\n\0", 4)) != std::string_view::npos ||
-         text.front() == ' ' || text.front() == '\t' || text.back() == ' ';
+  if (text.front() == ' ' || text.front() == '\t' || text.back() == ' ') return true;
+  // One pass over the text: this runs for every text of every listing saved.
+  for (const char c : text) {
+    if (c == ',' || c == '\r' || c == '\n' || c == '\0') return true;
+  }
+  return false;
 }
 
 void writeText(std::string& file, std::string_view text) {
