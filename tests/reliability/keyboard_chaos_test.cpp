@@ -244,6 +244,18 @@ TEST(KeyboardChaos, RandomKeysKeepTheConsoleAndTheFileSound) {
   const std::uint64_t seed = envNumber("DOMUSCAN_CHAOS_SEED", 20240611);
   const std::string demo = contentsOf(fs::path(DOMUSCAN_SOURCE_DIR) / "demo_data" / "ESTATE");
   ASSERT_FALSE(demo.empty());
+  // Every other start finds a file one listing short of a full table, so that adding runs into
+  // the full table and the owner searches walk long lists.
+  const std::string endMarker = demo.substr(demo.rfind("\r\n") + 2);
+  const std::string demoLines = demo.substr(0, demo.size() - endMarker.size());
+  std::string nearlyFull;
+  for (int listings = 0; listings + 10 <= 190; listings += 10) nearlyFull += demoLines;
+  for (std::size_t line = 0, at = 0; line < 9; ++line) {
+    const std::size_t end = demoLines.find("\r\n", at) + 2;
+    nearlyFull += demoLines.substr(at, end - at);
+    at = end;
+  }
+  nearlyFull += endMarker;
 
   ProgramRun folder;  // a fresh current folder for the whole test
   TextConsole console;
@@ -271,7 +283,7 @@ TEST(KeyboardChaos, RandomKeysKeepTheConsoleAndTheFileSound) {
   std::mt19937_64 runLengths(seed ^ 0x9E3779B97F4A7C15ULL);
   while (figures.keys < totalKeys && !::testing::Test::HasFailure()) {
     // Every start finds the prepared file, as an office would after the last good save.
-    folder.writeFile(kDataFileName, demo);
+    folder.writeFile(kDataFileName, figures.starts % 2 == 0 ? demo : nearlyFull);
     keyboard.forgetSavedFile();
     keyboard.checkSavedFile();
     --figures.saves;
