@@ -8,9 +8,6 @@
 
 #include "app/settings.h"
 
-// The estate executable holds the argument handling; the test programs link only the layers.
-#include "app/arguments.cpp"  // NOLINT(bugprone-suspicious-include)
-
 namespace domuscan {
 namespace {
 

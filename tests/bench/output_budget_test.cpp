@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-// The benchmark's tour and its cost measures, built into this test so that it needs no
-// benchmark build.
-#include "bench/frame_costs.cpp"
-#include "bench/tour.cpp"
+#include "bench/frame_costs.h"
+#include "bench/tour.h"
 #include "terminal/cp437.h"
 #include "terminal/renderer.h"
 #include "tests/terminal/vt_screen.h"

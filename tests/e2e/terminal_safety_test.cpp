@@ -1,16 +1,8 @@
 // The terminal is given back whole however the program ends: after the fatal report, and on a
 // signal that comes while the report waits or while a key sequence is half read. Keys typed
 // while the report waits never reach the shell.
-//
-// The tmux runner of the end-to-end tests is reused from their file; its own tests are compiled
-// as plain functions here, so that they run only in their own program.
-#include <gtest/gtest.h>
 
-#undef TEST_F
-#define TEST_F(fixture, name) [[maybe_unused]] static void fixture##_##name##_in_tmux_test()
-#include "tests/e2e/tmux_test.cpp"
-#undef TEST_F
-#define TEST_F(fixture, name) GTEST_TEST_F(fixture, name)
+#include "tests/support/tmux_run.h"
 
 namespace domuscan::testing {
 namespace {

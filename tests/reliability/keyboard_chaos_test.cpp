@@ -127,7 +127,13 @@ class ChaosKeyboard : public Keyboard {
     }
   }
 
-  void forgetSavedFile() { lastStamp_ = {}; }
+  // The file put there before a start is no save of the program's.
+  void notePreparedFile() {
+    struct stat info {};
+    if (::stat(kDataFileName, &info) == 0) {
+      lastStamp_ = std::make_tuple(info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    }
+  }
 
  private:
   std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
@@ -284,9 +290,7 @@ TEST(KeyboardChaos, RandomKeysKeepTheConsoleAndTheFileSound) {
   while (figures.keys < totalKeys && !::testing::Test::HasFailure()) {
     // Every start finds the prepared file, as an office would after the last good save.
     folder.writeFile(kDataFileName, figures.starts % 2 == 0 ? demo : nearlyFull);
-    keyboard.forgetSavedFile();
-    keyboard.checkSavedFile();
-    --figures.saves;
+    keyboard.notePreparedFile();
     keyboard.startRun(std::min<std::uint64_t>(totalKeys - figures.keys,
                                               500 + runLengths() % 20000));
     ++figures.starts;
