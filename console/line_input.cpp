@@ -189,7 +189,17 @@ class Editor {
   }
 
   void writeAt(std::size_t index, std::uint8_t code) {
-    if (index < cells_.size() && !visible(cells_[index])) return;  // scrolled off the viewport
+    if (index < cells_.size()) {
+      // A cell the entry already covers: no wrap and no scroll, and a locate only where the
+      // cursor is not already there (along a row, each character leaves it at the next cell).
+      const Position cell = cells_[index];
+      if (!visible(cell)) return;  // scrolled off the viewport
+      if (console_.cursorRow() != cell.row || console_.cursorColumn() != cell.column) {
+        console_.locate(cell.row, cell.column);
+      }
+      console_.writeChar(code);
+      return;
+    }
     cursorTo(index);
     const bool scrolls = console_.cursorColumn() > TextConsole::kColumns &&
                          (console_.cursorRow() == console_.viewportBottom() ||
