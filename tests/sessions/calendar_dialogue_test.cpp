@@ -59,6 +59,27 @@ TEST(CalendarDialogue, YearPromptInLightRedThenMonthPromptInYellow) {
                            std::string(60, 'E') + "F\nEEF"));
 }
 
+TEST(CalendarDialogue, YearOutOfRangeAsksAgainWithTheWholePromptInLightRed) {
+  ProgramRun run;
+  run.run(calendar("40000") + answers({"2024"}));
+  // The month prompt's second row reaches row 25, so the screen scrolls up by one; the row it
+  // opens takes the yellow in force.
+  const std::string menu = menuWithChoice("7");
+  EXPECT_TRUE(screenIs(run.console(),
+                       menu.substr(menu.find('\n') + 1) +
+                           "ENTER 'Y' TO PULL UP CALENDAR 'N' TO RETURN TO MAIN MENU\n"
+                           "? Y\n"
+                           "ENTER THE YEAR (ALL FOUR DIGITS) ? 40000\n"
+                           "\n"
+                           "Overflow\n"
+                           "Redo from start\n"
+                           "ENTER THE YEAR (ALL FOUR DIGITS) ? 2024\n" +
+                           kMonthPrompt + "? ",
+                       menuColours(28).substr(2) + "F\nF\n" + std::string(40, 'C') + "F\nF\n" +
+                           std::string(8, 'C') + "F\n" + std::string(15, 'C') + "F\n" +
+                           std::string(39, 'C') + "F\nE\n" + std::string(60, 'E') + "F\nE"));
+}
+
 TEST(CalendarDialogue, DeclinedConfirmationShowsTheMainMenu) {
   for (const char* answer : {"N", "", "y"}) {
     ProgramRun run;
