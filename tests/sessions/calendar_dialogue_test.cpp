@@ -139,6 +139,21 @@ TEST(CalendarDialogue, YearOf88IsTheYear88) {
                        "E"));
 }
 
+TEST(CalendarDialogue, ThirtyOneDaysFromASaturdayReachTheSixthRow) {
+  // March 2025 starts on a Saturday; April 2025 ends in the fifth row.
+  ProgramRun run;
+  run.run(calendar("2025") + answers({"3"}));
+  EXPECT_EQ(rows(run.console(), 3, 10),
+            "                              1             1   2   3   4   5\n"
+            "      2   3   4   5   6   7   8     6   7   8   9  10  11  12\n"
+            "      9  10  11  12  13  14  15    13  14  15  16  17  18  19\n"
+            "     16  17  18  19  20  21  22    20  21  22  23  24  25  26\n"
+            "     23  24  25  26  27  28  29    27  28  29  30\n"
+            "     30  31\n"
+            "\n"
+            "ENTER NUMBER FOR MONTH, EX. 1 = JAN, 2 = FEB, 3 = MAR, 4 = APR, 5 = MAY 6 = JUN,");
+}
+
 // November 2024 starts on a Friday, December 2024 on a Sunday.
 constexpr const char* kNovemberDecember2024 =
     "    NOVEMBER                2024    DECEMBER                2024\n"
