@@ -44,14 +44,21 @@ constexpr int backgroundCode(int colour) {
   return colour < 8 ? 40 + kAnsiColour[colour] : 100 + kAnsiColour[colour - 8];
 }
 
-void appendNumber(std::string& out, int n) {
+// Writes n's digits at `to`, returns the end.
+char* putNumber(char* to, int n) {
   char digits[12];
   int count = 0;
   do {
     digits[count++] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n > 0);
-  while (count > 0) out += digits[--count];
+  while (count > 0) *to++ = digits[--count];
+  return to;
+}
+
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  out.append(digits, static_cast<std::size_t>(putNumber(digits, n) - digits));
 }
 
 int digitCount(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
@@ -61,6 +68,38 @@ void csi(std::string& out, int n, char final) {
   out += "\x1b[";
   if (n != 1) appendNumber(out, n);
   out += final;
+}
+
+// A cursor move or another short sequence, built without the heap.
+struct Sequence {
+  char bytes[24];
+  int length = 0;
+
+  void add(char c) { bytes[length++] = c; }
+  void add(const Sequence& more) {
+    std::memcpy(bytes + length, more.bytes, static_cast<std::size_t>(more.length));
+    length += more.length;
+  }
+  // CSI with one parameter; a parameter of 1 is the default and left out.
+  void csi(int n, char final) {
+    add('\x1b');
+    add('[');
+    if (n != 1) length = static_cast<int>(putNumber(bytes + length, n) - bytes);
+    add(final);
+  }
+};
+
+Sequence cursorPositionSequence(int row, int column) {
+  Sequence out;
+  out.add('\x1b');
+  out.add('[');
+  if (row != 1 || column != 1) out.length = static_cast<int>(putNumber(out.bytes + 2, row) - out.bytes);
+  if (column != 1) {
+    out.add(';');
+    out.length = static_cast<int>(putNumber(out.bytes + out.length, column) - out.bytes);
+  }
+  out.add('H');
+  return out;
 }
 
 std::string cursorPosition(int row, int column) {
@@ -81,19 +120,6 @@ bool sameWord(const Cell* a, const Cell* b) {
   std::memcpy(&x, a, sizeof x);
   std::memcpy(&y, b, sizeof y);
   return x == y;
-}
-
-// Whether two rows hold the same bytes, compared a word at a time.
-bool sameRow(const Cell* a, const Cell* b) {
-  std::uint64_t difference = 0;
-  for (int i = 0; i < kColumns; i += 4) {
-    std::uint64_t x;
-    std::uint64_t y;
-    std::memcpy(&x, a + i, sizeof x);
-    std::memcpy(&y, b + i, sizeof y);
-    difference |= x ^ y;
-  }
-  return difference == 0;
 }
 
 // Blanks look alike whatever their foreground: only the background shows.
@@ -182,7 +208,8 @@ void Renderer::render(TextConsole& console, std::string& out) {
     std::uint32_t changed = 0;
     int changedRows = 0;
     for (int row = 1; row <= kRows; ++row) {
-      if (!sameRow(&console.cell(row, 1), &shown_[(row - 1) * kColumns])) {
+      if (std::memcmp(&console.cell(row, 1), &shown_[(row - 1) * kColumns],
+                    sizeof(Cell) * kColumns) != 0) {
         changed |= 1u << (row - 1);
         ++changedRows;
       }
@@ -359,7 +386,10 @@ void Renderer::fillGap(const Cell* want, int row, int column, std::string& out) 
     cost += glyphLength(cell.code);
   }
   // No move forward along a row is shorter than three bytes.
-  if (cost > 3 && cost > static_cast<int>(moveSequence(row, column).size())) return;
+  if (cost > 3) {
+    char sequence[kLongestMove];
+    if (cost > moveSequence(row, column, sequence)) return;
+  }
   for (int c = cursor_.column; c < column; ++c) {
     const Glyph& glyph = glyphs_[want[c - 1].code];
     out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
@@ -406,37 +436,39 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
 
 // Writes the changed cells from `column` on that the attributes in force show rightly, up to
 // the first cell that is right already, needs other attributes or starts a run of blanks that
-// may be worth erasing. Returns the column after the last one written.
-int Renderer::writeRun(const Cell* want, Cell* have, int column, std::string& out) {
+// may be worth erasing. Returns the column after the last one written. The caller brings the
+// shown row up to date.
+int Renderer::writeRun(const Cell* want, const Cell* have, int column, std::string& out) {
   const Attribute current{static_cast<std::uint8_t>(attribute_)};
-  int end = column;
-  for (; end <= kColumns; ++end) {
-    const Cell cell = want[end - 1];
-    if (end > column) {
-      if (looksSame(cell, have[end - 1])) break;
-      if (isBlank(cell.code)) {
-        if (cell.attribute.background() != current.background()) break;
-        // Four blanks or more may be cheaper erased: the caller decides.
-        int blanks = 1;
-        while (blanks < 4 && end + blanks <= kColumns && isBlank(want[end + blanks - 1].code)) {
-          ++blanks;
-        }
-        if (blanks >= 4) break;
-      } else if (cell.attribute != current) {
+  const int background = current.background();
+  // Each glyph is copied as four bytes; the next one overwrites what lies beyond its length.
+  char bytes[4 * kColumns + 4];
+  std::memcpy(bytes, glyphs_[want[column - 1].code].bytes, 4);
+  char* end = bytes + glyphs_[want[column - 1].code].length;
+  int next = column + 1;
+  for (; next <= kColumns; ++next) {
+    const Cell cell = want[next - 1];
+    const Cell old = have[next - 1];
+    if (isBlank(cell.code)) {
+      const int cellBackground = cell.attribute.background();
+      if (cellBackground != background) break;
+      if (isBlank(old.code) && old.attribute.background() == cellBackground) break;
+      // Four blanks or more may be cheaper erased: the caller decides.
+      if (next + 3 <= kColumns && isBlank(want[next].code) && isBlank(want[next + 1].code) &&
+          isBlank(want[next + 2].code)) {
         break;
       }
+    } else if (cell == old || cell.attribute != current) {
+      break;
     }
     const Glyph& glyph = glyphs_[cell.code];
-    if (glyph.length == 1) {
-      out += glyph.bytes[0];
-    } else {
-      out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
-    }
-    have[end - 1] = cell;
+    std::memcpy(end, glyph.bytes, 4);
+    end += glyph.length;
   }
+  out.append(bytes, static_cast<std::size_t>(end - bytes));
   // With autowrap off the cursor stops at the window's last column after a glyph there.
-  cursor_.column = end - 1 < windowColumns_ ? end : 0;
-  return end;
+  cursor_.column = next - 1 < windowColumns_ ? next : 0;
+  return next;
 }
 
 void Renderer::renderCursor(const TextConsole& console, std::string& out) {
@@ -510,7 +542,8 @@ void Renderer::moveTo(int row, int column, std::string& out) {
     if (cursor_.column != 1) out += '\r';
     out += '\n';
   } else {
-    out += moveSequence(row, column);
+    char sequence[kLongestMove];
+    out.append(sequence, static_cast<std::size_t>(moveSequence(row, column, sequence)));
   }
   cursor_ = Position{row, column};
 }
@@ -524,58 +557,62 @@ bool Renderer::canStepVertically(int from, int to) const {
 }
 
 // The cheapest way from the known cursor to the cell: nothing, CR, CR LF, one step,
-// column-only, row-only or absolute.
-std::string Renderer::moveSequence(int row, int column) const {
+// column-only, row-only or absolute. Of two ways equally long the one tried first is taken.
+int Renderer::moveSequence(int row, int column, char* to) const {
   const Position at = cursor_;
-  if (at.row == row && at.column == column) return {};
-  std::string best = cursorPosition(row, column);
-  const auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
+  if (at.row == row && at.column == column) return 0;
+  Sequence best = cursorPositionSequence(row, column);
+  const auto consider = [&best](const Sequence& candidate) {
+    if (candidate.length < best.length) best = candidate;
   };
   // From a column (0 unknown) to `column` on the same row.
   const auto horizontal = [column](int from) {
-    if (from == column) return std::string();
-    if (column == 1) return std::string("\r");
-    std::string best;
-    csi(best, column, 'G');
-    const auto consider = [&best](std::string candidate) {
-      if (candidate.size() < best.size()) best = std::move(candidate);
-    };
-    std::string fromStart = "\r";
-    csi(fromStart, column - 1, 'C');
-    consider(fromStart);
-    if (from > 0) {
-      std::string step;
-      if (column == from - 1) {
-        step = "\b";
-      } else {
-        csi(step, column > from ? column - from : from - column, column > from ? 'C' : 'D');
-      }
-      consider(step);
+    Sequence way;
+    if (from == column) return way;
+    if (column == 1) {
+      way.add('\r');
+      return way;
     }
-    return best;
+    way.csi(column, 'G');
+    Sequence fromStart;
+    fromStart.add('\r');
+    fromStart.csi(column - 1, 'C');
+    if (fromStart.length < way.length) way = fromStart;
+    if (from > 0) {
+      Sequence step;
+      if (column == from - 1) {
+        step.add('\b');
+      } else {
+        step.csi(column > from ? column - from : from - column, column > from ? 'C' : 'D');
+      }
+      if (step.length < way.length) way = step;
+    }
+    return way;
   };
 
   if (at.row == row) {
     consider(horizontal(at.column));
   } else if (at.row > 0 && canStepVertically(at.row, row)) {
     const int distance = row - at.row;
-    std::string vertical;
+    Sequence vertical;
     if (distance > 0 && distance <= 2) {
-      vertical.assign(static_cast<std::size_t>(distance), '\n');
+      for (int i = 0; i < distance; ++i) vertical.add('\n');
     } else if (distance == -1) {
-      vertical = "\x1bM";
+      vertical.add('\x1b');
+      vertical.add('M');
     } else {
-      csi(vertical, distance > 0 ? distance : -distance, distance > 0 ? 'B' : 'A');
+      vertical.csi(distance > 0 ? distance : -distance, distance > 0 ? 'B' : 'A');
     }
-    consider(vertical + horizontal(at.column));
+    vertical.add(horizontal(at.column));
+    consider(vertical);
   }
   if (at.column == column && at.row != row) {
-    std::string rowOnly;
-    csi(rowOnly, row, 'd');
+    Sequence rowOnly;
+    rowOnly.csi(row, 'd');
     consider(rowOnly);
   }
-  return best;
+  std::memcpy(to, best.bytes, static_cast<std::size_t>(best.length));
+  return best.length;
 }
 
 // Sends only the attributes that differ; a blank needs only its background.

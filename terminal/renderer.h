@@ -56,19 +56,22 @@ class Renderer {
   void renderRow(const TextConsole& console, int row, std::string& out);
   void fillGap(const Cell* want, int row, int column, std::string& out);
   int eraseRun(int row, const Cell* want, int column, std::string& out);
-  int writeRun(const Cell* want, Cell* have, int column, std::string& out);
+  int writeRun(const Cell* want, const Cell* have, int column, std::string& out);
   void renderCursor(const TextConsole& console, std::string& out);
   void renderNotice(std::string& out);
 
   void moveTo(int row, int column, std::string& out);
-  std::string moveSequence(int row, int column) const;
+  // Writes the cheapest move from the cursor to the cell at `to` (at most kLongestMove bytes)
+  // and returns its length.
+  static constexpr int kLongestMove = 24;
+  int moveSequence(int row, int column, char* to) const;
   bool canStepVertically(int from, int to) const;
   void setAttribute(Attribute attribute, bool blank, std::string& out);
   void setScrollRegion(int top, int bottom, std::string& out);
   int glyphLength(std::uint8_t code) const { return glyphs_[code].length; }
 
   struct Glyph {
-    char bytes[4] = {};
+    char bytes[4] = {};  // the UTF-8 bytes, padded
     int length = 0;
   };
 
