@@ -141,7 +141,7 @@ void readDecimal(Scanner& scanner, ParsedNumber& result) {
 }
 
 // A type mark after the number: ! and # are taken as they stand, % needs a whole number that
-// fits 16 bits and & one that fits 32 bits.
+// fits 16 bits and & any whole number.
 void readTypeMark(Scanner& scanner, ParsedNumber& result) {
   const char mark = scanner.peek();
   if (mark != '!' && mark != '#' && mark != '%' && mark != '&') return;
@@ -150,7 +150,7 @@ void readTypeMark(Scanner& scanner, ParsedNumber& result) {
   const bool whole = std::floor(value) == value;
   if (mark == '%' && !(whole && value >= -32768 && value <= 32767)) {
     result.error = NumberError::TypeMismatch;
-  } else if (mark == '&' && !(whole && value >= -2147483648.0 && value <= 2147483647.0)) {
+  } else if (mark == '&' && !whole) {
     result.error = NumberError::TypeMismatch;
   }
 }

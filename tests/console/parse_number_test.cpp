@@ -73,7 +73,8 @@ TEST(ParseNumber, Forms) {
       {"32768%", 32768, 6, true, TypeMismatch},
       {"2.5%", 2.5, 4, true, TypeMismatch},
       {"70000&", 70000, 6, true},
-      {"2147483648&", 2147483648.0, 11, true, TypeMismatch},
+      {"2147483648&", 2147483648.0, 11, true},  // "&" takes any whole number
+      {"1E20&", 1e20, 5, true},
       {"1.5&", 1.5, 4, true, TypeMismatch},
       {"&HFFFF%", -1, 7, true},
       // The double range: beyond it Overflow, below it 0.
