@@ -246,6 +246,51 @@ TEST(ModifyDialogue, GroupTwoScrollsWithinTheBottomRowsAndChangesTheAddressOnly)
                        "F\n" + cells('E', 44) + "F\n" + cells('E', 36) + "F\nF"));
 }
 
+// Every question and new-value line of groups 2 to 5 as rows 20 to 25 show it at one moment of
+// the group (group 1 is shown whole above); lines that scroll out of the rows are caught by an
+// earlier moment.
+TEST(ModifyDialogue, QuestionAndNewValueLinesOfEachGroup) {
+  const struct {
+    std::vector<std::string_view> answers;
+    const char* bottomRows;
+  } cases[] = {
+      {{"2", "Y"},
+       "NEW STREET ADDRESS- IF NO, ENTER- N, IF YES, ENTER- Y\n? Y\nNEW STREET ADDRESS\n?\n\n"},
+      {{"2", "N", "Y"},
+       "NEW STREET ADDRESS- IF NO, ENTER- N, IF YES, ENTER- Y\n? N\n"
+       "NEW CITY- IF NO, ENTER- N, IF YES, ENTER- Y\n? Y\nNEW CITY\n?"},
+      {{"3", "Y"},
+       "CHANGE ASKING PRICE- IF NO, ENTER- N, IF YES, ENTER- Y\n? Y\n"
+       "ENTER PRICE AS EXAMPLE:200000- NO COMMAS\nENTER NEW PRICE\n?\n"},
+      {{"3", "N", "Y"},
+       "CHANGE DESCRIPTIVE COMMENTS\nIF NO, ENTER- N, IF YES, ENTER- Y\n? Y\n"
+       "ENTER NEW DESCRIPTION- BE BRIEF- DO NOT USE ANY COMMAS!\n"
+       "SEPARATE STATEMENTS WITH A PERIOD\n?"},
+      {{"4", "Y"}, "CHANGE AGE- IF NO, ENTER- N, IF YES- ENTER- Y\n? Y\nENTER AGE\n?\n\n"},
+      {{"4", "Y", "5", "Y"},
+       "? 5\nCHANGE SCHOOL SYSTEMS\n IF NO, ENTER- N, IF YES, ENTER- Y\n? Y\n"
+       " ENTER NEW SCHOOL SYSTEMS- REMEMBER NO COMMAS!!\n?"},
+      {{"5", "Y", "4/2.5"},
+       "CHANGE NUMBER BEDROOMS/BATHS- IF NO, ENTER- N, IF YES, ENTER- Y\n? Y\n"
+       "ENTER NUMBER BEDROOMS/BATHS AS EXAMPLE- 4/2.5\n? 4/2.5\n"
+       "CHANGE PROPERTY TYPE - IF NO, ENTER- N, IF YES, ENTER- Y\n?"},
+      {{"5", "Y", "4/2.5", "Y"},
+       "ENTER NUMBER BEDROOMS/BATHS AS EXAMPLE- 4/2.5\n? 4/2.5\n"
+       "CHANGE PROPERTY TYPE - IF NO, ENTER- N, IF YES, ENTER- Y\n? Y\n"
+       "NEW PROPERTY TYPE- ENTER 'H'- HOUSE, 'A'- APARTMENT, 'L'-LAND\n?"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun run;
+    run.writeFile("ESTATE", kFile);
+    std::vector<Key> keys = modify({"MORVANE", "N"});
+    for (std::string_view line : c.answers) keys = keys + typed(line) + Key::named(KeyName::Enter);
+    run.run(keys);
+    EXPECT_EQ(rows(run.console(), 20, 25), c.bottomRows) << "choice " << c.answers.front();
+    // The card above the bottom rows stands still.
+    EXPECT_EQ(rows(run.console(), 2, 2), "         MORVANE,LOAN TYPE:VA,(540)555-1234,");
+  }
+}
+
 TEST(ModifyDialogue, GroupThreeRefusesAPriceThatIsNoNumber) {
   ProgramRun run;
   run.writeFile("ESTATE", kFile);
