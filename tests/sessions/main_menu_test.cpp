@@ -1,6 +1,7 @@
 // The title, credit and menu screens and the menu's answers, run from the program's entry.
 #include <string>
 
+#include "app/settings.h"
 #include "tests/support/session.h"
 
 namespace domuscan::testing {
@@ -29,8 +30,7 @@ const std::string kMenuColours =
     "F\n"
     "F\n" +
     std::string(70, 'E') + "F\n" + std::string(45, 'E') + "F\n" + "F\n" + std::string(57, 'C') +
-    "F\n" + std::string(62, 'C') + "F\n" +
-    "F\nF\nF\nF\nF\nF\nF\nF\n" + std::string(27, 'E') + "F";
+    "F\n" + std::string(62, 'C') + "F\n" + "F\nF\nF\nF\nF\nF\nF\nF\n" + std::string(27, 'E') + "F";
 
 TEST(MainMenu, TitleScreenWaitsOnRow24) {
   ProgramRun run;
@@ -42,8 +42,8 @@ TEST(MainMenu, TitleScreenWaitsOnRow24) {
                        "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n"
                        "press enter to continue? ",
                        // Cleared in blinking yellow; the version line and the prompt in white.
-                       "u\n\n\n\n\n" + std::string(56, 'F') + "u\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n" +
-                           std::string(25, 'F') + "u"));
+                       "u\n\n\n\n\n" + std::string(56, 'F') +
+                           "u\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n" + std::string(25, 'F') + "u"));
   EXPECT_EQ(run.console().border(), 7);
 }
 
@@ -52,17 +52,20 @@ TEST(MainMenu, CreditScreenAfterAnyTitleAnswer) {
   run.run(answers({"ANYTHING AT ALL"}));
   EXPECT_TRUE(screenIs(
       run.console(),
-      "\n\n"
-      "DOMUSCAN IS A CUSTOM DESIGNED PROGRAM FOR RETRIEVING INFORMATION.\n"
-      "                        DESIGNED BY TELLAN MORVANE\n"
-      "\n\n"
-      "              412 HARBOR LANE, WESTBROOK, MAINE 04092  (207) 555-0148\n"
-      "\n"
-      // 77 characters do not fit from column 5: the fit rule moves them to column 1.
-      "    \n"
-      "CUSTOM PROGRAMS FOR MARINAS, STORAGE VAULTS, GOLF COURSES, ETC. ARE AVAILABLE\n"
-      "                         PRESS ENTER TO CONTINUE:\n"
-      "? ",
+      std::string("\n\n") +
+          "DOMUSCAN IS A CUSTOM DESIGNED PROGRAM FOR RETRIEVING INFORMATION.\n"
+          "                        DESIGNED BY TELLAN MORVANE\n"
+          "\n\n"
+          // The contact line is configurable; from column 15 a line of up to 66 characters fits.
+          "              " +
+          std::string(settings::creditContactLine) +
+          "\n"
+          "\n"
+          // 77 characters do not fit from column 5: the fit rule moves them to column 1.
+          "    \n"
+          "CUSTOM PROGRAMS FOR MARINAS, STORAGE VAULTS, GOLF COURSES, ETC. ARE AVAILABLE\n"
+          "                         PRESS ENTER TO CONTINUE:\n"
+          "? ",
       // Cleared in white; only the designer line is light red.
       "F\nF\nF\n" + std::string(51, 'C') + "F"));
 }
