@@ -147,6 +147,29 @@ TEST(SaveRequest, FromTheAddDialogue) {
   EXPECT_EQ(filesIn(run.folder()), 1);
 }
 
+// A save that fails on the bottom row: each line end of the report on row 25 scrolls the whole
+// screen, so the message, the row passed over and the one-key wait end up at the bottom.
+TEST(SaveRequest, FailedSaveReportsAtTheBottom) {
+  ProgramRun run;
+  std::filesystem::create_directory(run.folder() / "ESTATE");
+  const auto listing = answers({"2",   "SMITH",    "VA", "12 OAK ST", "WESTBROOK", "ME",    "04092",
+                                "207", "555-0148", "H",  "3/2",       "200000",    "NICE",  "25",
+                                "LHS", "WELL",     "N",  "estate",    "estate",    "estate"});
+  EXPECT_TRUE(run.run(passTitles() + listing + answers({"ESTATE"}) + Key::character('Q')));
+  EXPECT_EQ(run.exitStatus(), 1);
+  EXPECT_EQ(rows(run.console(), 16, 25),
+            "? N\n"
+            "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate\n"
+            "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate\n"
+            "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate\n"
+            "    NAME OF FILE TO WRITE- ENTER - ESTATE? ESTATE\n"
+            "\n"
+            "Path/File access error in module ESTATE   at address 1E4A:0276\n"
+            "\n"
+            "Hit any key to return to system\n");
+  EXPECT_TRUE(std::filesystem::is_directory(run.folder() / "ESTATE"));
+}
+
 // What one run saves, the next run loads: the save replaces the old file whole.
 TEST(SaveRequest, SavedListingsLoadInTheNextRun) {
   ProgramRun run;
