@@ -206,8 +206,13 @@ void syncFolder(const std::string& folder) {
 }  // namespace
 
 std::string readWholeFile(const std::string& path) {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  // Not blocking on open, so that a pipe under the name is refused instead of waited on.
+  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!file.isOpen()) fail(errno);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) fail(errno);
+  if (S_ISDIR(info.st_mode)) fail(EISDIR);
+  if (!S_ISREG(info.st_mode)) fail(EINVAL);
   std::string contents;
   char buffer[65536];
   for (;;) {

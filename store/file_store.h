@@ -23,7 +23,8 @@ struct FileCalls {
 };
 
 // The whole contents of the file at path. Failures stop the program through fatalError
-// ("File not found" when there is no such file).
+// ("File not found" when there is no such file; a folder, a pipe or a device under the name is
+// no data file).
 std::string readWholeFile(const std::string& path);
 
 // Replaces the contents of the file at path by contents. A symbolic link is followed, so the

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -392,6 +393,20 @@ TEST_F(DataFileOnDisk, DirectoryNamedEstate) {
   EXPECT_EQ(fatalMessage([&] { readTable(table); }), "Path/File access error");
   EXPECT_EQ(fatalMessage([&] { writeTable(table); }), "Path/File access error");
   EXPECT_TRUE(std::filesystem::is_directory("ESTATE"));
+}
+
+// A pipe or a device under the name is no data file: loading refuses it at once rather than
+// wait for a writer that may never come, or read a device that never ends.
+TEST_F(DataFileOnDisk, NotAFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo("ESTATE", 0600), 0);
+  PropertyTable table;
+  table.setUp();
+  ::alarm(10);  // a reader that waits ends the test here instead of hanging it
+  EXPECT_EQ(fatalMessage([&] { readTable(table); }), "Path/File access error");
+  std::filesystem::remove("ESTATE");
+  std::filesystem::create_symlink("/dev/zero", "ESTATE");
+  EXPECT_EQ(fatalMessage([&] { readTable(table); }), "Path/File access error");
+  ::alarm(0);
 }
 
 TEST_F(DataFileOnDisk, TooManyListingsLeaveTheFileAsItWas) {
