@@ -11,7 +11,7 @@
 //   F1-F4        ESC OP-OS  ESC[11~-ESC[14~  ESC[[A-ESC[[D (Linux)  ESC[1;mP-S
 //   F5-F12       ESC[15~ ESC[17~-ESC[21~ ESC[23~ ESC[24~  ESC[[E (Linux F5)
 //   keypad       ESC OM (Enter), ESC Oj-Oy (* + , - . / 0-9), ESC OX (=)
-//   Alt+letter   ESC and the letter
+//   Alt+letter   ESC and the letter; Alt with a cursor key (rxvt) ESC and the key's sequence
 // Any other complete sequence (CSI ... final, SS3 x) is dropped whole.
 #include "terminal/key_decoder.h"
 
@@ -234,7 +234,25 @@ Step nextKey(std::string_view bytes, bool utf8) {
   if ((second >= 'A' && second <= 'Z') || (second >= 'a' && second <= 'z')) {
     return Step{Outcome::Complete, 2, Key{KeyName::AltLetter, second}};
   }
-  if (second > 0x20 && second < 0x7F) return Step{Outcome::Complete, 2, named(KeyName::Ignored)};
+  if ((second > 0x20 && second < 0x7F) || second == 0x7F) {
+    return Step{Outcome::Complete, 2, named(KeyName::Ignored)};  // Alt+Backspace among them
+  }
+  if (second == 0x1B) {
+    // rxvt sends Alt with a cursor key as ESC and the key's sequence: the key as with xterm's
+    // Alt modifier. Two ESC alone are two Esc keys, once the pause shows that nothing follows.
+    if (bytes.size() == 2) return Step{Outcome::Incomplete, 0, {}};
+    if (bytes[2] == '[' || bytes[2] == 'O') {
+      const Step inner = nextKey(bytes.substr(1), utf8);
+      if (inner.outcome == Outcome::Incomplete) return inner;
+      return Step{Outcome::Complete, inner.length + 1, inner.key};
+    }
+  }
+  if (second >= 0x80 && utf8) {
+    // Alt with a non-ASCII character: one key that means nothing, not Esc and a character.
+    const Step inner = utf8Character(bytes.substr(1));
+    if (inner.outcome == Outcome::Incomplete) return inner;
+    return Step{Outcome::Complete, inner.length + 1, named(KeyName::Ignored)};
+  }
   // ESC before a control code, a blank or another ESC: the Esc key, then that byte anew.
   return Step{Outcome::Complete, 1, named(KeyName::Escape)};
 }
@@ -284,8 +302,8 @@ void KeyDecoder::decode(std::deque<Key>& keys) {
 
 void KeyDecoder::expire(std::deque<Key>& keys) {
   if (pending_.empty()) return;
-  if (pending_ == "\x1b") {
-    keys.push_back(named(KeyName::Escape));
+  if (pending_ == "\x1b" || pending_ == "\x1b\x1b") {
+    keys.insert(keys.end(), pending_.size(), named(KeyName::Escape));
   } else if (pending_ == "\x1bO") {
     keys.push_back(Key{KeyName::AltLetter, 'O'});
   } else if (static_cast<unsigned char>(pending_[0]) >= 0x80) {

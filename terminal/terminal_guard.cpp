@@ -24,6 +24,12 @@ constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV, S
                                    SIGFPE,  SIGILL, SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::size_t kSignalCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
 constexpr std::size_t kClosingCapacity = 1024;
+// Linux can map typed capitals to lower case (IUCLC); answers are compared case by case.
+#ifdef IUCLC
+constexpr tcflag_t kUpperToLower = IUCLC;
+#else
+constexpr tcflag_t kUpperToLower = 0;
+#endif
 constexpr char kDefaultClosing[] = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q\r\n";
 
 // The guard's state, shared with the signal handlers: the one piece of global state.
@@ -105,10 +111,12 @@ void onSuspend(int signal) {
   errno = saved;
 }
 
+// Also after a stop by SIGSTOP, which no handler sees: meanwhile the shell took the terminal,
+// set its own modes and wrote its lines over the screen.
 void onContinue(int) {
   const int saved = errno;
   installSuspend();
-  if (state.active && state.suspended) {
+  if (state.active) {
     ::tcsetattr(state.inputFd, TCSADRAIN, &state.raw);
     state.suspended = 0;
     state.resized = 1;  // the screen is no longer what was drawn: repaint it
@@ -170,7 +178,7 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
   if (::tcgetattr(inputFd, &state.original) != 0) fail("reading the terminal's modes");
   termios raw = state.original;
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON |
-                                        IXOFF | IXANY | PARMRK);
+                                        IXOFF | IXANY | PARMRK | kUpperToLower);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;

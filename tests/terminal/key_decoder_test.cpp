@@ -160,6 +160,32 @@ TEST(KeyDecoder, Utf8CharactersEnterAsTheirCodePage437Code) {
   EXPECT_EQ(show(decode("\xc3\xa9", false)), show({named(KeyName::Bell), named(KeyName::Bell)}));
 }
 
+// Alt with a key that is not a letter is one key: never Esc (which erases the entry) and then
+// the key.
+TEST(KeyDecoder, AltWithOtherKeysIsOneKeyNotEscAndTheKey) {
+  // rxvt's Alt with a cursor key: ESC and the key's sequence, the key as with xterm's modifier.
+  const Case cases[] = {
+      {"\x1b\x1b[D", named(KeyName::Left)}, {"\x1b\x1b[A", named(KeyName::Up)},
+      {"\x1b\x1bOC", named(KeyName::Right)}, {"\x1b\x1b[3~", named(KeyName::Delete)},
+      {"\x1b\x1b[7^", named(KeyName::CtrlHome)}, {"\x1b[1;3D", named(KeyName::Left)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(decode(c.bytes)), show({c.key})) << "bytes: " << (c.bytes + 1);
+  }
+  // Alt+Backspace and Alt with a non-ASCII character mean nothing; what follows is typed.
+  for (const char* bytes : {"\x1b\x7f", "\x1b\xc3\xa9", "\x1b\xe2\x96\x91", "\x1b\x1b[99~"}) {
+    EXPECT_EQ(show(decode(std::string(bytes) + "X")), show({Key::character('X')})) << (bytes + 1);
+  }
+  // Cut over two reads, the same keys.
+  KeyDecoder decoder;
+  std::deque<Key> keys;
+  for (std::string_view piece : {"\x1b", "\x1b[", "D", "\x1b\xc3", "\xa9"}) decoder.feed(piece, keys);
+  decoder.expire(keys);
+  EXPECT_EQ(show({keys.begin(), keys.end()}), show({named(KeyName::Left)}));
+  // Esc pressed twice, nothing after it: two Esc keys once the pause has passed.
+  EXPECT_EQ(show(decode("\x1b\x1b")), show({named(KeyName::Escape), named(KeyName::Escape)}));
+}
+
 TEST(KeyDecoder, ResetDropsWhatIsPending) {
   KeyDecoder decoder;
   std::deque<Key> keys;

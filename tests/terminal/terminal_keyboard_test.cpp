@@ -89,6 +89,37 @@ TEST(TerminalGuard, RawModeWhileRunningAndTheModesAsFoundAfterwards) {
   EXPECT_EQ(pty.output(), "BYE");
 }
 
+// Translations a shell or an earlier program may have left on: each is off while the program
+// runs (IUCLC would turn typed capitals into small letters) and on again afterwards.
+TEST(TerminalGuard, RawModeTurnsOffEveryTranslationFoundAndGivesThemBack) {
+  Pty pty;
+  termios found{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &found), 0);
+  tcflag_t input = IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | INPCK | PARMRK | BRKINT;
+#ifdef IUCLC
+  input |= IUCLC;
+#endif
+  found.c_iflag |= input;
+  found.c_oflag |= OPOST;
+  found.c_lflag |= ECHO | ECHONL | ICANON | ISIG | IEXTEN;
+  ASSERT_EQ(tcsetattr(pty.slave(), TCSANOW, &found), 0);
+  ASSERT_EQ(tcgetattr(pty.slave(), &found), 0);
+  {
+    TerminalGuard guard(pty.slave(), pty.slave());
+    termios raw{};
+    ASSERT_EQ(tcgetattr(pty.slave(), &raw), 0);
+    EXPECT_EQ(raw.c_iflag & input, 0u);
+    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+    EXPECT_EQ(raw.c_lflag & (ECHO | ECHONL | ICANON | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(raw.c_cc[VTIME], 0);
+  }
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
+  EXPECT_TRUE(sameModes(found, after));
+}
+
 struct Session {
   Session() : guard(pty.slave(), pty.slave()), keyboard(console, guard, TerminalTraits{}) {}
   ~Session() { guard.restore(); }
@@ -105,6 +136,30 @@ TEST(TerminalKeyboard, ScrollsTheWindowAwayThenShowsTheFrameBeforeWaiting) {
   s.pty.type("a");
   EXPECT_EQ(s.keyboard.readKey(), Key::character('a'));
   EXPECT_NE(s.pty.output().find("HELLO"), std::string::npos);
+}
+
+// Stopped by SIGSTOP (which no handler sees) and continued: the shell meanwhile set its own
+// modes and wrote over the screen, so raw mode is taken again and the screen repainted.
+TEST(TerminalKeyboard, ContinuedAfterAStopItTakesRawModeAgainAndRepaints) {
+  Session s;
+  s.console.print("HELLO", Separator::Semicolon);
+  s.keyboard.present();
+  s.pty.output();
+  termios cooked{};
+  ASSERT_EQ(tcgetattr(s.pty.slave(), &cooked), 0);
+  cooked.c_lflag |= ECHO | ICANON | ISIG;
+  cooked.c_iflag |= ICRNL;
+  ASSERT_EQ(tcsetattr(s.pty.slave(), TCSANOW, &cooked), 0);
+  ASSERT_EQ(kill(getpid(), SIGCONT), 0);
+  termios now{};
+  ASSERT_EQ(tcgetattr(s.pty.slave(), &now), 0);
+  EXPECT_EQ(now.c_lflag & (ECHO | ICANON | ISIG), 0u);
+  EXPECT_EQ(now.c_iflag & ICRNL, 0u);
+  s.pty.type("\r");
+  EXPECT_EQ(s.keyboard.readKey(), Key::named(KeyName::Enter));
+  const std::string out = s.pty.output();
+  EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << out;
+  EXPECT_NE(out.find("HELLO"), std::string::npos) << out;
 }
 
 TEST(TerminalKeyboard, SequenceSplitOverReadsAndEscAlone) {
