@@ -30,6 +30,8 @@ constexpr int kColumns = TextConsole::kColumns;
 // A frame that changes at least this many rows may be cheaper drawn on a cleared window.
 constexpr int kClearTrialRows = 8;
 constexpr std::uint32_t kAllRows = (1u << kRows) - 1;
+constexpr int kBandRows = 5;
+static_assert(kRows % kBandRows == 0);
 
 static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell> && kColumns % 4 == 0,
               "rows are compared and copied as bytes, four cells to a word");
@@ -207,11 +209,18 @@ void Renderer::render(TextConsole& console, std::string& out) {
     }
     std::uint32_t changed = 0;
     int changedRows = 0;
-    for (int row = 1; row <= kRows; ++row) {
-      if (std::memcmp(&console.cell(row, 1), &shown_[(row - 1) * kColumns],
-                    sizeof(Cell) * kColumns) != 0) {
-        changed |= 1u << (row - 1);
-        ++changedRows;
+    // A key changes a row or two: bands of rows that are the same are passed over whole.
+    for (int band = 1; band <= kRows; band += kBandRows) {
+      if (std::memcmp(&console.cell(band, 1), &shown_[(band - 1) * kColumns],
+                      sizeof(Cell) * kColumns * kBandRows) == 0) {
+        continue;
+      }
+      for (int row = band; row < band + kBandRows; ++row) {
+        if (std::memcmp(&console.cell(row, 1), &shown_[(row - 1) * kColumns],
+                        sizeof(Cell) * kColumns) != 0) {
+          changed |= 1u << (row - 1);
+          ++changedRows;
+        }
       }
     }
     if (changedRows >= kClearTrialRows) {
