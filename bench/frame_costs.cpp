@@ -14,15 +14,14 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool isBlank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
 
-std::size_t glyphBytes(std::uint8_t code) {
-  return isBlank(code) ? 1 : glyphUtf8(code).size();
-}
+std::size_t glyphBytes(std::uint8_t code) { return isBlank(code) ? 1 : glyphUtf8(code).size(); }
 
 std::string fullAttribute(Attribute attribute) {
   const int f = attribute.foreground();
   const int b = attribute.background();
-  std::string out = "\x1b[0;" + std::to_string(f < 8 ? 30 + kAnsiColour[f] : 90 + kAnsiColour[f - 8]) +
-                    ";" + std::to_string(40 + kAnsiColour[b]);
+  std::string out = "\x1b[0;" +
+                    std::to_string(f < 8 ? 30 + kAnsiColour[f] : 90 + kAnsiColour[f - 8]) + ";" +
+                    std::to_string(40 + kAnsiColour[b]);
   if (attribute.blink()) out += ";5";
   return out + "m";
 }

@@ -21,7 +21,7 @@ namespace domuscan::bench {
 namespace {
 
 // DOS colour numbers in curses order: DOS 1 is blue, curses 1 is red.
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 short cursesColour(int dos) {

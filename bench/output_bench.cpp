@@ -190,8 +190,9 @@ int run(int argc, char** argv) {
   }
   if (argc > 1 && std::strcmp(argv[1], "--breakdown") == 0) {
     const Breakdown b = breakdown(oursBytes);
-    std::printf("glyphs %zu  colours %zu  moves %zu  erases %zu  region %zu  cursor %zu  other %zu\n",
-                b.glyphs, b.colours, b.moves, b.erases, b.region, b.cursor, b.other);
+    std::printf(
+        "glyphs %zu  colours %zu  moves %zu  erases %zu  region %zu  cursor %zu  other %zu\n",
+        b.glyphs, b.colours, b.moves, b.erases, b.region, b.cursor, b.other);
     return 0;
   }
   if (listFrames) {
@@ -222,14 +223,15 @@ int run(int argc, char** argv) {
 
   // An insert in the middle of a 200-character entry: the rest of the entry moves right.
   std::vector<Key> entry;
-  for (int i = 0; i < 200; ++i) entry.push_back(Key::character(static_cast<std::uint8_t>('A' + i % 26)));
+  for (int i = 0; i < 200; ++i)
+    entry.push_back(Key::character(static_cast<std::uint8_t>('A' + i % 26)));
   for (int i = 0; i < 100; ++i) entry.push_back(Key::named(KeyName::Left));
   entry.push_back(Key::named(KeyName::Insert));
   entry.push_back(Key::character('X'));
   const LastFrame insert = lastFrame(recordFrames(atMenu(entry), true));
   printRow({"insert mid 200-char entry: bytes", static_cast<double>(insert.ours.size()),
-            static_cast<double>(insert.ncurses), static_cast<double>(insert.lower),
-            "<= 1.2x lower", static_cast<double>(insert.ours.size()) <= 1.2 * static_cast<double>(insert.lower),
+            static_cast<double>(insert.ncurses), static_cast<double>(insert.lower), "<= 1.2x lower",
+            static_cast<double>(insert.ours.size()) <= 1.2 * static_cast<double>(insert.lower),
             RatioOf::Lower, ""});
 
   // One scroll of the viewport and the new row's text.

@@ -44,7 +44,8 @@ class RecordingKeyboard : public Keyboard {
 class TemporaryFolder {
  public:
   TemporaryFolder() : previous_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "domuscan-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "domuscan-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     folder_ = pattern;
     std::filesystem::current_path(folder_);
@@ -96,27 +97,85 @@ std::string tourEstate() {
 std::vector<Key> tourKeys() {
   return answerKeys({
       // Title and credit screens.
-      "", "",
+      "",
+      "",
       // Load the ten listings.
-      "1", "estate", "ESTATE",
+      "1",
+      "estate",
+      "ESTATE",
       // Add one, with a short name, a long state and a short zip code refused on the way.
-      "2", "S", "ALDER", "VA", "12 ELM ST", "PORTLAND", "MAINE", "ME", "0410", "04101", "207",
-      "555-1234", "H", "3/2", "200000", "QUIET STREET NEAR THE PARK", "25", "LHS",
-      "WELL. SEPTIC", "N",
+      "2",
+      "S",
+      "ALDER",
+      "VA",
+      "12 ELM ST",
+      "PORTLAND",
+      "MAINE",
+      "ME",
+      "0410",
+      "04101",
+      "207",
+      "555-1234",
+      "H",
+      "3/2",
+      "200000",
+      "QUIET STREET NEAR THE PARK",
+      "25",
+      "LHS",
+      "WELL. SEPTIC",
+      "N",
       // The save that follows, with one wrong name first.
-      "ESTATE.DAT", "ESTATE",
+      "ESTATE.DAT",
+      "ESTATE",
       // Load it back.
-      "1", "ESTATE",
+      "1",
+      "ESTATE",
       // Find MORVANE's three listings, go back to the last and delete it, then save.
-      "4", "MORVANE", "Y", "Y", "N", "2", "", "Y", "ESTATE",
+      "4",
+      "MORVANE",
+      "Y",
+      "Y",
+      "N",
+      "2",
+      "",
+      "Y",
+      "ESTATE",
       // Modify ALDER: name and loan type, then age and schools, then back to the menu.
-      "3", "ALDER", "N", "1", "N", "Y", "FHA", "N", "4", "Y", "30", "N", "N", "7",
+      "3",
+      "ALDER",
+      "N",
+      "1",
+      "N",
+      "Y",
+      "FHA",
+      "N",
+      "4",
+      "Y",
+      "30",
+      "N",
+      "N",
+      "7",
       // Three help pages.
-      "6", "1", "", "2", "", "4", "", "", "7",
+      "6",
+      "1",
+      "",
+      "2",
+      "",
+      "4",
+      "",
+      "",
+      "7",
       // The calendar for 2024, two passes, then the title screens again.
-      "7", "Y", "2024", "5", "11", "", "",
+      "7",
+      "Y",
+      "2024",
+      "5",
+      "11",
+      "",
+      "",
       // End.
-      "5", "Y",
+      "5",
+      "Y",
   });
 }
 

@@ -27,7 +27,7 @@ enum class KeyName : std::uint8_t {
   CtrlHome,
   CtrlPageDown,
   AltLetter,
-  Bell,     // any other key that sounds the bell (Ctrl+G, Ctrl+L, a character with no glyph code)
+  Bell,      // any other key that sounds the bell (Ctrl+G, Ctrl+L, a character with no glyph code)
   Function,  // F1 to F12: nothing happens
   Ignored,   // a key the editor does not know: nothing happens
 };
@@ -45,25 +45,26 @@ struct Key {
   // meaning, 127 as Backspace, everything else as a character.
   static constexpr Key fromByte(std::uint8_t code) {
     switch (code) {
-      case 2: return named(KeyName::CtrlLeft);    // Ctrl+B
-      case 3: return named(KeyName::Break);       // Ctrl+C
-      case 5: return named(KeyName::CtrlEnd);     // Ctrl+E
-      case 6: return named(KeyName::CtrlRight);   // Ctrl+F
-      case 7: return named(KeyName::Bell);        // Ctrl+G
-      case 8: return named(KeyName::Backspace);   // Ctrl+H
-      case 9: return named(KeyName::Tab);         // Ctrl+I
-      case 10: return named(KeyName::CtrlJ);      // Ctrl+J
-      case 11: return named(KeyName::Home);       // Ctrl+K
-      case 12: return named(KeyName::Bell);       // Ctrl+L
-      case 13: return named(KeyName::Enter);      // Ctrl+M
-      case 14: return named(KeyName::End);        // Ctrl+N
-      case 18: return named(KeyName::Insert);     // Ctrl+R
-      case 21: return named(KeyName::Escape);     // Ctrl+U
+      case 2: return named(KeyName::CtrlLeft);   // Ctrl+B
+      case 3: return named(KeyName::Break);      // Ctrl+C
+      case 5: return named(KeyName::CtrlEnd);    // Ctrl+E
+      case 6: return named(KeyName::CtrlRight);  // Ctrl+F
+      case 7: return named(KeyName::Bell);       // Ctrl+G
+      case 8: return named(KeyName::Backspace);  // Ctrl+H
+      case 9: return named(KeyName::Tab);        // Ctrl+I
+      case 10: return named(KeyName::CtrlJ);     // Ctrl+J
+      case 11: return named(KeyName::Home);      // Ctrl+K
+      case 12: return named(KeyName::Bell);      // Ctrl+L
+      case 13: return named(KeyName::Enter);     // Ctrl+M
+      case 14: return named(KeyName::End);       // Ctrl+N
+      case 18: return named(KeyName::Insert);    // Ctrl+R
+      case 21:
+        return named(KeyName::Escape);  // Ctrl+U
       // Ctrl+Z never enters an entry: the data file reader takes code 26 as the end of the file.
       case 26: return named(KeyName::Bell);
       case 27: return named(KeyName::Escape);
-      case 28: return named(KeyName::Right);      // Ctrl+Backslash
-      case 29: return named(KeyName::Left);       // Ctrl+]
+      case 28: return named(KeyName::Right);  // Ctrl+Backslash
+      case 29: return named(KeyName::Left);   // Ctrl+]
       case 0:
       case 20:
       case 30:

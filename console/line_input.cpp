@@ -234,8 +234,7 @@ class Editor {
     }
     console_.locate(row, TextConsole::kColumns);
     const Cell cell = console_.cell(row, TextConsole::kColumns);
-    if (cell.attribute ==
-        Attribute::fromColors(console_.foreground(), console_.background())) {
+    if (cell.attribute == Attribute::fromColors(console_.foreground(), console_.background())) {
       console_.writeChar(cell.code);
     }
   }
@@ -287,9 +286,7 @@ std::string LineInput::editLine(std::size_t maxLength) {
     const std::string& entry = editor.entry();
     const std::size_t position = editor.position();
     switch (key.name) {
-      case KeyName::Character:
-        editor.type(static_cast<char>(key.code));
-        break;
+      case KeyName::Character: editor.type(static_cast<char>(key.code)); break;
       case KeyName::Enter:
         // The line end that follows comes after the entry's last row, wherever the position is.
         editor.setInsert(false);
@@ -302,9 +299,7 @@ std::string LineInput::editLine(std::size_t maxLength) {
           editor.erase(0, entry.empty() ? 0 : 1);
         }
         break;
-      case KeyName::Delete:
-        editor.erase(position, position < entry.size() ? 1 : 0);
-        break;
+      case KeyName::Delete: editor.erase(position, position < entry.size() ? 1 : 0); break;
       case KeyName::Left:
         editor.setInsert(false);
         if (position > 0) editor.moveTo(position - 1);
@@ -349,27 +344,20 @@ std::string LineInput::editLine(std::size_t maxLength) {
         }
         break;
       }
-      case KeyName::Insert:
-        editor.setInsert(!editor.insert());
-        break;
+      case KeyName::Insert: editor.setInsert(!editor.insert()); break;
       case KeyName::Break:
         // The break report starts right after the entry.
         editor.cursorToEnd();
         throw FatalStop{"", true};
-      case KeyName::CtrlJ:
-        editor.setInsert(false);
-        break;
+      case KeyName::CtrlJ: editor.setInsert(false); break;
       case KeyName::Up:
       case KeyName::Down:
       case KeyName::CtrlHome:
       case KeyName::CtrlPageDown:
       case KeyName::AltLetter:
-      case KeyName::Bell:
-        console_.bell();
-        break;
+      case KeyName::Bell: console_.bell(); break;
       case KeyName::Function:
-      case KeyName::Ignored:
-        break;
+      case KeyName::Ignored: break;
     }
   }
 }

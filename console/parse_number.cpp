@@ -1,7 +1,7 @@
 #include "console/parse_number.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 

@@ -8,8 +8,8 @@ namespace domuscan {
 enum class NumberError : std::uint8_t { None, Overflow, TypeMismatch };
 
 struct ParsedNumber {
-  double value = 0;        // the double nearest to the number read; 0 when no digits
-  std::size_t used = 0;    // characters of the text that the number took (blanks inside count)
+  double value = 0;      // the double nearest to the number read; 0 when no digits
+  std::size_t used = 0;  // characters of the text that the number took (blanks inside count)
   NumberError error = NumberError::None;
   bool hasDigits = false;  // false for a text with no number at its start
 };

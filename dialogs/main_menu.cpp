@@ -92,8 +92,10 @@ void drawMenu(TextConsole& console) {
   emptyLines(console, 1);
   console.setColor(15, 1, 7);
   console.tab(4);
-  console.print("\x10" "1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON",
-                Semicolon);
+  console.print(
+      "\x10"
+      "1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON",
+      Semicolon);
   for (const char* line : {"2--ADD ESTATE (PROPERTY) TO FILE",
                            "3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME",
                            "4--DISPLAY OR DELETE AN ESTATE", "5--END PROGRAM",

@@ -176,8 +176,7 @@ void changeAgeAndSchools(Context& context, PropertyRecord& record) {
 }
 
 void changeRoomsAndType(Context& context, PropertyRecord& record) {
-  if (wantsChange(context,
-                  {"CHANGE NUMBER BEDROOMS/BATHS- IF NO, ENTER- N, IF YES, ENTER- Y"})) {
+  if (wantsChange(context, {"CHANGE NUMBER BEDROOMS/BATHS- IF NO, ENTER- N, IF YES, ENTER- Y"})) {
     changeText(context, {"ENTER NUMBER BEDROOMS/BATHS AS EXAMPLE- 4/2.5"}, record.bedroomsBaths);
   }
   if (wantsChange(context, {"CHANGE PROPERTY TYPE - IF NO, ENTER- N, IF YES, ENTER- Y"})) {

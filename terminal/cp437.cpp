@@ -41,9 +41,10 @@ const std::array<char, 256> kCp437ToAscii = [] {
   std::array<char, 256> table{};
   constexpr char low[] = " oov***.#o#mfdd*><|!PS_|^v><L-^v";
   constexpr char high[] =
-      "CueaaaaceeeiiiAA"   // 80
-      "EaAooouuyOUcLYPf"   // 90
-      "aiounNao?--?" "?!<>"  // A0
+      "CueaaaaceeeiiiAA"  // 80
+      "EaAooouuyOUcLYPf"  // 90
+      "aiounNao?--?"
+      "?!<>"               // A0
       ":%#|++++++|+++++"   // B0
       "++++-++++++++=++"   // C0
       "+++++++++++#_||-"   // D0

@@ -30,7 +30,7 @@ enum class Outcome { Complete, Incomplete };
 
 struct Step {
   Outcome outcome = Outcome::Complete;
-  std::size_t length = 0;           // bytes used
+  std::size_t length = 0;                  // bytes used
   Key key = Key::named(KeyName::Ignored);  // Ignored: nothing to deliver
 };
 
@@ -90,9 +90,18 @@ Key tildeKey(int number, int modifier) {
     case 2: return named(KeyName::Insert);
     case 3: return named(KeyName::Delete);
     case 6: return named(ctrl ? KeyName::CtrlPageDown : KeyName::Ignored);
-    case 11: case 12: case 13: case 14: case 15:
-    case 17: case 18: case 19: case 20: case 21:
-    case 23: case 24: return functionKey(modifier);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 23:
+    case 24: return functionKey(modifier);
     default: return named(KeyName::Ignored);
   }
 }
@@ -107,7 +116,10 @@ Key letterKey(unsigned char final, int modifier) {
     case 'D': return named(ctrl ? KeyName::CtrlLeft : KeyName::Left);
     case 'H': return named(ctrl ? KeyName::CtrlHome : KeyName::Home);
     case 'F': return named(ctrl ? KeyName::CtrlEnd : KeyName::End);
-    case 'P': case 'Q': case 'R': case 'S': return functionKey(modifier);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return functionKey(modifier);
     default: return named(KeyName::Ignored);
   }
 }
@@ -142,7 +154,8 @@ Key ss3Key(std::string_view parameters, unsigned char final) {
     case 'X': return Key::character('=');
     default: break;
   }
-  if (final >= 'j' && final <= 'y') return Key::character(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j']));
+  if (final >= 'j' && final <= 'y')
+    return Key::character(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j']));
   return letterKey(final, modifier);
 }
 
@@ -160,7 +173,8 @@ Step escapeSequence(std::string_view bytes, bool ss3) {
   }
   if (i >= bytes.size()) return Step{Outcome::Incomplete, 0, {}};
   const auto final = static_cast<unsigned char>(bytes[i]);
-  const std::string_view parameters = bytes.substr(parametersStart, parametersEnd - parametersStart);
+  const std::string_view parameters =
+      bytes.substr(parametersStart, parametersEnd - parametersStart);
   const std::string_view intermediates = bytes.substr(parametersEnd, i - parametersEnd);
   if (!ss3 && final == '$' && intermediates.empty()) {
     return Step{Outcome::Complete, i + 1, csiKey(parameters, {}, '$')};
@@ -186,7 +200,7 @@ Step utf8Character(std::string_view bytes) {
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
     value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;  // no overlong forms
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
     if (lead == 0xED) high = 0x9F;  // no surrogates
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
@@ -225,8 +239,9 @@ Step nextKey(std::string_view bytes, bool utf8) {
       if (bytes.size() == 3) return Step{Outcome::Incomplete, 0, {}};
       const auto final = static_cast<unsigned char>(bytes[3]);
       if (!isFinal(final)) return Step{Outcome::Complete, 3, named(KeyName::Ignored)};
-      return Step{Outcome::Complete, 4,
-                  final >= 'A' && final <= 'E' ? named(KeyName::Function) : named(KeyName::Ignored)};
+      return Step{
+          Outcome::Complete, 4,
+          final >= 'A' && final <= 'E' ? named(KeyName::Function) : named(KeyName::Ignored)};
     }
     return escapeSequence(bytes, false);
   }

@@ -24,8 +24,8 @@ class KeyDecoder {
   bool pending() const { return !pending_.empty(); }
 
   // No further byte came within the wait: what is pending is taken as it stands. A lone ESC is
-  // the Esc key (two of them two), ESC O is Alt+O, a cut-off UTF-8 character sounds the bell, and the start of a
-  // cut-off escape sequence is dropped.
+  // the Esc key (two of them two), ESC O is Alt+O, a cut-off UTF-8 character sounds the bell, and
+  // the start of a cut-off escape sequence is dropped.
   void expire(std::deque<Key>& keys);
 
   // Forgets every pending byte (type-ahead discarded).

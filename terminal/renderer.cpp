@@ -95,7 +95,8 @@ Sequence cursorPositionSequence(int row, int column) {
   Sequence out;
   out.add('\x1b');
   out.add('[');
-  if (row != 1 || column != 1) out.length = static_cast<int>(putNumber(out.bytes + 2, row) - out.bytes);
+  if (row != 1 || column != 1)
+    out.length = static_cast<int>(putNumber(out.bytes + 2, row) - out.bytes);
   if (column != 1) {
     out.add(';');
     out.length = static_cast<int>(putNumber(out.bytes + out.length, column) - out.bytes);
@@ -425,8 +426,8 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
   }
   // Erasing to the end of the row also erases the cells right of the grid: only where there
   // are none, or they have this colour already.
-  const bool toRowEnd = end > kColumns && !moreInRow &&
-                        (windowColumns_ == kColumns || borderShown_ == background);
+  const bool toRowEnd =
+      end > kColumns && !moreInRow && (windowColumns_ == kColumns || borderShown_ == background);
   // ECH leaves the cursor where it was: a later change in the row costs a move.
   const int cost = toRowEnd ? 3 : 3 + (count > 1 ? digitCount(count) : 0) + (moreInRow ? 3 : 0);
   if (count <= cost) return 0;
@@ -631,8 +632,8 @@ void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
     const Attribute current{static_cast<std::uint8_t>(attribute_)};
     if (blank) {
       if (current.background() == attribute.background()) return;
-      attribute = Attribute{static_cast<std::uint8_t>((current.value & 0x8F) |
-                                                      (attribute.value & 0x70))};
+      attribute =
+          Attribute{static_cast<std::uint8_t>((current.value & 0x8F) | (attribute.value & 0x70))};
     }
     std::string delta;
     const auto add = [&delta](int code) {

@@ -85,8 +85,8 @@ class Renderer {
   bool shownValid_ = false;
   bool noticeShown_ = false;
   Position cursor_;
-  int attribute_ = -1;   // the attribute value in force, -1 unknown
-  int regionTop_ = 0;    // 0: unknown
+  int attribute_ = -1;  // the attribute value in force, -1 unknown
+  int regionTop_ = 0;   // 0: unknown
   int regionBottom_ = 0;
   int cursorVisible_ = -1;
   int cursorShape_ = -1;  // 0 underline, 1 block

@@ -75,7 +75,7 @@ void giveBack(int action) noexcept {
 }
 
 void setDefault(int signal) noexcept {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   ::sigaction(signal, &action, nullptr);
@@ -94,7 +94,7 @@ void onEndSignal(int signal) {
 void onSuspend(int signal);
 
 void installSuspend() noexcept {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = onSuspend;
   sigemptyset(&action.sa_mask);
   ::sigaction(SIGTSTP, &action, nullptr);
@@ -201,7 +201,7 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
   (void)registered;
 
   for (std::size_t i = 0; i < kSignalCount; ++i) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handlerFor(kHandledSignals[i]);
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a resize must wake a blocked poll.

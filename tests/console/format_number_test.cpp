@@ -69,8 +69,8 @@ TEST(FormatNumber, WholeNumbersOfSevenDigitsArePlainEightAreRounded) {
 
 TEST(FormatNumber, PlainAndExponentThresholds) {
   expectAll({
-      {0.0000012f, " .0000012"},    // digits 12, power -7: plain
-      {0.00000125f, " 1.25E-06"},   // digits 125, power -8: exponent form
+      {0.0000012f, " .0000012"},   // digits 12, power -7: plain
+      {0.00000125f, " 1.25E-06"},  // digits 125, power -8: exponent form
       {0.00000001f, " 1E-08"},
       {0.9999999f, " .9999999"},
       // Single values near powers of ten lie just below them: the rounding carries.
@@ -78,8 +78,8 @@ TEST(FormatNumber, PlainAndExponentThresholds) {
       {0.00001f, " .00001"},
       {0.000001f, " .000001"},
       {1E+11f, " 1E+11"},
-      {0.0009765625f, " 9.765625E-04"},  // seven digits after three zeros: power -10
-      {0.00048828125f, " 4.882813E-04"}, // exact half at the eighth digit rounds up
+      {0.0009765625f, " 9.765625E-04"},   // seven digits after three zeros: power -10
+      {0.00048828125f, " 4.882813E-04"},  // exact half at the eighth digit rounds up
       {0.0390625f, " .0390625"},
       {1234.5678f, " 1234.568"},
       {999999.94f, " 999999.9"},
@@ -111,9 +111,9 @@ TEST(FormatNumber, IntegersPrintLikeSingles) {
     std::int16_t value;
     const char* printed;
   };
-  for (const IntegerCase& c : {IntegerCase{1988, " 1988"}, IntegerCase{-5, "-5"},
-                               IntegerCase{0, " 0"}, IntegerCase{32767, " 32767"},
-                               IntegerCase{-32768, "-32768"}}) {
+  for (const IntegerCase& c :
+       {IntegerCase{1988, " 1988"}, IntegerCase{-5, "-5"}, IntegerCase{0, " 0"},
+        IntegerCase{32767, " 32767"}, IntegerCase{-32768, "-32768"}}) {
     EXPECT_EQ(formatNumber(c.value), c.printed) << "value " << c.value;
   }
 }

@@ -71,8 +71,8 @@ TEST(LineEditor, KeyTable) {
       {"Ctrl+Left from inside a word", keys({t("ONE TWO"), one(Left), one(CtrlLeft), t("X")}),
        "ONE XWO"},
       {"Ctrl+Left at position 0", keys({t("AB"), one(Home), one(CtrlLeft), t("X")}), "XB"},
-      {"Ctrl+Right to the next word",
-       keys({t("ONE, TWO"), one(Home), one(CtrlRight), t("X")}), "ONE, XWO"},
+      {"Ctrl+Right to the next word", keys({t("ONE, TWO"), one(Home), one(CtrlRight), t("X")}),
+       "ONE, XWO"},
       {"Ctrl+Right from a blank", keys({t("A  B"), one(Home), one(Right), one(CtrlRight), t("X")}),
        "A  X"},
       {"Ctrl+Right in the last word", keys({t("ONE TWO"), one(Left), one(CtrlRight), t("X")}),
@@ -92,8 +92,8 @@ TEST(LineEditor, KeyTable) {
       {"Backspace keeps insert",
        keys({t("ABCD"), one(Left), one(Left), one(Ins), one(Backspace), t("X")}), "AXCD"},
       {"Ins twice", keys({t("ABC"), one(Home), one(Ins), one(Ins), t("X")}), "XBC"},
-      {"a bell key keeps insert", keys({t("ABC"), one(Home), one(Ins), one(k(KeyName::Up)), t("X")}),
-       "XABC", 1},
+      {"a bell key keeps insert",
+       keys({t("ABC"), one(Home), one(Ins), one(k(KeyName::Up)), t("X")}), "XABC", 1},
       // Keys that sound the bell, keys that do nothing.
       {"bell keys",
        keys({t("AB"), one(k(KeyName::Up)), one(k(KeyName::Down)), one(k(KeyName::CtrlHome)),
@@ -105,7 +105,11 @@ TEST(LineEditor, KeyTable) {
        "AB"},
       {"control codes typed as glyphs", t("\x01\x04\x0F\x10\x11\x13\x16\x19"),
        "\x01\x04\x0F\x10\x11\x13\x16\x19"},
-      {"codes up to 255 and case kept", t("\xB0\xFF" "aZ"), "\xB0\xFF" "aZ"},
+      {"codes up to 255 and case kept",
+       t("\xB0\xFF"
+         "aZ"),
+       "\xB0\xFF"
+       "aZ"},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,8 +282,8 @@ TEST(LineEditor, EntryScrolledUpByItsOwnWrap) {
 TEST(LineEditor, EntryOnRow25BelowTheViewport) {
   Terminal terminal;
   terminal.console.locate(25, 75);
-  terminal.keyboard.add(keys({t("ABCDEFGH"), one(Home), t("X"), one(End), one(Backspace),
-                              one(Enter)}));
+  terminal.keyboard.add(
+      keys({t("ABCDEFGH"), one(Home), t("X"), one(End), one(Backspace), one(Enter)}));
   EXPECT_EQ(terminal.input.editLine(), "XBCDEFG");
   EXPECT_EQ(rows(terminal.console, 24, 25), "G\n" + std::string(74, ' ') + "XBCDEF");
   EXPECT_EQ(terminal.console.cursorRow(), 24);
@@ -289,8 +293,8 @@ TEST(LineEditor, EntryOnRow25BelowTheViewport) {
 template <typename T>
 struct ItemCase {
   const char* entry;
-  T value;                  // when taken
-  const char* errorLine;    // nullptr: taken; "": refused without an error line
+  T value;                // when taken
+  const char* errorLine;  // nullptr: taken; "": refused without an error line
 };
 
 // Runs one entry; a refused entry is followed by a second one ("7") that is taken.
@@ -333,7 +337,8 @@ TEST(PromptedInput, TextItems) {
       {"\"AB\" X", "", ""},
       {"\"AB\",", "", ""},
   };
-  checkItems<std::string>(cases, [](LineInput& input) { return input.inputText(""); }, "7");
+  checkItems<std::string>(
+      cases, [](LineInput& input) { return input.inputText(""); }, "7");
 }
 
 TEST(PromptedInput, NumberItems) {
@@ -366,7 +371,8 @@ TEST(PromptedInput, NumberItems) {
       {"2.5%", 0, "Type mismatch"},
       {"40000%", 0, "Type mismatch"},
   };
-  checkItems<float>(cases, [](LineInput& input) { return input.inputNumber(""); }, 7.0f);
+  checkItems<float>(
+      cases, [](LineInput& input) { return input.inputNumber(""); }, 7.0f);
 }
 
 TEST(PromptedInput, IntegerItems) {
@@ -391,8 +397,8 @@ TEST(PromptedInput, IntegerItems) {
       {"19X", 0, ""},
       {"2.5%", 0, "Type mismatch"},
   };
-  checkItems<std::int16_t>(cases, [](LineInput& input) { return input.inputInteger(""); },
-                           std::int16_t{7});
+  checkItems<std::int16_t>(
+      cases, [](LineInput& input) { return input.inputInteger(""); }, std::int16_t{7});
 }
 
 TEST(PromptedInput, PromptIsWrittenAfterTheRowAndAgainAfterARefusal) {

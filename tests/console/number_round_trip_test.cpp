@@ -45,17 +45,22 @@ float sevenDigitValue(float value) {
   return value < 0 ? -magnitude : magnitude;
 }
 
-float readBack(float value) {
-  return static_cast<float>(parseNumber(formatNumber(value)).value);
-}
+float readBack(float value) { return static_cast<float>(parseNumber(formatNumber(value)).value); }
 
 std::vector<float> sample() {
   std::vector<float> values;
   const float specials[] = {std::numeric_limits<float>::max(),
                             std::numeric_limits<float>::min(),
                             std::numeric_limits<float>::denorm_min(),
-                            0.1f, 1.0f / 3, 2.0f / 3, 123.456f, 12345678.0f, 9999999.0f,
-                            99999995.0f, 0.00000015f, 0.012345678f};
+                            0.1f,
+                            1.0f / 3,
+                            2.0f / 3,
+                            123.456f,
+                            12345678.0f,
+                            9999999.0f,
+                            99999995.0f,
+                            0.00000015f,
+                            0.012345678f};
   for (float v : specials) values.push_back(v);
   for (int power = -45; power <= 38; ++power) {
     const float ten = std::strtof(("1e" + std::to_string(power)).c_str(), nullptr);

@@ -56,8 +56,7 @@ TEST(FormatUsing, CalendarTitleLineUsesTheTemplateTwice) {
 
 TEST(FormatUsing, OutputEndsAfterTheLiteralsThatFollowTheLastItem) {
   // Only the first field used: the literals up to the number field follow, nothing after it.
-  EXPECT_EQ(formatUsing(kTitleTemplate, {std::string("MAY")}),
-            "    MAY                     ");
+  EXPECT_EQ(formatUsing(kTitleTemplate, {std::string("MAY")}), "    MAY                     ");
   // Three items: the template starts again with its leading literals, and stops after the name.
   EXPECT_EQ(formatUsing(kTitleTemplate, {std::string("MAY"), std::int16_t{1}, std::string("JUNE")}),
             "    MAY                        1    JUNE                    ");

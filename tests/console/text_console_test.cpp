@@ -44,153 +44,201 @@ TEST(TextConsole, CursorRules) {
          c.locate(24, 1);
          c.print("", Separator::NewLine);
        },
-       24, 1, {{1, "ROW 2"}, {23, "ROW 24"}, {24, ""}, {25, "ROW 25"}}},
+       24,
+       1,
+       {{1, "ROW 2"}, {23, "ROW 24"}, {24, ""}, {25, "ROW 25"}}},
       {"80 characters with Semicolon leave the line-full state",
        [&](TextConsole& c) {
          c.locate(3, 1);
          c.print(eighty, Separator::Semicolon);
        },
-       3, 81, {{3, eighty}, {4, "ROW 4"}}},
+       3,
+       81,
+       {{3, eighty}, {4, "ROW 4"}}},
       {"the next character after the line-full state goes to the next row",
        [&](TextConsole& c) {
          c.locate(3, 1);
          c.print(eighty, Separator::Semicolon);
          c.writeChar('X');
        },
-       4, 2, {{3, eighty}, {4, "XOW 4"}}},
+       4,
+       2,
+       {{3, eighty}, {4, "XOW 4"}}},
       {"the next character after the line-full state on the bottom row scrolls first",
        [&](TextConsole& c) {
          c.locate(24, 1);
          c.print(eighty, Separator::Semicolon);
          c.writeChar('X');
        },
-       24, 2, {{1, "ROW 2"}, {23, eighty}, {24, "X"}, {25, "ROW 25"}}},
+       24,
+       2,
+       {{1, "ROW 2"}, {23, eighty}, {24, "X"}, {25, "ROW 25"}}},
       {"80 characters with NewLine move down exactly one row",
        [&](TextConsole& c) {
          c.locate(3, 1);
          c.print(eighty, Separator::NewLine);
        },
-       4, 1, {{3, eighty}, {4, "ROW 4"}}},
+       4,
+       1,
+       {{3, eighty}, {4, "ROW 4"}}},
       {"an empty text in the line-full state fits; its NewLine moves down once",
        [&](TextConsole& c) {
          c.locate(3, 1);
          c.print(eighty, Separator::Semicolon);
          c.print("", Separator::NewLine);
        },
-       4, 1, {{4, "ROW 4"}}},
+       4,
+       1,
+       {{4, "ROW 4"}}},
       {"a text longer than a row wraps from column 1 without a line end first",
        [](TextConsole& c) {
          c.locate(3, 1);
          c.print(std::string(85, 'C'), Separator::Semicolon);
        },
-       4, 6, {{2, "ROW 2"}, {3, std::string(80, 'C')}, {4, "CCCCC"}}},
+       4,
+       6,
+       {{2, "ROW 2"}, {3, std::string(80, 'C')}, {4, "CCCCC"}}},
       {"a text that does not fit starts on the next row",
        [](TextConsole& c) {
          c.locate(3, 5);
          c.print(std::string(77, 'D'), Separator::Semicolon);
        },
-       4, 78, {{3, "ROW 3"}, {4, std::string(77, 'D')}}},
+       4,
+       78,
+       {{3, "ROW 3"}, {4, std::string(77, 'D')}}},
       {"a text that fits exactly stays on the row",
        [](TextConsole& c) {
          c.locate(3, 71);
          c.print("0123456789", Separator::Semicolon);
        },
-       3, 81, {{3, "ROW 3" + std::string(65, ' ') + "0123456789"}}},
+       3,
+       81,
+       {{3, "ROW 3" + std::string(65, ' ') + "0123456789"}}},
       {"viewport 20 to 25: a line end on row 25 scrolls rows 20 to 25 only",
        [](TextConsole& c) {
          c.setViewport(20, 25);
          c.locate(25, 1);
          c.print("END", Separator::NewLine);
        },
-       25, 1, {{1, "ROW 1"}, {19, "ROW 19"}, {20, "ROW 21"}, {24, "END 25"}, {25, ""}}},
+       25,
+       1,
+       {{1, "ROW 1"}, {19, "ROW 19"}, {20, "ROW 21"}, {24, "END 25"}, {25, ""}}},
       {"start viewport: a line end on row 24 scrolls rows 1 to 24, row 25 stays",
        [](TextConsole& c) {
          c.locate(24, 1);
          c.print("AB", Separator::Semicolon);
          c.lineEnd();
        },
-       24, 1, {{1, "ROW 2"}, {23, "ABW 24"}, {24, ""}, {25, "ROW 25"}}},
+       24,
+       1,
+       {{1, "ROW 2"}, {23, "ABW 24"}, {24, ""}, {25, "ROW 25"}}},
       {"a line end on row 25 outside the viewport goes to the viewport bottom and scrolls",
        [](TextConsole& c) {
          c.locate(25, 1);
          c.print("X", Separator::NewLine);
        },
-       24, 1, {{1, "ROW 2"}, {23, "ROW 24"}, {24, ""}, {25, "XOW 25"}}},
+       24,
+       1,
+       {{1, "ROW 2"}, {23, "ROW 24"}, {24, ""}, {25, "XOW 25"}}},
       {"a wrap from row 25 outside the viewport scrolls the viewport",
        [&](TextConsole& c) {
          c.locate(25, 1);
          c.print(eighty + "Z", Separator::Semicolon);
        },
-       24, 2, {{23, "ROW 24"}, {24, "Z"}, {25, eighty}}},
+       24,
+       2,
+       {{23, "ROW 24"}, {24, "Z"}, {25, eighty}}},
       {"tab back to column 20 ends the line and writes 19 blanks",
        [](TextConsole& c) {
          c.locate(3, 58);
          c.tab(20);
        },
-       4, 20, {{4, ""}}},
+       4,
+       20,
+       {{4, ""}}},
       {"tab to the column the cursor stands on writes nothing",
        [](TextConsole& c) {
          c.locate(3, 3);
          c.tab(3);
        },
-       3, 3, {{3, "ROW 3"}}},
+       3,
+       3,
+       {{3, "ROW 3"}}},
       {"tab forward overwrites with blanks",
        [](TextConsole& c) {
          c.locate(3, 2);
          c.tab(5);
        },
-       3, 5, {{3, "R   3"}}},
+       3,
+       5,
+       {{3, "R   3"}}},
       {"tab in the line-full state counts column 81",
        [&](TextConsole& c) {
          c.locate(3, 1);
          c.print(eighty, Separator::Semicolon);
          c.tab(80);
        },
-       4, 80, {{3, eighty}, {4, ""}}},
+       4,
+       80,
+       {{3, eighty}, {4, ""}}},
       {"tab columns below 1 and beyond 80 wrap round",
        [](TextConsole& c) {
          c.locate(3, 6);
          c.tab(0);
          c.tab(87);
        },
-       4, 7, {{4, ""}}},
+       4,
+       7,
+       {{4, ""}}},
       {"an empty text with Comma writes 14 blanks; 72 characters then do not fit",
        [&](TextConsole& c) {
          c.locate(22, 1);
          c.print("", Separator::Comma);
          c.print(seventyTwo, Separator::NewLine);
        },
-       24, 1, {{22, ""}, {23, seventyTwo}, {24, "ROW 24"}}},
+       24,
+       1,
+       {{22, ""}, {23, seventyTwo}, {24, "ROW 24"}}},
       {"Comma from zone 4 moves to column 57",
        [](TextConsole& c) {
          c.locate(3, 43);
          c.print("ABC", Separator::Comma);
        },
-       3, 57, {{3, "ROW 3" + std::string(37, ' ') + "ABC"}}},
+       3,
+       57,
+       {{3, "ROW 3" + std::string(37, ' ') + "ABC"}}},
       {"Comma from the last zone ends the line without blanks",
        [](TextConsole& c) {
          c.locate(3, 57);
          c.print("ABC", Separator::Comma);
        },
-       4, 1, {{3, "ROW 3" + std::string(51, ' ') + "ABC"}, {4, "ROW 4"}}},
+       4,
+       1,
+       {{3, "ROW 3" + std::string(51, ' ') + "ABC"}, {4, "ROW 4"}}},
       {"Comma in the line-full state ends the line once",
        [&](TextConsole& c) {
          c.locate(3, 1);
          c.print(eighty, Separator::Comma);
        },
-       4, 1, {{4, "ROW 4"}}},
+       4,
+       1,
+       {{4, "ROW 4"}}},
       {"a number counts its sign and trailing blank: from column 74 it moves on",
        [](TextConsole& c) {
          c.locate(3, 74);
          c.print(200000.0f, Separator::Semicolon);
        },
-       4, 9, {{3, "ROW 3"}, {4, " 200000"}}},
+       4,
+       9,
+       {{3, "ROW 3"}, {4, " 200000"}}},
       {"a number from column 73 fits and leaves the line-full state",
        [](TextConsole& c) {
          c.locate(3, 73);
          c.print(200000.0f, Separator::Semicolon);
        },
-       3, 81, {{3, "ROW 3" + std::string(67, ' ') + " 200000"}}},
+       3,
+       81,
+       {{3, "ROW 3" + std::string(67, ' ') + " 200000"}}},
       {"numbers print with a sign character and one blank",
        [](TextConsole& c) {
          c.locate(3, 1);
@@ -199,27 +247,35 @@ TEST(TextConsole, CursorRules) {
          c.print(std::int16_t{1988}, Separator::Semicolon);
          c.print(std::int16_t{-5}, Separator::Semicolon);
        },
-       3, 17, {{3, " 25 -3  1988 -5"}}},
+       3,
+       17,
+       {{3, " 25 -3  1988 -5"}}},
       {"endStatement writes nothing and keeps the cursor",
        [](TextConsole& c) {
          c.locate(3, 1);
          c.print("AB", Separator::Semicolon);
          c.endStatement();
        },
-       3, 3, {{3, "ABW 3"}}},
+       3,
+       3,
+       {{3, "ABW 3"}}},
       {"setViewport moves the cursor to its top row",
        [](TextConsole& c) {
          c.locate(3, 7);
          c.setViewport(5, 10);
        },
-       5, 1, {{5, "ROW 5"}}},
+       5,
+       1,
+       {{5, "ROW 5"}}},
       {"a line end on a small viewport's bottom scrolls only that band",
        [](TextConsole& c) {
          c.setViewport(5, 7);
          c.locate(7, 1);
          c.lineEnd();
        },
-       7, 1, {{4, "ROW 4"}, {5, "ROW 6"}, {6, "ROW 7"}, {7, ""}, {8, "ROW 8"}}},
+       7,
+       1,
+       {{4, "ROW 4"}, {5, "ROW 6"}, {6, "ROW 7"}, {7, ""}, {8, "ROW 8"}}},
   };
   for (const CursorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +284,8 @@ TEST(TextConsole, CursorRules) {
     c.act(console);
     EXPECT_EQ(console.cursorRow(), c.row);
     EXPECT_EQ(console.cursorColumn(), c.column);
-    for (const auto& [row, text] : c.rowTexts) EXPECT_EQ(rowText(console, row), text) << "row " << row;
+    for (const auto& [row, text] : c.rowTexts)
+      EXPECT_EQ(rowText(console, row), text) << "row " << row;
   }
 }
 
@@ -362,7 +419,8 @@ TEST(TextConsole, ArgumentsOutOfRangeAreAnIllegalFunctionCall) {
       {"border 16", [](TextConsole& c) { c.setColor(7, 1, 16); }},
       {"row 0", [](TextConsole& c) { c.locate(0, 1); }},
       {"row 26", [](TextConsole& c) { c.locate(26, 1); }},
-      {"row outside the viewport", [](TextConsole& c) {
+      {"row outside the viewport",
+       [](TextConsole& c) {
          c.setViewport(10, 20);
          c.locate(9, 1);
        }},

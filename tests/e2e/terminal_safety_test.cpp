@@ -35,8 +35,8 @@ TEST_F(Estate, FatalReportGivesTheTerminalBackAndKeepsItsKeys) {
 }
 
 TEST_F(Estate, SignalsWhileTheReportWaitsRestoreTheTerminal) {
-  for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
-                                     std::pair{SIGINT, "SIGINT"}}) {
+  for (const auto& [signal, name] :
+       {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGINT, "SIGINT"}}) {
     TmuxRun run;
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(run.toMenu()) << name;
@@ -53,8 +53,8 @@ TEST_F(Estate, SignalsWhileTheReportWaitsRestoreTheTerminal) {
 // A lone ESC waits a moment for the rest of a sequence; a signal in that moment, or in the
 // middle of an entry, still leaves the terminal as it was.
 TEST_F(Estate, SignalsInTheMiddleOfAnEntryRestoreTheTerminal) {
-  for (const auto& [signal, name] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"},
-                                     std::pair{SIGINT, "SIGINT"}}) {
+  for (const auto& [signal, name] :
+       {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGINT, "SIGINT"}}) {
     TmuxRun run;
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(run.toMenu()) << name;

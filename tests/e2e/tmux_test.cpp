@@ -1,8 +1,8 @@
 // The real program in a real terminal: the menu in an 80x25 tmux window, the end, signals from
 // outside, the break, a small window, suspend and continue, and no terminal at all.
-#include "tests/support/tmux_run.h"
-
 #include <algorithm>
+
+#include "tests/support/tmux_run.h"
 
 namespace domuscan::testing {
 namespace {

@@ -9,13 +9,12 @@
 namespace domuscan::testing {
 namespace {
 
-const std::string kEndMarker =
-    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
 
 // The fifteen answers of a listing that passes every length rule, and its line in the file.
 const std::vector<std::string> kSmith = {
-    "SMITH", "VA",     "12 ELM ST",    "PORTLAND", "ME",  "04101",       "207", "555-1234",
-    "H",     "3/2",    "200000",       "QUIET STREET", "25", "LHS", "WELL. SEPTIC"};
+    "SMITH", "VA",  "12 ELM ST", "PORTLAND",     "ME", "04101", "207",         "555-1234",
+    "H",     "3/2", "200000",    "QUIET STREET", "25", "LHS",   "WELL. SEPTIC"};
 const std::string kSmithLine =
     "SMITH,VA,12 ELM ST,PORTLAND,ME,04101,207,555-1234,H,3/2,QUIET STREET,LHS, 200000  25 \r\n";
 
@@ -98,34 +97,34 @@ TEST(AddDialogue, EveryLengthRuleRefusesOnceAndAsksAgain) {
   ProgramRun second;
   second.run(upToAreaCode + answerKeys({"2071", "207", "5551234", "555-1234", "H", "3/2", "200000",
                                         "QUIET STREET", "25", "LHS", "WELL. SEPTIC"}));
-  EXPECT_TRUE(screenIs(
-      second.console(),
-      "? 2071\n"
-      "AREA CODE HAS 3 DIGITS\n"
-      "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:\n"
-      "? 207\n"
-      "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH\n"
-      "? 5551234\n"
-      "PHONE# SHOULD BE 8 CHARACTERS, COUNTING THE DASH! IF NO PHONE ENTER 000-0000\n"
-      "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH\n"
-      "? 555-1234\n"
-      "ENTER 'H' FOR HOUSE, 'A' FOR APARTMENT, 'L' FOR LAND.\n"
-      "? H\n"
-      "NUMBER BEDROOMS/BATHROOMS\n"
-      "? 3/2\n"
-      "ENTER ASKING PRICE FOR PROPERTY\n"
-      "? 200000\n"
-      "ENTER COMMENTS ABOUT PROPERTY- BE BRIEF!!-ONE OR TWO LINES- NO COMMAS\n"
-      "? QUIET STREET\n"
-      "AGE OF PROPERTY - IN YEARS\n"
-      "? 25\n"
-      "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!\n"
-      "? LHS\n"
-      "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS\n"
-      "? WELL. SEPTIC\n"
-      "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
-      "? ",
-      "F"));
+  EXPECT_TRUE(
+      screenIs(second.console(),
+               "? 2071\n"
+               "AREA CODE HAS 3 DIGITS\n"
+               "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:\n"
+               "? 207\n"
+               "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH\n"
+               "? 5551234\n"
+               "PHONE# SHOULD BE 8 CHARACTERS, COUNTING THE DASH! IF NO PHONE ENTER 000-0000\n"
+               "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH\n"
+               "? 555-1234\n"
+               "ENTER 'H' FOR HOUSE, 'A' FOR APARTMENT, 'L' FOR LAND.\n"
+               "? H\n"
+               "NUMBER BEDROOMS/BATHROOMS\n"
+               "? 3/2\n"
+               "ENTER ASKING PRICE FOR PROPERTY\n"
+               "? 200000\n"
+               "ENTER COMMENTS ABOUT PROPERTY- BE BRIEF!!-ONE OR TWO LINES- NO COMMAS\n"
+               "? QUIET STREET\n"
+               "AGE OF PROPERTY - IN YEARS\n"
+               "? 25\n"
+               "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!\n"
+               "? LHS\n"
+               "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS\n"
+               "? WELL. SEPTIC\n"
+               "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
+               "? ",
+               "F"));
 }
 
 // The fields come back from the file as typed; refused entries on either side of each length
@@ -133,11 +132,11 @@ TEST(AddDialogue, EveryLengthRuleRefusesOnceAndAsksAgain) {
 TEST(AddDialogue, ListingSavedLoadedInAFreshProgramAndFound) {
   ProgramRun entering;
   entering.run(passTitles() +
-               answerKeys({"2",        "",          "S",     "OX",     "OWNER FINANCE", "1 A ST",
-                           "ALFRED",   "MAI",       "M",     "  12  ", "0410",          "041011",
-                           "ABCDE",    "2071",      "20",    "000",    "5551234",       "555-12345",
-                           "000-0000", "L",         "0/0",   "1234567", "NO WELL YET",  "0.5",
-                           "NONE",     "NONE",      "N",     "ESTATE"}));
+               answerKeys({"2",        "",     "S",   "OX",      "OWNER FINANCE", "1 A ST",
+                           "ALFRED",   "MAI",  "M",   "  12  ",  "0410",          "041011",
+                           "ABCDE",    "2071", "20",  "000",     "5551234",       "555-12345",
+                           "000-0000", "L",    "0/0", "1234567", "NO WELL YET",   "0.5",
+                           "NONE",     "NONE", "N",   "ESTATE"}));
   const std::string file = entering.readFile("ESTATE");
   EXPECT_EQ(file,
             "OX,OWNER FINANCE,1 A ST,ALFRED,12,ABCDE,000,000-0000,L,0/0,NO WELL YET,NONE, 1234567 "
@@ -147,34 +146,34 @@ TEST(AddDialogue, ListingSavedLoadedInAFreshProgramAndFound) {
   ProgramRun finding;
   finding.writeFile("ESTATE", file);
   finding.run(passTitles() + answers({"1", "ESTATE", "4", "OX"}));
-  EXPECT_TRUE(screenIs(finding.console(),
-                       "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
-                       "\n"
-                       "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
-                       "    2--ADD ESTATE (PROPERTY) TO FILE\n"
-                       "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
-                       "    4--DISPLAY OR DELETE AN ESTATE\n"
-                       "    5--END PROGRAM\n"
-                       "    6--HELP WITH DOMUSCAN PROGRAM\n"
-                       "    7--CALENDAR ANY YEAR AND MONTH\n"
-                       "    SELECT NUMBER 1 TO 7 ? 4\n"
-                       "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-                       "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-                       "? OX\n"
-                       "\n"
-                       "OX,LOAN TYPE:OWNER FINANCE\n"
-                       "(000)000-0000\n"
-                       "TYPE OF PROPERTY:L\n"
-                       "1 A ST\n"
-                       "ALFRED,12.ABCDE\n"
-                       "\n"
-                       "ASKING PRICE-COMMENTS 1234567 /NO WELL YET\n"
-                       "AGE: .5 ,SCHOOLS:NONE\n"
-                       "NUMBER BEDROOMS/BATHROOMS:0/0\n"
-                       "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
-                       "? ",
-                       std::string(62, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\n" +
-                           std::string(28, 'E') + "F"));
+  EXPECT_TRUE(
+      screenIs(finding.console(),
+               "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
+               "\n"
+               "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
+               "    2--ADD ESTATE (PROPERTY) TO FILE\n"
+               "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
+               "    4--DISPLAY OR DELETE AN ESTATE\n"
+               "    5--END PROGRAM\n"
+               "    6--HELP WITH DOMUSCAN PROGRAM\n"
+               "    7--CALENDAR ANY YEAR AND MONTH\n"
+               "    SELECT NUMBER 1 TO 7 ? 4\n"
+               "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
+               "FOR AN EXAMPLE- TYPE IN MORVANE\n"
+               "? OX\n"
+               "\n"
+               "OX,LOAN TYPE:OWNER FINANCE\n"
+               "(000)000-0000\n"
+               "TYPE OF PROPERTY:L\n"
+               "1 A ST\n"
+               "ALFRED,12.ABCDE\n"
+               "\n"
+               "ASKING PRICE-COMMENTS 1234567 /NO WELL YET\n"
+               "AGE: .5 ,SCHOOLS:NONE\n"
+               "NUMBER BEDROOMS/BATHROOMS:0/0\n"
+               "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
+               "? ",
+               std::string(62, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\n" + std::string(28, 'E') + "F"));
 }
 
 // Entries the line input itself refuses are asked again there, without the dialogue's prompt.
@@ -208,33 +207,34 @@ TEST(AddDialogue, AnotherListingWithY) {
   const std::vector<Key> keys = passTitles() + answerKeys({"2"}) + answerKeys(kSmith);
   ProgramRun run;
   run.run(keys + answers({"Y"}));
-  EXPECT_TRUE(screenIs(run.console(),
-                       "? ME\n"
-                       "ZIP CODE\n"
-                       "? 04101\n"
-                       "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:\n"
-                       "? 207\n"
-                       "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH\n"
-                       "? 555-1234\n"
-                       "ENTER 'H' FOR HOUSE, 'A' FOR APARTMENT, 'L' FOR LAND.\n"
-                       "? H\n"
-                       "NUMBER BEDROOMS/BATHROOMS\n"
-                       "? 3/2\n"
-                       "ENTER ASKING PRICE FOR PROPERTY\n"
-                       "? 200000\n"
-                       "ENTER COMMENTS ABOUT PROPERTY- BE BRIEF!!-ONE OR TWO LINES- NO COMMAS\n"
-                       "? QUIET STREET\n"
-                       "AGE OF PROPERTY - IN YEARS\n"
-                       "? 25\n"
-                       "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!\n"
-                       "? LHS\n"
-                       "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS\n"
-                       "? WELL. SEPTIC\n"
-                       "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
-                       "? Y\n"
-                       "LAST NAME OF OWNER OR MORTAGE HOLDER\n"
-                       "? ",
-                       "F"));
+  EXPECT_TRUE(
+      screenIs(run.console(),
+               "? ME\n"
+               "ZIP CODE\n"
+               "? 04101\n"
+               "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:\n"
+               "? 207\n"
+               "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH\n"
+               "? 555-1234\n"
+               "ENTER 'H' FOR HOUSE, 'A' FOR APARTMENT, 'L' FOR LAND.\n"
+               "? H\n"
+               "NUMBER BEDROOMS/BATHROOMS\n"
+               "? 3/2\n"
+               "ENTER ASKING PRICE FOR PROPERTY\n"
+               "? 200000\n"
+               "ENTER COMMENTS ABOUT PROPERTY- BE BRIEF!!-ONE OR TWO LINES- NO COMMAS\n"
+               "? QUIET STREET\n"
+               "AGE OF PROPERTY - IN YEARS\n"
+               "? 25\n"
+               "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!\n"
+               "? LHS\n"
+               "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS\n"
+               "? WELL. SEPTIC\n"
+               "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
+               "? Y\n"
+               "LAST NAME OF OWNER OR MORTAGE HOLDER\n"
+               "? ",
+               "F"));
 
   // Both listings reach the file, in the order entered; empty texts and numbers are kept empty.
   ProgramRun saved;
@@ -249,33 +249,34 @@ TEST(AddDialogue, NSavesThroughTheSaveQuestion) {
   const std::vector<Key> keys = passTitles() + answerKeys({"2"}) + answerKeys(kSmith);
   ProgramRun run;
   run.run(keys + answers({"N"}));
-  EXPECT_TRUE(screenIs(run.console(),
-                       "STATE--USE 2 LETTER ABBREVIATION:\n"
-                       "? ME\n"
-                       "ZIP CODE\n"
-                       "? 04101\n"
-                       "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:\n"
-                       "? 207\n"
-                       "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH\n"
-                       "? 555-1234\n"
-                       "ENTER 'H' FOR HOUSE, 'A' FOR APARTMENT, 'L' FOR LAND.\n"
-                       "? H\n"
-                       "NUMBER BEDROOMS/BATHROOMS\n"
-                       "? 3/2\n"
-                       "ENTER ASKING PRICE FOR PROPERTY\n"
-                       "? 200000\n"
-                       "ENTER COMMENTS ABOUT PROPERTY- BE BRIEF!!-ONE OR TWO LINES- NO COMMAS\n"
-                       "? QUIET STREET\n"
-                       "AGE OF PROPERTY - IN YEARS\n"
-                       "? 25\n"
-                       "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!\n"
-                       "? LHS\n"
-                       "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS\n"
-                       "? WELL. SEPTIC\n"
-                       "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
-                       "? N\n"
-                       "    NAME OF FILE TO WRITE- ENTER - ESTATE? ",
-                       "F"));
+  EXPECT_TRUE(
+      screenIs(run.console(),
+               "STATE--USE 2 LETTER ABBREVIATION:\n"
+               "? ME\n"
+               "ZIP CODE\n"
+               "? 04101\n"
+               "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:\n"
+               "? 207\n"
+               "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH\n"
+               "? 555-1234\n"
+               "ENTER 'H' FOR HOUSE, 'A' FOR APARTMENT, 'L' FOR LAND.\n"
+               "? H\n"
+               "NUMBER BEDROOMS/BATHROOMS\n"
+               "? 3/2\n"
+               "ENTER ASKING PRICE FOR PROPERTY\n"
+               "? 200000\n"
+               "ENTER COMMENTS ABOUT PROPERTY- BE BRIEF!!-ONE OR TWO LINES- NO COMMAS\n"
+               "? QUIET STREET\n"
+               "AGE OF PROPERTY - IN YEARS\n"
+               "? 25\n"
+               "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!\n"
+               "? LHS\n"
+               "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS\n"
+               "? WELL. SEPTIC\n"
+               "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
+               "? N\n"
+               "    NAME OF FILE TO WRITE- ENTER - ESTATE? ",
+               "F"));
   EXPECT_FALSE(std::filesystem::exists(run.folder() / "ESTATE"));
 
   ProgramRun saved;
@@ -317,33 +318,34 @@ TEST(AddDialogue, ListingThatFillsTheTableThenYLeadsIntoFind) {
   run.writeFile("ESTATE", estateOf(199));
   run.run(passTitles() + answers({"1", "ESTATE", "2"}) + answerKeys(kSmith) +
           answers({"Y", "SMITH"}));
-  EXPECT_TRUE(screenIs(run.console(),
-                       "? QUIET STREET\n"
-                       "AGE OF PROPERTY - IN YEARS\n"
-                       "? 25\n"
-                       "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!\n"
-                       "? LHS\n"
-                       "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS\n"
-                       "? WELL. SEPTIC\n"
-                       "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
-                       "? Y\n"
-                       "FILE IS FULL--CANNOT ADD RECORDS\n"
-                       "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-                       "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-                       "? SMITH\n"
-                       "\n"
-                       "SMITH,LOAN TYPE:VA\n"
-                       "(207)555-1234\n"
-                       "TYPE OF PROPERTY:H\n"
-                       "12 ELM ST\n"
-                       "PORTLAND,ME.04101\n"
-                       "\n"
-                       "ASKING PRICE-COMMENTS 200000 /QUIET STREET\n"
-                       "AGE: 25 ,SCHOOLS:LHS\n"
-                       "NUMBER BEDROOMS/BATHROOMS:3/2\n"
-                       "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
-                       "? ",
-                       "F"));
+  EXPECT_TRUE(
+      screenIs(run.console(),
+               "? QUIET STREET\n"
+               "AGE OF PROPERTY - IN YEARS\n"
+               "? 25\n"
+               "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!\n"
+               "? LHS\n"
+               "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS\n"
+               "? WELL. SEPTIC\n"
+               "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
+               "? Y\n"
+               "FILE IS FULL--CANNOT ADD RECORDS\n"
+               "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
+               "FOR AN EXAMPLE- TYPE IN MORVANE\n"
+               "? SMITH\n"
+               "\n"
+               "SMITH,LOAN TYPE:VA\n"
+               "(207)555-1234\n"
+               "TYPE OF PROPERTY:H\n"
+               "12 ELM ST\n"
+               "PORTLAND,ME.04101\n"
+               "\n"
+               "ASKING PRICE-COMMENTS 200000 /QUIET STREET\n"
+               "AGE: 25 ,SCHOOLS:LHS\n"
+               "NUMBER BEDROOMS/BATHROOMS:3/2\n"
+               "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
+               "? ",
+               "F"));
 }
 
 }  // namespace

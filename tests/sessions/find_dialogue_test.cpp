@@ -38,8 +38,7 @@ const std::string kLine9 =
     "MORVANE,VA,1 SHORE DR,YORK,ME,03909,207,555-0009,A,2/1,NEAR BEACH,YHS,-1500  3.5 \r\n";
 const std::string kLine10 =
     "WELLS,VA,2 FARM RD,NAPLES,ME,04055,207,555-0010,H,5/3,HORSE BARN,LRHS, 450000  120 \r\n";
-const std::string kEndMarker =
-    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
 
 std::string estate(const std::vector<std::string>& lines) {
   std::string file;
@@ -47,8 +46,8 @@ std::string estate(const std::vector<std::string>& lines) {
   return file + kEndMarker;
 }
 
-const std::string kEstate = estate(
-    {kLine1, kLine2, kLine3, kLine4, kLine5, kLine6, kLine7, kLine8, kLine9, kLine10});
+const std::string kEstate =
+    estate({kLine1, kLine2, kLine3, kLine4, kLine5, kLine6, kLine7, kLine8, kLine9, kLine10});
 
 // The menu as every pass draws it, waiting for the choice.
 const std::string kMenu =
@@ -116,34 +115,34 @@ TEST(FindDialogue, ListingWithLongCommentsMovesThemToTheNextRowAndWraps) {
   ProgramRun run;
   run.writeFile("ESTATE", kEstate);
   run.run(loadThen({"4", "SMITH"}));
-  EXPECT_TRUE(screenIs(
-      run.console(),
-      "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
-      "    2--ADD ESTATE (PROPERTY) TO FILE\n"
-      "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
-      "    4--DISPLAY OR DELETE AN ESTATE\n"
-      "    5--END PROGRAM\n"
-      "    6--HELP WITH DOMUSCAN PROGRAM\n"
-      "    7--CALENDAR ANY YEAR AND MONTH\n"
-      "    SELECT NUMBER 1 TO 7 ? 4\n"
-      "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-      "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-      "? SMITH\n"
-      "\n"
-      "SMITH,LOAN TYPE:VA\n"
-      "(207)555-1234\n"
-      "TYPE OF PROPERTY:H\n"
-      "12 ELM ST\n"
-      "PORTLAND,ME.04101\n"
-      "\n"
-      "ASKING PRICE-COMMENTS 200000 /\n"
-      "SUNNY CORNER LOT WITH NEW ROOF AND FURNACE. FENCED YARD. TWO CAR GARAGE. CLOSE T\n"
-      "O LAKE AND SHOPS.\n"
-      "AGE: 25 ,SCHOOLS:LHS\n"
-      "NUMBER BEDROOMS/BATHROOMS:3/2\n"
-      "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
-      "? ",
-      "F\nF\nF\nF\nF\nF\nF\n" + std::string(28, 'E') + "F"));
+  EXPECT_TRUE(
+      screenIs(run.console(),
+               "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
+               "    2--ADD ESTATE (PROPERTY) TO FILE\n"
+               "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
+               "    4--DISPLAY OR DELETE AN ESTATE\n"
+               "    5--END PROGRAM\n"
+               "    6--HELP WITH DOMUSCAN PROGRAM\n"
+               "    7--CALENDAR ANY YEAR AND MONTH\n"
+               "    SELECT NUMBER 1 TO 7 ? 4\n"
+               "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
+               "FOR AN EXAMPLE- TYPE IN MORVANE\n"
+               "? SMITH\n"
+               "\n"
+               "SMITH,LOAN TYPE:VA\n"
+               "(207)555-1234\n"
+               "TYPE OF PROPERTY:H\n"
+               "12 ELM ST\n"
+               "PORTLAND,ME.04101\n"
+               "\n"
+               "ASKING PRICE-COMMENTS 200000 /\n"
+               "SUNNY CORNER LOT WITH NEW ROOF AND FURNACE. FENCED YARD. TWO CAR GARAGE. CLOSE T\n"
+               "O LAKE AND SHOPS.\n"
+               "AGE: 25 ,SCHOOLS:LHS\n"
+               "NUMBER BEDROOMS/BATHROOMS:3/2\n"
+               "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
+               "? ",
+               "F\nF\nF\nF\nF\nF\nF\n" + std::string(28, 'E') + "F"));
 }
 
 // Slots 2, 5 and 9 one below the other; the near misses in slots 4 and 6 are passed over.
@@ -206,7 +205,10 @@ TEST(FindDialogue, NoMatchEndsAtOnce) {
   const struct {
     std::string estateFile;
     std::string name;
-  } cases[] = {{kEstate, "smith"}, {kEstate, "MORVAN"}, {kEstate, ""}, {kEndMarker, ""},
+  } cases[] = {{kEstate, "smith"},
+               {kEstate, "MORVAN"},
+               {kEstate, ""},
+               {kEndMarker, ""},
                {kEndMarker, "SMITH"}};
   for (const auto& c : cases) {
     DialogueRun run(c.estateFile);
@@ -299,8 +301,7 @@ TEST(FindDialogue, OptionsOtherThanTwoShowTheMenu) {
     EXPECT_EQ(run.find(answers({"HALE", "N", option})), Next::MainMenu) << "option " << option;
     EXPECT_EQ(run.table.count(), 10);
     EXPECT_EQ(run.console.foreground(), 15);
-    EXPECT_EQ(rows(run.console, 18, 19), answerRow(option) + "\n")
-        << "option " << option;
+    EXPECT_EQ(rows(run.console, 18, 19), answerRow(option) + "\n") << "option " << option;
   }
 }
 
@@ -362,8 +363,8 @@ TEST(FindDialogue, DeleteConfirmedWithEnterRemovesTheListingAndReminds) {
   saved.writeFile("ESTATE", kEstate);
   saved.run(loadThen({"4", "MORVANE", "Y", "N", "2", "", "Y", "ESTATE"}));
   EXPECT_TRUE(screenIs(saved.console(), kMenu, kMenuColours));
-  EXPECT_EQ(saved.readFile("ESTATE"), estate({kLine1, kLine2, kLine3, kLine4, kLine6, kLine7,
-                                              kLine8, kLine9, kLine10}));
+  EXPECT_EQ(saved.readFile("ESTATE"),
+            estate({kLine1, kLine2, kLine3, kLine4, kLine6, kLine7, kLine8, kLine9, kLine10}));
 }
 
 TEST(FindDialogue, DeleteOfTheLastListingShortensTheTableOnly) {
@@ -386,8 +387,8 @@ TEST(FindDialogue, DeleteAnsweredOtherwiseKeepsTheListing) {
     saved.writeFile("ESTATE", kEstate);
     saved.run(loadThen({"4", "MORVANE", "Y", "N", "2", answer, "4", "MORVANE", "Y", "Y", "N", "2",
                         "", "Y", "ESTATE"}));
-    EXPECT_EQ(saved.readFile("ESTATE"), estate({kLine1, kLine2, kLine3, kLine4, kLine5, kLine6,
-                                                kLine7, kLine8, kLine10}))
+    EXPECT_EQ(saved.readFile("ESTATE"),
+              estate({kLine1, kLine2, kLine3, kLine4, kLine5, kLine6, kLine7, kLine8, kLine10}))
         << "answer [" << answer << "]";
   }
 }

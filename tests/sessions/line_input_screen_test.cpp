@@ -55,13 +55,12 @@ TEST(LineInputScreen, RedoFromStartAtTheViewportBottom) {
   terminal.keyboard.add(answers({"12ABC", "200000"}));
   EXPECT_EQ(terminal.input.inputNumber(""), 200000.0f);
   EXPECT_TRUE(screenIs(terminal.console,
-                       lines(4, 22) +
-                           "ASKING PRICE? 12ABC\n"
-                           "\n"
-                           "Redo from start\n"
-                           "? 200000\n"
-                           "\n"
-                           "ROW 25",
+                       lines(4, 22) + "ASKING PRICE? 12ABC\n"
+                                      "\n"
+                                      "Redo from start\n"
+                                      "? 200000\n"
+                                      "\n"
+                                      "ROW 25",
                        "F"));
   EXPECT_EQ(terminal.console.cursorRow(), 24);
 }
@@ -106,11 +105,11 @@ TEST(LineInputScreen, BreakReport) {
   ProgramRun waiting;
   EXPECT_FALSE(waiting.run(keys));
   EXPECT_TRUE(screenIs(waiting.console(),
-                       kTitleRows +
-                           "press enter to continue? ABCDEF*Break*\n"
-                           "Hit any key to return to system",
-                       "u\n\n\n\n\n" + std::string(56, 'F') + "u\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n" +
-                           std::string(31, 'F') + "u\nu"));
+                       kTitleRows + "press enter to continue? ABCDEF*Break*\n"
+                                    "Hit any key to return to system",
+                       "u\n\n\n\n\n" + std::string(56, 'F') +
+                           "u\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n" + std::string(31, 'F') +
+                           "u\nu"));
 
   ProgramRun ended;
   EXPECT_TRUE(ended.run(keys + Key::character('Q')));
@@ -137,10 +136,9 @@ TEST(LineInputScreen, LongEntryWrapsAndScrolls) {
 
   const std::string taken = "X" + entry.substr(1, 139);
   EXPECT_EQ(terminal.input.inputText(""), taken);
-  EXPECT_TRUE(screenIs(terminal.console,
-                       lines(3, 23) + "OWNER? " + taken.substr(0, 73) + "\n" + taken.substr(73) +
-                           "\n",
-                       "F"));
+  EXPECT_TRUE(screenIs(
+      terminal.console,
+      lines(3, 23) + "OWNER? " + taken.substr(0, 73) + "\n" + taken.substr(73) + "\n", "F"));
   EXPECT_EQ(terminal.console.cursorRow(), 24);
   EXPECT_EQ(terminal.console.cursorColumn(), 1);
 }

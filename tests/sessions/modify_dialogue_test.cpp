@@ -96,8 +96,9 @@ TEST(ModifyDialogue, CardRowsTooLongGoWhereThePrintRulePutsThem) {
       screen({{
                   {2, "         ASHWORTH,LOAN TYPE:"},
                   // The phone number fills the row to column 80; the comma goes below.
-                  {3, "OWNER FINANCE WITH TEN PERCENT DOWN AND A BALLOON PAYMENT IN YEAR5,(540)"
-                      "555-1234"},
+                  {3,
+                   "OWNER FINANCE WITH TEN PERCENT DOWN AND A BALLOON PAYMENT IN YEAR5,(540)"
+                   "555-1234"},
                   {4, ","},
                   {5, "         1402 NORTH RIVERBEND PARKWAY,CHRISTIANSBURG,VA,24073"},
                   {7, "         ASKING PRICE: 1250000"},
@@ -106,8 +107,9 @@ TEST(ModifyDialogue, CardRowsTooLongGoWhereThePrintRulePutsThem) {
                   {10, "         NUMBER BEDROOMS/BATHROOMS: 4/2.5,TYPE OF PORPERTY:"},
                   {11, "HOUSE WITH DETACHED WORKSHOP"},
                   {12, "COMMENTS:"},
-                  {13, "BRICK RANCH ON A QUIET CUL-DE-SAC. NEW ROOF AND FURNACE. FENCED YARD WITH "
-                       "GARDEN"},
+                  {13,
+                   "BRICK RANCH ON A QUIET CUL-DE-SAC. NEW ROOF AND FURNACE. FENCED YARD WITH "
+                   "GARDEN"},
                   {14, ". TWO CAR GARAGE. NICE"},
               },
               lookForAnother("")}),
@@ -135,8 +137,9 @@ TEST(ModifyDialogue, WrongAnswerToLookForAnotherScrollsTheCardWithoutRedrawingIt
                            {4, "         AGE 25 /SCHOOLS:OAK GROVE"},
                            {5, "         NUMBER BEDROOMS/BATHROOMS: 3/2,TYPE OF PORPERTY:H"},
                            {6, "COMMENTS:QUIET STREET"},
-                           {21, "   look for another property with same last name of owner- Y= "
-                                "YES, N= NO"},
+                           {21,
+                            "   look for another property with same last name of owner- Y= "
+                            "YES, N= NO"},
                            {22, "   enter N if you want to modify information? y"},
                            {24, "ANSWER 'Y' OR 'N'"},
                            {25, "? "},
@@ -154,10 +157,11 @@ TEST(ModifyDialogue, WrongChoicesAreAnsweredInRowsTwentyToTwentyFive) {
   run.writeFile("ESTATE", kFile);
   run.run(modify({"MORVANE", "N", "9", "2.5"}));
   // The look-for-another lines went with the first clear; the second clear wiped "? 2.5".
-  EXPECT_TRUE(screenIs(run.console(),
-                       screen({kCardA, modifyMenu("9"),
-                               {{20, "CHOOSE BY NUMBER: 1,2,3,4,5,6,7 ONLY!"}, {21, "? "}}}),
-                       cardAndMenuColours("9")));
+  EXPECT_TRUE(screenIs(
+      run.console(),
+      screen(
+          {kCardA, modifyMenu("9"), {{20, "CHOOSE BY NUMBER: 1,2,3,4,5,6,7 ONLY!"}, {21, "? "}}}),
+      cardAndMenuColours("9")));
 
   ProgramRun wholeTwo;
   wholeTwo.writeFile("ESTATE", kFile);
@@ -172,7 +176,8 @@ TEST(ModifyDialogue, GroupOneAsksInTheBottomRows) {
   run.run(modify({"MORVANE", "N", "1", "Y", "JONES"}));
   // Rows 20 to 25 were cleared in the menu's yellow; the group prints in white.
   EXPECT_TRUE(screenIs(run.console(),
-                       screen({kCardA, modifyMenu("1"),
+                       screen({kCardA,
+                               modifyMenu("1"),
                                {
                                    {20, "NEW LAST NAME- IF NO, ENTER- N, IF YES, ENTER- Y"},
                                    {21, "? Y"},
@@ -204,8 +209,9 @@ TEST(ModifyDialogue, CardIsRedrawnAfterAGroupAndTheSearchKeepsItsFirstName) {
                                    {3, "         9 ELM RD,ROANOKE,VA,24012"},
                                    {5, "         ASKING PRICE: 85000"},
                                    {6, "         AGE 40 /SCHOOLS:CAVE SPRING"},
-                                   {7, "         NUMBER BEDROOMS/BATHROOMS: 2/1,TYPE OF "
-                                        "PORPERTY:A"},
+                                   {7,
+                                    "         NUMBER BEDROOMS/BATHROOMS: 2/1,TYPE OF "
+                                    "PORPERTY:A"},
                                    {8, "COMMENTS:NEAR BUS LINE"},
                                },
                                lookForAnother("")}),
@@ -224,7 +230,8 @@ TEST(ModifyDialogue, GroupTwoScrollsWithinTheBottomRowsAndChangesTheAddressOnly)
   run.run(modify({"MORVANE", "N", "2", "N", "", "BLACKSBURG", "Y", "", "y"}));
   // Rows 1 to 19 stand still while rows 20 to 25 scroll; every bottom row was opened by a scroll.
   EXPECT_TRUE(screenIs(run.console(),
-                       screen({kCardA, modifyMenu("2"),
+                       screen({kCardA,
+                               modifyMenu("2"),
                                {
                                    {20, "NEW STATE"},
                                    {21, "? "},
@@ -239,11 +246,10 @@ TEST(ModifyDialogue, GroupTwoScrollsWithinTheBottomRowsAndChangesTheAddressOnly)
   done.writeFile("ESTATE", kFile);
   done.run(modify({"MORVANE", "N", "2", "N", "", "BLACKSBURG", "Y", "", "y", "24060"}));
   // The state is stored empty; area code and phone are not part of the group.
-  EXPECT_TRUE(screenIs(done.console(),
-                       screen({kCardA,
-                               {{3, "         12 OAK ST,BLACKSBURG,,24060"}},
-                               lookForAnother("")}),
-                       "F\n" + cells('E', 44) + "F\n" + cells('E', 36) + "F\nF"));
+  EXPECT_TRUE(
+      screenIs(done.console(),
+               screen({kCardA, {{3, "         12 OAK ST,BLACKSBURG,,24060"}}, lookForAnother("")}),
+               "F\n" + cells('E', 44) + "F\n" + cells('E', 36) + "F\nF"));
 }
 
 // Every question and new-value line of groups 2 to 5 as rows 20 to 25 show it at one moment of
@@ -297,7 +303,8 @@ TEST(ModifyDialogue, GroupThreeRefusesAPriceThatIsNoNumber) {
   run.run(modify({"MORVANE", "N", "3", "Y", "12A"}));
   // Row 23 is the last row of the yellow clear, moved up by the two scrolls.
   EXPECT_TRUE(screenIs(run.console(),
-                       screen({kCardA, modifyMenu("3"),
+                       screen({kCardA,
+                               modifyMenu("3"),
                                {
                                    {20, "ENTER PRICE AS EXAMPLE:200000- NO COMMAS"},
                                    {21, "ENTER NEW PRICE"},
@@ -305,29 +312,28 @@ TEST(ModifyDialogue, GroupThreeRefusesAPriceThatIsNoNumber) {
                                    {24, "Redo from start"},
                                    {25, "? "},
                                }}),
-                       cardAndMenuColours("3") + "\n" + cells('F', 40) + "E\n" +
-                           cells('F', 15) + "E\nFFFFFE\nE\nF"));
+                       cardAndMenuColours("3") + "\n" + cells('F', 40) + "E\n" + cells('F', 15) +
+                           "E\nFFFFFE\nE\nF"));
 
   ProgramRun done;
   done.writeFile("ESTATE", kFile);
   done.run(modify({"MORVANE", "N", "3", "Y", "12A", "189500", "Y", "NEW PAINT. LARGE LOT."}));
-  EXPECT_TRUE(screenIs(done.console(),
-                       screen({kCardA,
-                               {{5, "         ASKING PRICE: 189500"},
-                                {8, "COMMENTS:NEW PAINT. LARGE LOT."}},
-                               lookForAnother("")}),
-                       kCardAColours));
+  EXPECT_TRUE(screenIs(
+      done.console(),
+      screen({kCardA,
+              {{5, "         ASKING PRICE: 189500"}, {8, "COMMENTS:NEW PAINT. LARGE LOT."}},
+              lookForAnother("")}),
+      kCardAColours));
 }
 
 TEST(ModifyDialogue, GroupFourStoresZeroForAnEmptyAgeAndSkipsOnN) {
   ProgramRun run;
   run.writeFile("ESTATE", kFile);
   run.run(modify({"MORVANE", "N", "4", "Y", "", "N"}));
-  EXPECT_TRUE(screenIs(run.console(),
-                       screen({kCardA,
-                               {{6, "         AGE 0 /SCHOOLS:OAK GROVE"}},
-                               lookForAnother("")}),
-                       kCardAColours));
+  EXPECT_TRUE(
+      screenIs(run.console(),
+               screen({kCardA, {{6, "         AGE 0 /SCHOOLS:OAK GROVE"}}, lookForAnother("")}),
+               kCardAColours));
 }
 
 TEST(ModifyDialogue, ChoiceSixRemindsAndSavesInTheBottomRows) {
@@ -347,8 +353,7 @@ TEST(ModifyDialogue, ChoiceSixRemindsAndSavesInTheBottomRows) {
                   {24, "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate"},
                   {25, "    NAME OF FILE TO WRITE- ENTER - ESTATE? "},
               }}),
-      cardAndMenuColours("6") + "\n" + cells('F', 37) + "E\nE\nE\nE\n" + cells('F', 49) +
-          "E\nF"));
+      cardAndMenuColours("6") + "\n" + cells('F', 37) + "E\nE\nE\nE\n" + cells('F', 49) + "E\nF"));
 
   ProgramRun saved;
   saved.writeFile("ESTATE", kFile);

@@ -11,10 +11,21 @@ namespace {
 
 PropertyRecord listing(const std::string& owner, int n) {
   const std::string tag = std::to_string(n);
-  return PropertyRecord{owner,        "VA" + tag,     tag + " ELM ST", "CITY" + tag,
-                        "ME",         "0409" + tag,   "207",           "555-" + tag,
-                        "H",          tag + "/2",     "NOTE " + tag,   "SCHOOL " + tag,
-                        1000.0f * n,  static_cast<float>(n), "SERVICE " + tag};
+  return PropertyRecord{owner,
+                        "VA" + tag,
+                        tag + " ELM ST",
+                        "CITY" + tag,
+                        "ME",
+                        "0409" + tag,
+                        "207",
+                        "555-" + tag,
+                        "H",
+                        tag + "/2",
+                        "NOTE " + tag,
+                        "SCHOOL " + tag,
+                        1000.0f * n,
+                        static_cast<float>(n),
+                        "SERVICE " + tag};
 }
 
 // A heap table (it is large) set up fresh and filled with `owners` in slots 1 to owners.size().
@@ -69,9 +80,9 @@ TEST(PropertyTable, FindOwnerWalksTheMatchesInSlotOrder) {
     int found;
   };
   const Case cases[] = {
-      {"MORVANE", 1, 2}, {"MORVANE", 2, 2}, {"MORVANE", 3, 5}, {"MORVANE", 6, 9},
+      {"MORVANE", 1, 2},  {"MORVANE", 2, 2},  {"MORVANE", 3, 5}, {"MORVANE", 6, 9},
       {"MORVANE", 10, 0}, {"MORVANE", 11, 0}, {"morvane", 1, 0}, {"MORVANE ", 1, 0},
-      {" MORVANE", 1, 0}, {"MORVAN", 1, 0}, {"", 1, 0}, {"OTHER", 10, 10},
+      {" MORVANE", 1, 0}, {"MORVAN", 1, 0},   {"", 1, 0},        {"OTHER", 10, 10},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(table->findOwner(c.name, c.start), c.found) << '"' << c.name << "\" from " << c.start;

@@ -163,8 +163,8 @@ std::string screenColours(const TextConsole& console) {
         got += colourChar(console.cell(row, column).attribute);
       }
       if (want != got) {
-        failures << "row " << row << " colours\n  expected: [" << want << "]\n  actual:   ["
-                 << got << "]\n";
+        failures << "row " << row << " colours\n  expected: [" << want << "]\n  actual:   [" << got
+                 << "]\n";
       }
     }
   }
@@ -172,8 +172,8 @@ std::string screenColours(const TextConsole& console) {
     for (int column = 1; column <= TextConsole::kColumns; ++column) {
       if (console.cell(row, column).attribute.background() != background) {
         failures << "row " << row << " column " << column << " background "
-                 << console.cell(row, column).attribute.background() << ", expected "
-                 << background << "\n";
+                 << console.cell(row, column).attribute.background() << ", expected " << background
+                 << "\n";
         row = TextConsole::kRows;
         break;
       }

@@ -84,8 +84,8 @@ class TmuxRun {
   }
 
   int tmux(const std::string& arguments) const {
-    return std::system(("tmux -u -f /dev/null -L " + socket_ + " " + arguments + " >/dev/null 2>&1")
-                           .c_str());
+    return std::system(
+        ("tmux -u -f /dev/null -L " + socket_ + " " + arguments + " >/dev/null 2>&1").c_str());
   }
   void keys(const std::string& keys) const { tmux("send-keys -t e2e " + keys); }
 
@@ -134,7 +134,8 @@ class TmuxRun {
 class Estate : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (std::system("command -v tmux >/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(fs::exists(DOMUSCAN_ESTATE_BINARY))
         << "build the estate target first: " << DOMUSCAN_ESTATE_BINARY;
   }
@@ -142,8 +143,9 @@ class Estate : public ::testing::Test {
 
 // The terminal's own state as tmux reports it after the program: cursor shown, autowrap on,
 // scroll region the whole window.
-inline constexpr const char* kModes = "#{cursor_flag} #{wrap_flag} #{scroll_region_upper} "
-                               "#{scroll_region_lower} #{alternate_on}";
+inline constexpr const char* kModes =
+    "#{cursor_flag} #{wrap_flag} #{scroll_region_upper} "
+    "#{scroll_region_lower} #{alternate_on}";
 inline constexpr const char* kModesRestored = "1 1 0 24 0";
 
 }  // namespace domuscan::testing

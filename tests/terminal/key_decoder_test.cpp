@@ -10,7 +10,9 @@ namespace domuscan {
 namespace {
 
 constexpr Key named(KeyName name) { return Key::named(name); }
-constexpr Key alt(char letter) { return Key{KeyName::AltLetter, static_cast<std::uint8_t>(letter)}; }
+constexpr Key alt(char letter) {
+  return Key{KeyName::AltLetter, static_cast<std::uint8_t>(letter)};
+}
 
 std::vector<Key> decode(std::string_view bytes, bool utf8 = true) {
   KeyDecoder decoder(utf8);
@@ -36,48 +38,83 @@ struct Case {
 TEST(KeyDecoder, EveryEditingKeyInEveryTerminalsForm) {
   const Case cases[] = {
       // Home: xterm, SS3, screen and the Linux console, rxvt
-      {"\x1b[H", named(KeyName::Home)}, {"\x1bOH", named(KeyName::Home)},
-      {"\x1b[1~", named(KeyName::Home)}, {"\x1b[7~", named(KeyName::Home)},
+      {"\x1b[H", named(KeyName::Home)},
+      {"\x1bOH", named(KeyName::Home)},
+      {"\x1b[1~", named(KeyName::Home)},
+      {"\x1b[7~", named(KeyName::Home)},
       // End
-      {"\x1b[F", named(KeyName::End)}, {"\x1bOF", named(KeyName::End)},
-      {"\x1b[4~", named(KeyName::End)}, {"\x1b[8~", named(KeyName::End)},
-      {"\x1b[3~", named(KeyName::Delete)}, {"\x1b[2~", named(KeyName::Insert)},
+      {"\x1b[F", named(KeyName::End)},
+      {"\x1bOF", named(KeyName::End)},
+      {"\x1b[4~", named(KeyName::End)},
+      {"\x1b[8~", named(KeyName::End)},
+      {"\x1b[3~", named(KeyName::Delete)},
+      {"\x1b[2~", named(KeyName::Insert)},
       {"\x1b[3;5~", named(KeyName::Delete)},
       // arrows in CSI and SS3 forms, rxvt's shifted ones
-      {"\x1b[A", named(KeyName::Up)}, {"\x1b[B", named(KeyName::Down)},
-      {"\x1b[C", named(KeyName::Right)}, {"\x1b[D", named(KeyName::Left)},
-      {"\x1bOA", named(KeyName::Up)}, {"\x1bOB", named(KeyName::Down)},
-      {"\x1bOC", named(KeyName::Right)}, {"\x1bOD", named(KeyName::Left)},
-      {"\x1b[1;2D", named(KeyName::Left)}, {"\x1b[d", named(KeyName::Left)},
+      {"\x1b[A", named(KeyName::Up)},
+      {"\x1b[B", named(KeyName::Down)},
+      {"\x1b[C", named(KeyName::Right)},
+      {"\x1b[D", named(KeyName::Left)},
+      {"\x1bOA", named(KeyName::Up)},
+      {"\x1bOB", named(KeyName::Down)},
+      {"\x1bOC", named(KeyName::Right)},
+      {"\x1bOD", named(KeyName::Left)},
+      {"\x1b[1;2D", named(KeyName::Left)},
+      {"\x1b[d", named(KeyName::Left)},
       {"\x1b[1;5A", named(KeyName::Up)},
       // Ctrl+Left and Ctrl+Right: xterm, old xterm, rxvt, SS3 with a modifier
-      {"\x1b[1;5D", named(KeyName::CtrlLeft)}, {"\x1b[1;5C", named(KeyName::CtrlRight)},
-      {"\x1b[5D", named(KeyName::CtrlLeft)}, {"\x1b[5C", named(KeyName::CtrlRight)},
-      {"\x1bOd", named(KeyName::CtrlLeft)}, {"\x1bOc", named(KeyName::CtrlRight)},
-      {"\x1bO5D", named(KeyName::CtrlLeft)}, {"\x1b[1;7C", named(KeyName::CtrlRight)},
+      {"\x1b[1;5D", named(KeyName::CtrlLeft)},
+      {"\x1b[1;5C", named(KeyName::CtrlRight)},
+      {"\x1b[5D", named(KeyName::CtrlLeft)},
+      {"\x1b[5C", named(KeyName::CtrlRight)},
+      {"\x1bOd", named(KeyName::CtrlLeft)},
+      {"\x1bOc", named(KeyName::CtrlRight)},
+      {"\x1bO5D", named(KeyName::CtrlLeft)},
+      {"\x1b[1;7C", named(KeyName::CtrlRight)},
       // Ctrl+Home, Ctrl+End, Ctrl+PageDown with modifiers, and rxvt's '^' forms
-      {"\x1b[1;5H", named(KeyName::CtrlHome)}, {"\x1b[1;5~", named(KeyName::CtrlHome)},
-      {"\x1b[7^", named(KeyName::CtrlHome)}, {"\x1b[7;5~", named(KeyName::CtrlHome)},
-      {"\x1b[1;5F", named(KeyName::CtrlEnd)}, {"\x1b[4;5~", named(KeyName::CtrlEnd)},
+      {"\x1b[1;5H", named(KeyName::CtrlHome)},
+      {"\x1b[1;5~", named(KeyName::CtrlHome)},
+      {"\x1b[7^", named(KeyName::CtrlHome)},
+      {"\x1b[7;5~", named(KeyName::CtrlHome)},
+      {"\x1b[1;5F", named(KeyName::CtrlEnd)},
+      {"\x1b[4;5~", named(KeyName::CtrlEnd)},
       {"\x1b[8^", named(KeyName::CtrlEnd)},
-      {"\x1b[6;5~", named(KeyName::CtrlPageDown)}, {"\x1b[6^", named(KeyName::CtrlPageDown)},
+      {"\x1b[6;5~", named(KeyName::CtrlPageDown)},
+      {"\x1b[6^", named(KeyName::CtrlPageDown)},
       // F1-F12: SS3, the VT220 numbers, the Linux console, with Ctrl
-      {"\x1bOP", named(KeyName::Function)}, {"\x1bOS", named(KeyName::Function)},
-      {"\x1b[11~", named(KeyName::Function)}, {"\x1b[15~", named(KeyName::Function)},
-      {"\x1b[17~", named(KeyName::Function)}, {"\x1b[21~", named(KeyName::Function)},
-      {"\x1b[23~", named(KeyName::Function)}, {"\x1b[24~", named(KeyName::Function)},
-      {"\x1b[[A", named(KeyName::Function)}, {"\x1b[[E", named(KeyName::Function)},
-      {"\x1b[1;5P", named(KeyName::Function)}, {"\x1b[24;5~", named(KeyName::Function)},
+      {"\x1bOP", named(KeyName::Function)},
+      {"\x1bOS", named(KeyName::Function)},
+      {"\x1b[11~", named(KeyName::Function)},
+      {"\x1b[15~", named(KeyName::Function)},
+      {"\x1b[17~", named(KeyName::Function)},
+      {"\x1b[21~", named(KeyName::Function)},
+      {"\x1b[23~", named(KeyName::Function)},
+      {"\x1b[24~", named(KeyName::Function)},
+      {"\x1b[[A", named(KeyName::Function)},
+      {"\x1b[[E", named(KeyName::Function)},
+      {"\x1b[1;5P", named(KeyName::Function)},
+      {"\x1b[24;5~", named(KeyName::Function)},
       // Alt with a letter
-      {"\x1b" "a", alt('a')}, {"\x1bZ", alt('Z')},
+      {"\x1b"
+       "a",
+       alt('a')},
+      {"\x1bZ", alt('Z')},
       // single bytes: Backspace both ways, Enter, Tab, the Ctrl letters
-      {"\x7f", named(KeyName::Backspace)}, {"\x08", named(KeyName::Backspace)},
-      {"\r", named(KeyName::Enter)}, {"\t", named(KeyName::Tab)}, {"\n", named(KeyName::CtrlJ)},
-      {"\x03", named(KeyName::Break)}, {"\x12", named(KeyName::Insert)},
-      {"\x15", named(KeyName::Escape)}, {"\x1c", named(KeyName::Right)},
-      {"\x13", Key::character(19)}, {"\x11", Key::character(17)}, {"A", Key::character('A')},
+      {"\x7f", named(KeyName::Backspace)},
+      {"\x08", named(KeyName::Backspace)},
+      {"\r", named(KeyName::Enter)},
+      {"\t", named(KeyName::Tab)},
+      {"\n", named(KeyName::CtrlJ)},
+      {"\x03", named(KeyName::Break)},
+      {"\x12", named(KeyName::Insert)},
+      {"\x15", named(KeyName::Escape)},
+      {"\x1c", named(KeyName::Right)},
+      {"\x13", Key::character(19)},
+      {"\x11", Key::character(17)},
+      {"A", Key::character('A')},
       // the keypad in application mode
-      {"\x1bOM", named(KeyName::Enter)}, {"\x1bOq", Key::character('1')},
+      {"\x1bOM", named(KeyName::Enter)},
+      {"\x1bOq", Key::character('1')},
       {"\x1bOn", Key::character('.')},
   };
   for (const Case& c : cases) {
@@ -87,11 +124,10 @@ TEST(KeyDecoder, EveryEditingKeyInEveryTerminalsForm) {
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   // PageUp, PageDown alone, Shift+F1, a kitty key, a mouse-like reply, a private reply.
-  for (const char* bytes : {"\x1b[5~", "\x1b[6~", "\x1b[1;2P", "\x1b[97;5u", "\x1b[<0;3;4M",
-                            "\x1b[?1;2c", "\x1b[200~", "\x1b[Z", "\x1bOz", "\x1b[[Z",
-                            "\x1b[1 q", "\x1b[99~", "\x1b!"}) {
-    EXPECT_EQ(show(decode(std::string(bytes) + "X")), show({Key::character('X')}))
-        << (bytes + 1);
+  for (const char* bytes :
+       {"\x1b[5~", "\x1b[6~", "\x1b[1;2P", "\x1b[97;5u", "\x1b[<0;3;4M", "\x1b[?1;2c", "\x1b[200~",
+        "\x1b[Z", "\x1bOz", "\x1b[[Z", "\x1b[1 q", "\x1b[99~", "\x1b!"}) {
+    EXPECT_EQ(show(decode(std::string(bytes) + "X")), show({Key::character('X')})) << (bytes + 1);
   }
   // Garbage longer than any key is dropped up to its end, not typed.
   EXPECT_EQ(show(decode("\x1b[" + std::string(100, '1') + ";2~X")), show({Key::character('X')}));
@@ -103,7 +139,9 @@ TEST(KeyDecoder, ByteThatEndsASequenceEarlyIsReadAnew) {
 }
 
 TEST(KeyDecoder, SequencesSplitOverReads) {
-  const std::string stream = "A\x1b[1;5DB\x1bOH\xc3\xa9\x1b[24~\x1b" "b";
+  const std::string stream =
+      "A\x1b[1;5DB\x1bOH\xc3\xa9\x1b[24~\x1b"
+      "b";
   const std::vector<Key> whole = decode(stream);
   ASSERT_EQ(whole.size(), 7u);
   // Every way of cutting the stream in two, and byte by byte.
@@ -141,18 +179,22 @@ TEST(KeyDecoder, EscAloneAfterThePause) {
 }
 
 TEST(KeyDecoder, Utf8CharactersEnterAsTheirCodePage437Code) {
-  EXPECT_EQ(show(decode("\xc3\xa9")), show({Key::character(130)}));         // é
+  EXPECT_EQ(show(decode("\xc3\xa9")), show({Key::character(130)}));  // é
   EXPECT_EQ(show(decode("\xc3\x87\xc3\xbc")), show({Key::character(128), Key::character(129)}));
-  EXPECT_EQ(show(decode("\xe2\x96\x91")), show({Key::character(176)}));     // ░
-  EXPECT_EQ(show(decode("\xc2\xa0")), show({Key::character(255)}));         // no-break space
+  EXPECT_EQ(show(decode("\xe2\x96\x91")), show({Key::character(176)}));  // ░
+  EXPECT_EQ(show(decode("\xc2\xa0")), show({Key::character(255)}));      // no-break space
   // Pictures of the control codes and of 127, and characters with no code: the bell.
   for (const char* bytes : {"\xe2\x86\x92", "\xe2\x99\xaa", "\xe2\x97\x84", "\xe2\x8c\x82",
                             "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xe4\xb8\xad"}) {
     EXPECT_EQ(show(decode(bytes)), show({named(KeyName::Bell)})) << bytes;
   }
   // Broken UTF-8 sounds the bell once per bad piece and loses no later key.
-  EXPECT_EQ(show(decode("\x80" "A")), show({named(KeyName::Bell), Key::character('A')}));
-  EXPECT_EQ(show(decode("\xc3" "A")), show({named(KeyName::Bell), Key::character('A')}));
+  EXPECT_EQ(show(decode("\x80"
+                        "A")),
+            show({named(KeyName::Bell), Key::character('A')}));
+  EXPECT_EQ(show(decode("\xc3"
+                        "A")),
+            show({named(KeyName::Bell), Key::character('A')}));
   EXPECT_EQ(show(decode("\xe0\x80\x80")),  // an overlong form: three bad bytes
             show({named(KeyName::Bell), named(KeyName::Bell), named(KeyName::Bell)}));
   EXPECT_EQ(show(decode("\xc3")), show({named(KeyName::Bell)}));  // cut off, after the pause
@@ -165,8 +207,8 @@ TEST(KeyDecoder, Utf8CharactersEnterAsTheirCodePage437Code) {
 TEST(KeyDecoder, AltWithOtherKeysIsOneKeyNotEscAndTheKey) {
   // rxvt's Alt with a cursor key: ESC and the key's sequence, the key as with xterm's modifier.
   const Case cases[] = {
-      {"\x1b\x1b[D", named(KeyName::Left)}, {"\x1b\x1b[A", named(KeyName::Up)},
-      {"\x1b\x1bOC", named(KeyName::Right)}, {"\x1b\x1b[3~", named(KeyName::Delete)},
+      {"\x1b\x1b[D", named(KeyName::Left)},      {"\x1b\x1b[A", named(KeyName::Up)},
+      {"\x1b\x1bOC", named(KeyName::Right)},     {"\x1b\x1b[3~", named(KeyName::Delete)},
       {"\x1b\x1b[7^", named(KeyName::CtrlHome)}, {"\x1b[1;3D", named(KeyName::Left)},
   };
   for (const Case& c : cases) {
@@ -179,7 +221,8 @@ TEST(KeyDecoder, AltWithOtherKeysIsOneKeyNotEscAndTheKey) {
   // Cut over two reads, the same keys.
   KeyDecoder decoder;
   std::deque<Key> keys;
-  for (std::string_view piece : {"\x1b", "\x1b[", "D", "\x1b\xc3", "\xa9"}) decoder.feed(piece, keys);
+  for (std::string_view piece : {"\x1b", "\x1b[", "D", "\x1b\xc3", "\xa9"})
+    decoder.feed(piece, keys);
   decoder.expire(keys);
   EXPECT_EQ(show({keys.begin(), keys.end()}), show({named(KeyName::Left)}));
   // Esc pressed twice, nothing after it: two Esc keys once the pause has passed.

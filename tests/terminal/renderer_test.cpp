@@ -50,8 +50,9 @@ bool blankCode(std::uint8_t code) { return code == 0 || code == ' ' || code == 2
     for (int column = row > TextConsole::kRows ? 1 : TextConsole::kColumns + 1;
          column <= screen.columns(); ++column) {
       if (screen.at(row, column).background != borderCode) {
-        return ::testing::AssertionFailure() << "border cell " << row << "," << column
-                                             << " has background " << screen.at(row, column).background;
+        return ::testing::AssertionFailure()
+               << "border cell " << row << "," << column << " has background "
+               << screen.at(row, column).background;
       }
     }
   }
@@ -61,9 +62,9 @@ bool blankCode(std::uint8_t code) { return code == 0 || code == ' ' || code == 2
   if (console.cursorShown() &&
       (screen.row() != console.cursorRow() ||
        screen.column() != std::min(console.cursorColumn(), TextConsole::kColumns))) {
-    return ::testing::AssertionFailure() << "cursor at " << screen.row() << "," << screen.column()
-                                         << " instead of " << console.cursorRow() << ","
-                                         << console.cursorColumn();
+    return ::testing::AssertionFailure()
+           << "cursor at " << screen.row() << "," << screen.column() << " instead of "
+           << console.cursorRow() << "," << console.cursorColumn();
   }
   return ::testing::AssertionSuccess();
 }
@@ -252,9 +253,9 @@ TEST(Renderer, ScrollsOfOtherBandsAndManyAtOnce) {
   h.console.clearScreen();
   fillRows(h.console, 1, 25);
   h.frame();
-  for (const auto& [top, bottom, count] : {std::tuple{20, 25, 1}, std::tuple{20, 25, 3},
-                                            std::tuple{1, 25, 2}, std::tuple{5, 10, 6},
-                                            std::tuple{1, 24, 30}}) {
+  for (const auto& [top, bottom, count] :
+       {std::tuple{20, 25, 1}, std::tuple{20, 25, 3}, std::tuple{1, 25, 2}, std::tuple{5, 10, 6},
+        std::tuple{1, 24, 30}}) {
     h.console.setViewport(top, bottom);
     h.console.locate(bottom, 1);
     for (int i = 0; i < count; ++i) {
@@ -398,21 +399,30 @@ TEST(Renderer, RandomSessionsStayInStep) {
     h.console.clearScreen();
     for (int step = 0; step < 600; ++step) {
       switch (pick(0, 9)) {
-        case 0: h.console.setColor(pick(0, 31), pick(0, 15), pick(0, 3) == 0 ? pick(0, 15) : 7);
-                break;
+        case 0:
+          h.console.setColor(pick(0, 31), pick(0, 15), pick(0, 3) == 0 ? pick(0, 15) : 7);
+          break;
         case 1: {
           const int top = pick(1, 25);
           h.console.setViewport(top, pick(top, 25));
           break;
         }
-        case 2: h.console.locate(pick(h.console.viewportTop(), h.console.viewportBottom()),
-                                 pick(1, 80));
-                break;
-        case 3: if (pick(0, 3) == 0) h.console.clearScreen(); else h.console.clearViewport(); break;
-        case 4: for (int i = pick(1, 4); i > 0; --i) h.console.lineEnd(); break;
-        case 5: h.console.setLineInputActive(pick(0, 1) == 1);
-                h.console.setInsertCursor(pick(0, 1) == 1);
-                break;
+        case 2:
+          h.console.locate(pick(h.console.viewportTop(), h.console.viewportBottom()), pick(1, 80));
+          break;
+        case 3:
+          if (pick(0, 3) == 0)
+            h.console.clearScreen();
+          else
+            h.console.clearViewport();
+          break;
+        case 4:
+          for (int i = pick(1, 4); i > 0; --i) h.console.lineEnd();
+          break;
+        case 5:
+          h.console.setLineInputActive(pick(0, 1) == 1);
+          h.console.setInsertCursor(pick(0, 1) == 1);
+          break;
         default: {
           std::string text;
           for (int i = pick(0, 100); i > 0; --i) {
@@ -465,7 +475,7 @@ TEST(Renderer, WholeProgramFramesAreSmall) {
   const std::vector<std::size_t>& frames = keyboard.frames();
   ASSERT_GE(frames.size(), 4u);
   const std::size_t menu = frames[2];
-  EXPECT_LT(menu, 1400u);  // the menu's own glyphs are about 750 bytes of UTF-8
+  EXPECT_LT(menu, 1400u);    // the menu's own glyphs are about 750 bytes of UTF-8
   EXPECT_EQ(frames[3], 1u);  // the echo of "0" is the glyph alone
   // Each refused answer ends near the bottom: the last ones scroll the screen.
   std::printf("menu frame %zu bytes; refused-answer frames:", menu);

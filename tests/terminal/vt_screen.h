@@ -23,7 +23,9 @@ struct VtCell {
 class VtScreen {
  public:
   VtScreen(int rows, int columns)
-      : rows_(rows), columns_(columns), bottom_(rows),
+      : rows_(rows),
+        columns_(columns),
+        bottom_(rows),
         cells_(static_cast<std::size_t>(rows * columns)) {}
 
   void feed(std::string_view bytes) {
@@ -114,7 +116,10 @@ class VtScreen {
     }
     switch (c) {
       case 0x1B: state_ = State::Escape; return;
-      case '\r': column_ = 1; wrapPending_ = false; return;
+      case '\r':
+        column_ = 1;
+        wrapPending_ = false;
+        return;
       case '\n': lineFeed(); return;
       case '\b':
         if (column_ > 1) --column_;
