@@ -104,7 +104,7 @@ std::vector<LowerBound> lowerBounds(const std::vector<TextConsole>& frames) {
     for (const ScrollEvent& scroll : copy.takeScrolls()) {
       const int height = scroll.bottom - scroll.top + 1;
       if (scroll.count <= 0 || scroll.count >= height) continue;
-      Cell* band = &before[static_cast<std::size_t>((scroll.top - 1) * kColumns)];
+      Cell* band = &before[static_cast<std::size_t>(scroll.top - 1) * kColumns];
       std::copy(band + scroll.count * kColumns, band + height * kColumns, band);
       std::fill(band + (height - scroll.count) * kColumns, band + height * kColumns, Cell{});
     }

@@ -148,9 +148,8 @@ void readTypeMark(Scanner& scanner, ParsedNumber& result) {
   scanner.take();
   const double value = result.value;
   const bool whole = std::floor(value) == value;
-  if (mark == '%' && !(whole && value >= -32768 && value <= 32767)) {
-    result.error = NumberError::TypeMismatch;
-  } else if (mark == '&' && !whole) {
+  const bool fits16 = whole && value >= -32768 && value <= 32767;
+  if ((mark == '%' && !fits16) || (mark == '&' && !whole)) {
     result.error = NumberError::TypeMismatch;
   }
 }

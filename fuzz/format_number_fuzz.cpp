@@ -32,7 +32,8 @@ Digits sevenDigits(double magnitude) {
   std::string kept = digits.substr(0, 7);
   if (digits[7] >= '5') {
     int at = 6;
-    while (at >= 0 && kept[static_cast<std::size_t>(at)] == '9') kept[static_cast<std::size_t>(at--)] = '0';
+    while (at >= 0 && kept[static_cast<std::size_t>(at)] == '9')
+      kept[static_cast<std::size_t>(at--)] = '0';
     if (at < 0) {
       kept = "1" + kept.substr(0, 6);
       ++power;
@@ -72,9 +73,10 @@ std::string expectedForm(float value) {
   return out + tail;
 }
 
-[[noreturn]] void fail(float value, const std::string& got, const std::string& want, const char* what) {
-  std::fprintf(stderr, "formatNumber(%.9g): %s: got [%s] want [%s]\n", static_cast<double>(value), what,
-               got.c_str(), want.c_str());
+[[noreturn]] void fail(float value, const std::string& got, const std::string& want,
+                       const char* what) {
+  std::fprintf(stderr, "formatNumber(%.9g): %s: got [%s] want [%s]\n", static_cast<double>(value),
+               what, got.c_str(), want.c_str());
   std::abort();
 }
 
@@ -92,12 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (got != want) fail(value, got, want, "printed form");
 
   const ParsedNumber back = parseNumber(got);
-  if (back.error != NumberError::None || back.used != got.size()) fail(value, got, want, "does not read back");
+  if (back.error != NumberError::None || back.used != got.size())
+    fail(value, got, want, "does not read back");
   if (!std::isfinite(value)) return 0;
   // The seven digits read as a decimal number, then rounded to single precision.
   const Digits d = sevenDigits(std::fabs(static_cast<double>(value)));
   const std::string decimal = (value < 0 ? "-" : "") + d.digits + "e" + std::to_string(d.exponent);
-  const float rounded = value == 0 ? 0.0f : static_cast<float>(std::strtod(decimal.c_str(), nullptr));
-  if (static_cast<float>(back.value) != rounded) fail(value, got, decimal, "reads back as another value");
+  const float rounded =
+      value == 0 ? 0.0f : static_cast<float>(std::strtod(decimal.c_str(), nullptr));
+  if (static_cast<float>(back.value) != rounded)
+    fail(value, got, decimal, "reads back as another value");
   return 0;
 }

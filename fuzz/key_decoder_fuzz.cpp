@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   KeyDecoder pieces(utf8);
   std::deque<Key> pieceKeys;
-  for (std::size_t at = 0; at < bytes.size(); at += cut) pieces.feed(bytes.substr(at, cut), pieceKeys);
+  for (std::size_t at = 0; at < bytes.size(); at += cut)
+    pieces.feed(bytes.substr(at, cut), pieceKeys);
   pieces.expire(pieceKeys);
 
   if (wholeKeys != pieceKeys) {

@@ -5,7 +5,8 @@
 #   tools/check_style.sh              all checks
 #   tools/check_style.sh format       clang-format only
 #   tools/check_style.sh tidy [DIR]   clang-tidy only, with DIR/compile_commands.json
-#                                     (default build/tidy, configured here when missing)
+#                                     (default build/tidy, configured here when missing);
+#                                     TIDY_FOLDERS="app|console" checks only those folders
 #   tools/check_style.sh man          the manual page only
 #   tools/check_style.sh fix          rewrite every source file in the formatter's layout
 set -eu
@@ -51,7 +52,7 @@ check_tidy() {
   echo "== $tidy -p $tidy_build"
   # run-clang-tidy exits non-zero when a check fires (.clang-tidy makes warnings errors).
   "$tidy" -p "$tidy_build" -j "$(nproc)" -quiet \
-    "^$(pwd)/(app|console|store|dialogs|calendar|terminal|tests|fuzz|bench)/"
+    "^$(pwd)/(${TIDY_FOLDERS:-app|console|store|dialogs|calendar|terminal|tests|fuzz|bench})/"
 }
 
 check_man() {

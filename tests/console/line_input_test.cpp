@@ -120,7 +120,7 @@ TEST(LineEditor, KeyTable) {
     EXPECT_TRUE(terminal.keyboard.exhausted());
     // The screen shows exactly the entry, and the cursor stands after it.
     for (int column = 1; column <= 20; ++column) {
-      const std::size_t i = static_cast<std::size_t>(column - 1);
+      const auto i = static_cast<std::size_t>(column - 1);
       const std::uint8_t want = i < c.entry.size() ? static_cast<std::uint8_t>(c.entry[i]) : ' ';
       EXPECT_EQ(terminal.console.cell(1, column).code, want) << "column " << column;
     }

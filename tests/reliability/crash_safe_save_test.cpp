@@ -78,9 +78,11 @@ TEST_F(CrashSafeSave, KilledSavesLeaveTheOldOrTheNewFile) {
   writeTable(oldTable);
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 5; ++i) writeTable(i % 2 == 0 ? newTable : oldTable);
-  const auto saveMicros =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
-          .count() / 5 + 1;
+  const auto saveMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start)
+                                  .count() /
+                              5 +
+                          1;
 
   std::mt19937 random(12345);
   int oldSeen = 0;
@@ -100,7 +102,8 @@ TEST_F(CrashSafeSave, KilledSavesLeaveTheOldOrTheNewFile) {
       ::_exit(3);
     }
     // Up to three saves' time: the kill lands in a write, a flush, a rename or between saves.
-    ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<long>(0, 3 * saveMicros)(random)));
+    ::usleep(
+        static_cast<useconds_t>(std::uniform_int_distribution<long>(0, 3 * saveMicros)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -130,9 +133,10 @@ TEST_F(CrashSafeSave, KilledSavesLeaveTheOldOrTheNewFile) {
     // The next round starts from the old file, so that both outcomes stay possible.
     if (contents != oldText) writeTable(oldTable);
   }
-  std::printf("crash-safe save: %d kills (one save takes %lld us): old file %d, new file %d, "
-              "unfinished fresh files left by the kill %d\n",
-              kills, static_cast<long long>(saveMicros), oldSeen, newSeen, freshLeft);
+  std::printf(
+      "crash-safe save: %d kills (one save takes %lld us): old file %d, new file %d, "
+      "unfinished fresh files left by the kill %d\n",
+      kills, static_cast<long long>(saveMicros), oldSeen, newSeen, freshLeft);
   EXPECT_EQ(oldSeen + newSeen, kills);
 }
 

@@ -1,8 +1,8 @@
 // File faults met through the whole program: each ends in the fatal report with its exact text,
 // and the ESTATE that was there before is still there, byte for byte. Every run happens in a
 // child process, so that it can become an ordinary user or mount a disk of its own.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -29,8 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-const std::string kEndMarker =
-    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
 
 std::string listingLine(int i) {
   return "OWNER" + std::to_string(i) +
@@ -51,9 +50,8 @@ std::string contentsOf(const fs::path& path) {
 // Menu keys after the title screens.
 std::vector<Key> load() { return answers({"1", "ESTATE"}); }
 std::vector<Key> addAndSave() {
-  return answers({"2", "SMITH", "VA", "12 OAK ST", "WESTBROOK", "ME", "04092", "207",
-                                 "555-0148", "H", "3/2", "200000", "NICE", "25", "LHS", "WELL",
-                                 "N", "ESTATE"});
+  return answers({"2", "SMITH", "VA", "12 OAK ST", "WESTBROOK", "ME", "04092", "207", "555-0148",
+                  "H", "3/2", "200000", "NICE", "25", "LHS", "WELL", "N", "ESTATE"});
 }
 // The key for the report's wait.
 const Key kAnyKey = Key::character('X');
@@ -185,10 +183,12 @@ TEST(FileFaults, EachFaultEndsInItsReportAndLeavesTheOldFile) {
   const std::string tooMany = fileOf(201);
   const std::vector<Case> cases = {
       {"missing file", [](ProgramRun&) {}, nothing, load(), "File not found"},
-      {"ESTATE a folder, loading", [](ProgramRun& run) { fs::create_directory(run.folder() / "ESTATE"); },
-       nothing, load(), "Path/File access error"},
-      {"ESTATE a folder, saving", [](ProgramRun& run) { fs::create_directory(run.folder() / "ESTATE"); },
-       nothing, addAndSave(), "Path/File access error"},
+      {"ESTATE a folder, loading",
+       [](ProgramRun& run) { fs::create_directory(run.folder() / "ESTATE"); }, nothing, load(),
+       "Path/File access error"},
+      {"ESTATE a folder, saving",
+       [](ProgramRun& run) { fs::create_directory(run.folder() / "ESTATE"); }, nothing,
+       addAndSave(), "Path/File access error"},
       {"file cut short", [&](ProgramRun& run) { run.writeFile("ESTATE", cut); }, nothing, load(),
        "Input past end of file"},
       {"201 listings", [&](ProgramRun& run) { run.writeFile("ESTATE", tooMany); }, nothing, load(),
@@ -203,8 +203,8 @@ TEST(FileFaults, EachFaultEndsInItsReportAndLeavesTheOldFile) {
       {"read-only file the user may not write, in a folder open to all",
        [&](ProgramRun& run) {
          run.writeFile("ESTATE", good);
-         fs::permissions(run.folder() / "ESTATE", fs::perms::owner_read | fs::perms::group_read |
-                                                       fs::perms::others_read);
+         fs::permissions(run.folder() / "ESTATE",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          fs::permissions(run.folder(), fs::perms::all);
        },
        becomeOrdinaryUser, load() + addAndSave(), "Path/File access error"},
@@ -213,7 +213,8 @@ TEST(FileFaults, EachFaultEndsInItsReportAndLeavesTheOldFile) {
     SCOPED_TRACE(c.what);
     ProgramRun run;
     c.setUp(run);
-    const std::string before = fs::is_regular_file(run.folder() / "ESTATE") ? run.readFile("ESTATE") : "";
+    const std::string before =
+        fs::is_regular_file(run.folder() / "ESTATE") ? run.readFile("ESTATE") : "";
     const Outcome outcome = runInChild(run, c.prepare, passTitles() + c.keys + kAnyKey);
     EXPECT_TRUE(showsReport(outcome, c.message));
     if (fs::is_directory(run.folder() / "ESTATE")) {
@@ -225,7 +226,8 @@ TEST(FileFaults, EachFaultEndsInItsReportAndLeavesTheOldFile) {
     }
     // No fresh file of a failed save stays behind.
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(run.folder())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(run.folder()))
+      names.push_back(entry.path().filename().string());
     EXPECT_LE(names.size(), 1u) << names.back();
   }
 }
@@ -237,7 +239,8 @@ TEST(FileFaults, FullDiskEndsInDiskFullAndLeavesTheOldFile) {
   const std::string old = fileOf(150);  // about 16 KB: it fits once, not twice
   ASSERT_LT(old.size(), 20000u);
   const auto mountSmallDisk = [&]() -> std::string {
-    if (::unshare(CLONE_NEWNS) != 0) return std::string("SKIP no mount namespace: ") + std::strerror(errno);
+    if (::unshare(CLONE_NEWNS) != 0)
+      return std::string("SKIP no mount namespace: ") + std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       return std::string("SKIP mounts cannot be made private: ") + std::strerror(errno);
     }

@@ -67,7 +67,10 @@ class ChaosKeyboard : public Keyboard {
   ChaosKeyboard(TextConsole& console, std::uint64_t seed, ChaosFigures& figures)
       : console_(console), random_(seed), figures_(figures) {}
 
-  void startRun(std::uint64_t keys) { runKeysLeft_ = keys; pending_.clear(); }
+  void startRun(std::uint64_t keys) {
+    runKeysLeft_ = keys;
+    pending_.clear();
+  }
   std::atomic<std::uint64_t>& progress() { return progress_; }
 
   Key readKey() override {
@@ -103,8 +106,8 @@ class ChaosKeyboard : public Keyboard {
   void checkSavedFile() {
     struct stat info {};
     if (::stat(kDataFileName, &info) != 0) return;
-    const auto stamp = std::make_tuple(info.st_ino, info.st_size, info.st_mtim.tv_sec,
-                                       info.st_mtim.tv_nsec);
+    const auto stamp =
+        std::make_tuple(info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     if (stamp == lastStamp_) return;
     lastStamp_ = stamp;
     ++figures_.saves;
@@ -131,12 +134,15 @@ class ChaosKeyboard : public Keyboard {
   void notePreparedFile() {
     struct stat info {};
     if (::stat(kDataFileName, &info) == 0) {
-      lastStamp_ = std::make_tuple(info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+      lastStamp_ =
+          std::make_tuple(info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
     }
   }
 
  private:
-  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+  std::size_t pick(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+  }
   bool chance(int percent) { return static_cast<int>(pick(100)) < percent; }
 
   void type(std::string_view text) {
@@ -146,11 +152,11 @@ class ChaosKeyboard : public Keyboard {
 
   Key editingKey() {
     static constexpr KeyName kNames[] = {
-        KeyName::Backspace, KeyName::Delete,   KeyName::Left,     KeyName::Right,
-        KeyName::Home,      KeyName::End,      KeyName::CtrlLeft, KeyName::CtrlRight,
-        KeyName::CtrlEnd,   KeyName::Escape,   KeyName::Tab,      KeyName::Insert,
-        KeyName::CtrlJ,     KeyName::Up,       KeyName::Down,     KeyName::CtrlHome,
-        KeyName::CtrlPageDown, KeyName::AltLetter, KeyName::Bell, KeyName::Function,
+        KeyName::Backspace,    KeyName::Delete,    KeyName::Left,     KeyName::Right,
+        KeyName::Home,         KeyName::End,       KeyName::CtrlLeft, KeyName::CtrlRight,
+        KeyName::CtrlEnd,      KeyName::Escape,    KeyName::Tab,      KeyName::Insert,
+        KeyName::CtrlJ,        KeyName::Up,        KeyName::Down,     KeyName::CtrlHome,
+        KeyName::CtrlPageDown, KeyName::AltLetter, KeyName::Bell,     KeyName::Function,
         KeyName::Ignored};
     return Key::named(kNames[pick(std::size(kNames))]);
   }
@@ -200,10 +206,12 @@ class ChaosKeyboard : public Keyboard {
   void typeAnswer() {
     if (chance(70) && typeFittingAnswer()) return;
     static const char* const kWords[] = {
-        "ESTATE", "Y", "N", "MORVANE", "ALDERTON", "OKAFOR", "HASKELL", "NOBODY", "AB", "A",
-        "04092", "207", "555-0148", "3/2", "200000", "25", "1988", "2024", "12", "13", "0", "-1",
-        "2.5", "1E3", "40000", "\"A, B\"", "END-OF-FILE", "estate", "ESTATE.DAT", "y", "n",
-        "LHS", "WELL", "FHA", "VA", "H", "12ABC", "&HFFFF", "1D400", "99999999"};
+        "ESTATE",     "Y",     "N",      "MORVANE", "ALDERTON", "OKAFOR",      "HASKELL",
+        "NOBODY",     "AB",    "A",      "04092",   "207",      "555-0148",    "3/2",
+        "200000",     "25",    "1988",   "2024",    "12",       "13",          "0",
+        "-1",         "2.5",   "1E3",    "40000",   "\"A, B\"", "END-OF-FILE", "estate",
+        "ESTATE.DAT", "y",     "n",      "LHS",     "WELL",     "FHA",         "VA",
+        "H",          "12ABC", "&HFFFF", "1D400",   "99999999"};
     const std::size_t kind = pick(100);
     if (kind < 30) {
       type(std::string(1, static_cast<char>('1' + pick(7))));  // a menu choice
@@ -291,8 +299,8 @@ TEST(KeyboardChaos, RandomKeysKeepTheConsoleAndTheFileSound) {
     // Every start finds the prepared file, as an office would after the last good save.
     folder.writeFile(kDataFileName, figures.starts % 2 == 0 ? demo : nearlyFull);
     keyboard.notePreparedFile();
-    keyboard.startRun(std::min<std::uint64_t>(totalKeys - figures.keys,
-                                              500 + runLengths() % 20000));
+    keyboard.startRun(
+        std::min<std::uint64_t>(totalKeys - figures.keys, 500 + runLengths() % 20000));
     ++figures.starts;
     try {
       const int status = runProgram(console, keyboard);
@@ -319,16 +327,18 @@ TEST(KeyboardChaos, RandomKeysKeepTheConsoleAndTheFileSound) {
   done = true;
   watchdog.join();
 
-  std::printf("keyboard chaos: seed %llu, %llu keys, %llu starts, %llu normal ends, %llu breaks, "
-              "%llu cut off, %llu saves checked, largest saved table %d\n",
-              static_cast<unsigned long long>(seed), static_cast<unsigned long long>(figures.keys),
-              static_cast<unsigned long long>(figures.starts),
-              static_cast<unsigned long long>(figures.normalEnds),
-              static_cast<unsigned long long>(figures.breaks),
-              static_cast<unsigned long long>(figures.budgetEnds),
-              static_cast<unsigned long long>(figures.saves), figures.largestCount);
+  std::printf(
+      "keyboard chaos: seed %llu, %llu keys, %llu starts, %llu normal ends, %llu breaks, "
+      "%llu cut off, %llu saves checked, largest saved table %d\n",
+      static_cast<unsigned long long>(seed), static_cast<unsigned long long>(figures.keys),
+      static_cast<unsigned long long>(figures.starts),
+      static_cast<unsigned long long>(figures.normalEnds),
+      static_cast<unsigned long long>(figures.breaks),
+      static_cast<unsigned long long>(figures.budgetEnds),
+      static_cast<unsigned long long>(figures.saves), figures.largestCount);
   for (const auto& [message, times] : figures.fatalReports) {
-    std::printf("  fatal report \"%s\": %llu\n", message.c_str(), static_cast<unsigned long long>(times));
+    std::printf("  fatal report \"%s\": %llu\n", message.c_str(),
+                static_cast<unsigned long long>(times));
   }
   EXPECT_GE(figures.keys, totalKeys);
 }

@@ -12,8 +12,7 @@
 namespace domuscan {
 namespace {
 
-const std::string kEndMarker =
-    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
 
 TEST(ReloadedTexts, SavedFileLoadsBackWithTheSameTexts) {
   struct Case {

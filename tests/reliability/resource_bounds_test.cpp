@@ -29,7 +29,8 @@
 #endif
 #endif
 #ifdef DOMUSCAN_ADDRESS_SANITIZER
-#define SKIP_UNDER_SANITIZER() GTEST_SKIP() << "memory is measured in builds without AddressSanitizer"
+#define SKIP_UNDER_SANITIZER() \
+  GTEST_SKIP() << "memory is measured in builds without AddressSanitizer"
 #else
 #define SKIP_UNDER_SANITIZER() (void)0
 #endif
@@ -63,7 +64,8 @@ struct RunOver {};
 // stops the run after the last one.
 class RepeatingKeyboard : public Keyboard {
  public:
-  RepeatingKeyboard(std::vector<Key> script, long rounds) : script_(std::move(script)), rounds_(rounds) {}
+  RepeatingKeyboard(std::vector<Key> script, long rounds)
+      : script_(std::move(script)), rounds_(rounds) {}
 
   Key readKey() override {
     if (!titlesPassed_) {
@@ -118,10 +120,28 @@ TEST(ResourceBounds, MenuPassesKeepMemoryFlat) {
 
 TEST(ResourceBounds, AddingAndDeletingKeepsMemoryFlat) {
   SKIP_UNDER_SANITIZER();
-  const std::vector<Key> cycle =
-      answers({"2", "MORVANE", "VA", std::string(200, 'S'), "PORTLAND", "ME", "04101", "207",
-               "555-0148", "H", "3/2", "100000", std::string(250, 'C'), "10", "OAK GROVE",
-               std::string(250, 'W'), "X", "4", "MORVANE", "N", "2", "N"});
+  const std::vector<Key> cycle = answers({"2",
+                                          "MORVANE",
+                                          "VA",
+                                          std::string(200, 'S'),
+                                          "PORTLAND",
+                                          "ME",
+                                          "04101",
+                                          "207",
+                                          "555-0148",
+                                          "H",
+                                          "3/2",
+                                          "100000",
+                                          std::string(250, 'C'),
+                                          "10",
+                                          "OAK GROVE",
+                                          std::string(250, 'W'),
+                                          "X",
+                                          "4",
+                                          "MORVANE",
+                                          "N",
+                                          "2",
+                                          "N"});
   expectFlatMemory(cycle, envNumber("DOMUSCAN_ADD_DELETE_CYCLES", 1000), "add/delete cycles");
 }
 
@@ -129,14 +149,17 @@ TEST(ResourceBounds, AddingAndDeletingKeepsMemoryFlat) {
 // a delete with the reminder, and the end.
 std::vector<Key> tour() {
   return passTitles() +
-         answers({"1", "ESTATE", "4", "MORVANE", "Y", "N", "1",                         // find
-                  "2", "SMITH", "VA", "1 OAK ST", "WESTBROOK", "ME", "04092", "207",      // add
-                  "555-0148", "H", "3/2", "1E6", "NICE", "2.5", "LHS", "WELL", "N", "ESTATE",
-                  "3", "SMITH", "N", "1", "Y", "LOWE", "N", "N", "6", "N",               // modify
-                  "6", "1", "", "2", "", "3", "", "4", "", "", "5", "", "6", "", "8", "",  // help
-                  "9", "", "7", "Y", "2024", "2", "11"}) +                                // calendar
+         answers(
+             {"1",        "ESTATE", "4",   "MORVANE",  "Y",         "N",   "1",             // find
+              "2",        "SMITH",  "VA",  "1 OAK ST", "WESTBROOK", "ME",  "04092", "207",  // add
+              "555-0148", "H",      "3/2", "1E6",      "NICE",      "2.5", "LHS",   "WELL",
+              "N",        "ESTATE", "3",   "SMITH",    "N",         "1",   "Y",     "LOWE",
+              "N",        "N",      "6",   "N",  // modify
+              "6",        "1",      "",    "2",        "",          "3",   "",      "4",
+              "",         "",       "5",   "",         "6",         "",    "8",     "",  // help
+              "9",        "",       "7",   "Y",        "2024",      "2",   "11"}) +      // calendar
          passTitles() +
-         answers({"1", "ESTATE", "4", "MORVANE", "N", "2", "", "N",                     // delete
+         answers({"1", "ESTATE", "4", "MORVANE", "N", "2", "", "N",  // delete
                   "5", "Y"});
 }
 
@@ -150,14 +173,16 @@ TEST(ScriptedTour, RunsToTheEnd) {
 
 TEST(ResourceBounds, MemcheckFindsNoLeakAndNoInvalidAccessOnTheTour) {
   SKIP_UNDER_SANITIZER();
-  if (std::system("valgrind --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "valgrind is not installed";
+  if (std::system("valgrind --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "valgrind is not installed";
   if (std::getenv("DOMUSCAN_UNDER_VALGRIND") != nullptr) GTEST_SKIP() << "already under valgrind";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string log = (std::filesystem::temp_directory_path() / "domuscan-memcheck.log").string();
+  const std::string log =
+      (std::filesystem::temp_directory_path() / "domuscan-memcheck.log").string();
   const std::string command =
       "DOMUSCAN_UNDER_VALGRIND=1 valgrind --tool=memcheck --leak-check=full "
-      "--errors-for-leak-kinds=definite,indirect --error-exitcode=99 --log-file=" + log + " '" +
-      self + "' --gtest_filter=ScriptedTour.RunsToTheEnd >/dev/null 2>&1";
+      "--errors-for-leak-kinds=definite,indirect --error-exitcode=99 --log-file=" +
+      log + " '" + self + "' --gtest_filter=ScriptedTour.RunsToTheEnd >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   std::ifstream in(log);
   const std::string report{std::istreambuf_iterator<char>(in), {}};

@@ -2,8 +2,8 @@
 // sequences, BEL, CR, backspaces, a C1 CSI) reach the terminal only as glyphs. Checked twice: the
 // renderer's frames of a whole run fed to a strict terminal model, and the raw bytes the real
 // program writes to a pseudo-terminal.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -31,20 +31,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kEndMarker =
-    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
 
 // One listing of the owner EVIL whose other texts are attacks on the terminal. The CR needs
 // quotes to stay inside its item.
 const std::string kHostileFile =
-    "EVIL,\x1b]0;PWNED\x07,\x1b]52;c;SGVsbG8=\x07,\"A\rB\",\b\b,\x1b[2J,\x1b[31m,\x9b" "2J,"
-    "\x1bP1$qm\x1b\\,\x07\x07\x07,\x1b[6n,\x1b_APC\x1b\\, 1  2 \r\n" + kEndMarker;
+    "EVIL,\x1b]0;PWNED\x07,\x1b]52;c;SGVsbG8=\x07,\"A\rB\",\b\b,\x1b[2J,\x1b[31m,\x9b"
+    "2J,"
+    "\x1bP1$qm\x1b\\,\x07\x07\x07,\x1b[6n,\x1b_APC\x1b\\, 1  2 \r\n" +
+    kEndMarker;
 
 // The texts above as the screen must show them: every control as its code page 437 glyph.
 std::vector<std::string> expectedGlyphTexts() {
-  return {cp437ToUtf8("\x1b]0;PWNED\x07"), cp437ToUtf8("\x1b]52;c;SGVsbG8=\x07"),
-          cp437ToUtf8("A\rB"),             cp437ToUtf8("\x1b[2J"),
-          cp437ToUtf8("\x9b" "2J"),        cp437ToUtf8("\x1b[6n")};
+  return {cp437ToUtf8("\x1b]0;PWNED\x07"),
+          cp437ToUtf8("\x1b]52;c;SGVsbG8=\x07"),
+          cp437ToUtf8("A\rB"),
+          cp437ToUtf8("\x1b[2J"),
+          cp437ToUtf8("\x9b"
+                      "2J"),
+          cp437ToUtf8("\x1b[6n")};
 }
 
 std::vector<Key> showTheListingAndTheCard() {
@@ -121,10 +126,12 @@ class PtyRun {
 
   // Reads until `text` has appeared in the output or the time is up.
   bool readUntil(const std::string& text, int milliseconds = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (output.find(text, searchedUpTo_) == std::string::npos) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            deadline - std::chrono::steady_clock::now()).count();
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
       if (left <= 0 || !readSome(static_cast<int>(left))) return false;
     }
     searchedUpTo_ = output.find(text, searchedUpTo_) + text.size();

@@ -56,7 +56,8 @@ class VtScreen {
 
  private:
   std::size_t index(int row, int column) const {
-    return static_cast<std::size_t>((row - 1) * columns_ + (column - 1));
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+           static_cast<std::size_t>(column - 1);
   }
 
   static void appendUtf8(std::string& out, char32_t c) {
