@@ -13,6 +13,14 @@ namespace {
 
 constexpr int kTypeAheadWaitMilliseconds = 250;
 
+// Save the cursor, scroll region back to the whole window, restore the cursor.
+constexpr char kWholeWindowRegion[] =
+    "\x1b"
+    "7"
+    "\x1b[r"
+    "\x1b"
+    "8";
+
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(TextConsole& console, TerminalGuard& guard,
@@ -20,8 +28,11 @@ TerminalKeyboard::TerminalKeyboard(TextConsole& console, TerminalGuard& guard,
     : console_(console), guard_(guard), renderer_(traits), decoder_(traits.utf8) {
   takeWindowSize();
   // One line feed per row from wherever the cursor is pushes every row down to it, the
-  // shell's last lines included, into the scrollback.
-  guard_.write(std::string(static_cast<std::size_t>(renderer_.windowRows()), '\n'));
+  // shell's last lines included, into the scrollback. A scroll region left behind by another
+  // program would hold those line feeds inside it, so it goes first (DECSTBM homes the cursor,
+  // hence the save and restore around it).
+  guard_.write(std::string(kWholeWindowRegion) +
+               std::string(static_cast<std::size_t>(renderer_.windowRows()), '\n'));
 }
 
 void TerminalKeyboard::takeWindowSize() {

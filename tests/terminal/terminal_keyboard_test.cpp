@@ -131,7 +131,12 @@ struct Session {
 
 TEST(TerminalKeyboard, ScrollsTheWindowAwayThenShowsTheFrameBeforeWaiting) {
   Session s;
-  EXPECT_EQ(s.pty.output(), std::string(25, '\n'));
+  // A scroll region left by another program is reset first, the cursor kept where it was.
+  EXPECT_EQ(s.pty.output(),
+            "\x1b"
+            "7\x1b[r\x1b"
+            "8" +
+                std::string(25, '\n'));
   s.console.print("HELLO", Separator::Semicolon);
   s.pty.type("a");
   EXPECT_EQ(s.keyboard.readKey(), Key::character('a'));
