@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -456,13 +457,17 @@ std::string readTextItem(InputFile& file) {
   }
   // The common item, with no line feed or byte 0 inside, is one slice of the file.
   const std::string_view rest = file.bytes.substr(file.position);
-  std::size_t end = 0;
-  while (end < rest.size()) {
-    const char c = rest[end];
-    if (c == ',' || c == '\r' || c == '\n' || c == '\0' || c == kEndOfFile) break;
-    ++end;
-  }
-  if (end == rest.size() || (rest[end] != '\n' && rest[end] != '\0')) {
+  // Each search is a memchr over one item's bytes: the loading of a large file rests on it.
+  const auto before = [&rest](char c, std::size_t limit) {
+    const void* found = std::memchr(rest.data(), c, limit);
+    return found == nullptr
+               ? limit
+               : static_cast<std::size_t>(static_cast<const char*>(found) - rest.data());
+  };
+  std::size_t end = before(',', rest.size());
+  end = before('\r', end);
+  end = before(kEndOfFile, end);
+  if (before('\n', end) == end && before('\0', end) == end) {
     std::string_view slice = rest.substr(0, end);
     const std::size_t first = slice.find_first_not_of(" \t");
     slice = first == std::string_view::npos ? std::string_view() : slice.substr(first);
