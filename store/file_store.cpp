@@ -213,17 +213,21 @@ std::string readWholeFile(const std::string& path) {
   if (::fstat(file.get(), &info) != 0) fail(errno);
   if (S_ISDIR(info.st_mode)) fail(EISDIR);
   if (!S_ISREG(info.st_mode)) fail(EINVAL);
-  std::string contents;
-  char buffer[65536];
+  // Read straight into a string of the file's size (one more byte sees the end in the same
+  // read); a file that grows meanwhile is still read whole.
+  std::string contents(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    if (used == contents.size()) contents.resize(contents.size() * 2);
+    const ssize_t got = ::read(file.get(), contents.data() + used, contents.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
       fail(errno);
     }
     if (got == 0) break;
-    contents.append(buffer, static_cast<std::size_t>(got));
+    used += static_cast<std::size_t>(got);
   }
+  contents.resize(used);
   return contents;
 }
 
