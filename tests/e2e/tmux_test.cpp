@@ -2,34 +2,20 @@
 // outside, the break, a small window, suspend and continue, and no terminal at all.
 #include <algorithm>
 
+#include "tests/support/menu_screen.h"
 #include "tests/support/tmux_run.h"
 
 namespace domuscan::testing {
 namespace {
 
-const std::string kMenu =
-    "                        ░░{DOMUSCAN}░░\n"
-    "\n"
-    "              YOUR REAL-ESTATE COMPANY NAME, ADDRESS, ETC. IS PUT HERE\n"
-    "                             AGENT NAME, ETC.\n"
-    "\n"
-    "                      ╤╤╤╤╤~╤╤╤╤╤╤╤╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤\n"
-    "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
-    "\n"
-    "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
-    "    2--ADD ESTATE (PROPERTY) TO FILE\n"
-    "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
-    "    4--DISPLAY OR DELETE AN ESTATE\n"
-    "    5--END PROGRAM\n"
-    "    6--HELP WITH DOMUSCAN PROGRAM\n"
-    "    7--CALENDAR ANY YEAR AND MONTH\n"
-    "    SELECT NUMBER 1 TO 7 ?\n";
+// The menu as capture-pane shows it, trailing blanks cut.
+const std::string kMenuInWindow = kMenuRows + "    SELECT NUMBER 1 TO 7 ?\n";
 
 TEST_F(Estate, MenuInTmuxThenEndWithTerminalRestored) {
   TmuxRun run;
   ASSERT_TRUE(run.start());
   ASSERT_TRUE(run.toMenu()) << run.screen();
-  EXPECT_EQ(run.screen().substr(0, kMenu.size()), kMenu);
+  EXPECT_EQ(run.screen().substr(0, kMenuInWindow.size()), kMenuInWindow);
   // What the window showed before went up into the scrollback, not under the program's screen.
   EXPECT_NE(run.history().find("WHAT THE SHELL SHOWED"), std::string::npos) << run.history();
   EXPECT_EQ(run.display("#{cursor_x},#{cursor_y}"), "27,15");  // after "? " on row 16
@@ -90,7 +76,7 @@ TEST_F(Estate, SmallWindowKeepsTheKeysUntilItIsLargeEnough) {
   EXPECT_NE(run.screen().find("This window: 60 x 20"), std::string::npos) << run.screen();
   run.tmux("resize-window -t e2e -x 100 -y 30");
   ASSERT_TRUE(run.screenShows("SELECT NUMBER 1 TO 7 ? 5")) << run.screen();
-  EXPECT_EQ(run.screen().substr(0, kMenu.size() - 25), kMenu.substr(0, kMenu.size() - 25));
+  EXPECT_EQ(run.screen().substr(0, kMenuInWindow.size() - 25), kMenuInWindow.substr(0, kMenuInWindow.size() - 25));
   waitUntil([&] { return run.screen().find("Are you sure") != std::string::npos || run.ended(0); });
   if (!run.ended(0)) run.keys("Y Enter");
   ASSERT_TRUE(run.ended()) << run.screen();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/menu_screen.h"
 #include "tests/support/session.h"
 
 namespace domuscan::testing {
@@ -34,30 +35,8 @@ std::string estateOf(int count) {
   return file + kEndMarker;
 }
 
-const std::string kMenu =
-    "                        ░░{DOMUSCAN}░░\n"
-    "\n"
-    "              YOUR REAL-ESTATE COMPANY NAME, ADDRESS, ETC. IS PUT HERE\n"
-    "                             AGENT NAME, ETC.\n"
-    "\n"
-    "                      ╤╤╤╤╤~╤╤╤╤╤╤╤╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤\n"
-    "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
-    "\n"
-    "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
-    "    2--ADD ESTATE (PROPERTY) TO FILE\n"
-    "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
-    "    4--DISPLAY OR DELETE AN ESTATE\n"
-    "    5--END PROGRAM\n"
-    "    6--HELP WITH DOMUSCAN PROGRAM\n"
-    "    7--CALENDAR ANY YEAR AND MONTH\n"
-    "    SELECT NUMBER 1 TO 7 ? ";
-
 // The menu's colours down to row 15; the answer row follows.
-const std::string kMenuColoursAbove =
-    "F\n"
-    "F\n" +
-    std::string(70, 'E') + "F\n" + std::string(45, 'E') + "F\n" + "F\n" + std::string(57, 'C') +
-    "F\n" + std::string(62, 'C') + "F\n" + "F\nF\nF\nF\nF\nF\nF\nF";
+const std::string kMenuColoursAbove = kMenuColourRows.substr(0, kMenuColourRows.size() - 1);
 const std::string kMenuColours = kMenuColoursAbove + "\n" + std::string(27, 'E') + "F";
 
 TEST(AddDialogue, EveryLengthRuleRefusesOnceAndAsksAgain) {

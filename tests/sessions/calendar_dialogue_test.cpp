@@ -2,6 +2,7 @@
 // restart at the title screens, run from the program's entry.
 #include <string>
 
+#include "tests/support/menu_screen.h"
 #include "tests/support/session.h"
 
 namespace domuscan::testing {
@@ -9,32 +10,12 @@ namespace {
 
 // The main menu as the first pass draws it, up to the choice typed on row 16.
 std::string menuWithChoice(const std::string& choice) {
-  return "                        ░░{DOMUSCAN}░░\n"
-         "\n"
-         "              YOUR REAL-ESTATE COMPANY NAME, ADDRESS, ETC. IS PUT HERE\n"
-         "                             AGENT NAME, ETC.\n"
-         "\n"
-         "                      ╤╤╤╤╤~╤╤╤╤╤╤╤╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤\n"
-         "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
-         "\n"
-         "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
-         "    2--ADD ESTATE (PROPERTY) TO FILE\n"
-         "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
-         "    4--DISPLAY OR DELETE AN ESTATE\n"
-         "    5--END PROGRAM\n"
-         "    6--HELP WITH DOMUSCAN PROGRAM\n"
-         "    7--CALENDAR ANY YEAR AND MONTH\n"
-         "    SELECT NUMBER 1 TO 7 ? " +
-         choice + "\n";
+  return kMenuRows + kMenuPrompt + choice + "\n";
 }
 
 // Row 16 is yellow as far as the choice reaches.
 std::string menuColours(std::size_t row16) {
-  return "F\n"
-         "F\n" +
-         std::string(70, 'E') + "F\n" + std::string(45, 'E') + "F\n" + "F\n" +
-         std::string(57, 'C') + "F\n" + std::string(62, 'C') + "F\n" + "F\n" + "F\n" + "F\n" +
-         "F\n" + "F\n" + "F\n" + "F\n" + "F\n" + std::string(row16, 'E') + "F\n";
+  return kMenuColourRows + std::string(row16, 'E') + "F\n";
 }
 
 // The month prompt: 140 characters, the first 80 on one row and the rest on the next.

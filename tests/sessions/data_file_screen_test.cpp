@@ -4,31 +4,12 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/menu_screen.h"
 #include "tests/support/session.h"
 
 namespace domuscan::testing {
 namespace {
 
-// The menu's first fifteen rows and its colours, as every pass draws them.
-const std::string kMenuRows =
-    "                        ░░{DOMUSCAN}░░\n"
-    "\n"
-    "              YOUR REAL-ESTATE COMPANY NAME, ADDRESS, ETC. IS PUT HERE\n"
-    "                             AGENT NAME, ETC.\n"
-    "\n"
-    "                      ╤╤╤╤╤~╤╤╤╤╤╤╤╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤\n"
-    "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
-    "\n"
-    "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
-    "    2--ADD ESTATE (PROPERTY) TO FILE\n"
-    "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
-    "    4--DISPLAY OR DELETE AN ESTATE\n"
-    "    5--END PROGRAM\n"
-    "    6--HELP WITH DOMUSCAN PROGRAM\n"
-    "    7--CALENDAR ANY YEAR AND MONTH\n";
-const std::string kMenuColourRows = "F\nF\n" + std::string(70, 'E') + "F\n" + std::string(45, 'E') +
-                                    "F\nF\n" + std::string(57, 'C') + "F\n" + std::string(62, 'C') +
-                                    "F\nF\nF\nF\nF\nF\nF\nF\nF\n";
 // Row 16 after the choice typed there: the choice row is yellow up to the answer.
 std::string choiceRow(const std::string& choice) {
   return "    SELECT NUMBER 1 TO 7 ? " + choice + "\n";

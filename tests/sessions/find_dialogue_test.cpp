@@ -7,6 +7,7 @@
 #include "dialogs/dialogues.h"
 #include "store/data_file.h"
 #include "store/property_table.h"
+#include "tests/support/menu_screen.h"
 #include "tests/support/session.h"
 
 namespace domuscan::testing {
@@ -48,31 +49,6 @@ std::string estate(const std::vector<std::string>& lines) {
 
 const std::string kEstate =
     estate({kLine1, kLine2, kLine3, kLine4, kLine5, kLine6, kLine7, kLine8, kLine9, kLine10});
-
-// The menu as every pass draws it, waiting for the choice.
-const std::string kMenu =
-    "                        ░░{DOMUSCAN}░░\n"
-    "\n"
-    "              YOUR REAL-ESTATE COMPANY NAME, ADDRESS, ETC. IS PUT HERE\n"
-    "                             AGENT NAME, ETC.\n"
-    "\n"
-    "                      ╤╤╤╤╤~╤╤╤╤╤╤╤╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤╤╤~╤╤\n"
-    "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
-    "\n"
-    "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
-    "    2--ADD ESTATE (PROPERTY) TO FILE\n"
-    "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
-    "    4--DISPLAY OR DELETE AN ESTATE\n"
-    "    5--END PROGRAM\n"
-    "    6--HELP WITH DOMUSCAN PROGRAM\n"
-    "    7--CALENDAR ANY YEAR AND MONTH\n"
-    "    SELECT NUMBER 1 TO 7 ? ";
-
-const std::string kMenuColours =
-    "F\n"
-    "F\n" +
-    std::string(70, 'E') + "F\n" + std::string(45, 'E') + "F\n" + "F\n" + std::string(57, 'C') +
-    "F\n" + std::string(62, 'C') + "F\n" + "F\nF\nF\nF\nF\nF\nF\nF\n" + std::string(27, 'E') + "F";
 
 // The keys that load the fixture and then run the given answers from the menu on.
 std::vector<Key> loadThen(std::initializer_list<std::string_view> lines) {
