@@ -76,7 +76,8 @@ TEST_F(Estate, SmallWindowKeepsTheKeysUntilItIsLargeEnough) {
   EXPECT_NE(run.screen().find("This window: 60 x 20"), std::string::npos) << run.screen();
   run.tmux("resize-window -t e2e -x 100 -y 30");
   ASSERT_TRUE(run.screenShows("SELECT NUMBER 1 TO 7 ? 5")) << run.screen();
-  EXPECT_EQ(run.screen().substr(0, kMenuInWindow.size() - 25), kMenuInWindow.substr(0, kMenuInWindow.size() - 25));
+  EXPECT_EQ(run.screen().substr(0, kMenuInWindow.size() - 25),
+            kMenuInWindow.substr(0, kMenuInWindow.size() - 25));
   waitUntil([&] { return run.screen().find("Are you sure") != std::string::npos || run.ended(0); });
   if (!run.ended(0)) run.keys("Y Enter");
   ASSERT_TRUE(run.ended()) << run.screen();
