@@ -69,55 +69,48 @@ TEST(CalendarDialogue, DeclinedConfirmationShowsTheMainMenu) {
   }
 }
 
-TEST(CalendarDialogue, JanuaryAndFebruary2024ThenTheMonthPromptAgain) {
-  ProgramRun run;
-  run.run(calendar("2024") + answers({"1"}));
-  EXPECT_TRUE(screenIs(run.console(),
-                       "    JANUARY                 2024    FEBRUARY                2024\n"
-                       "    SUN MON TUE WED THU FRI SAT    SUN MON TUE WED THU FRI SAT\n"
-                       "          1   2   3   4   5   6                     1   2   3\n"
-                       "      7   8   9  10  11  12  13     4   5   6   7   8   9  10\n"
-                       "     14  15  16  17  18  19  20    11  12  13  14  15  16  17\n"
-                       "     21  22  23  24  25  26  27    18  19  20  21  22  23  24\n"
-                       "     28  29  30  31                25  26  27  28  29\n"
-                       "\n"
-                       "\n" +
-                           std::string(kMonthPrompt) + "? ",
-                       "E"));
-}
-
-TEST(CalendarDialogue, SeptemberAndOctober2023) {
-  ProgramRun run;
-  run.run(calendar("2023") + answers({"9"}));
-  EXPECT_TRUE(screenIs(run.console(),
-                       "    SEPTEMBER               2023    OCTOBER                 2023\n"
-                       "    SUN MON TUE WED THU FRI SAT    SUN MON TUE WED THU FRI SAT\n"
-                       "                          1   2     1   2   3   4   5   6   7\n"
-                       "      3   4   5   6   7   8   9     8   9  10  11  12  13  14\n"
-                       "     10  11  12  13  14  15  16    15  16  17  18  19  20  21\n"
-                       "     17  18  19  20  21  22  23    22  23  24  25  26  27  28\n"
-                       "     24  25  26  27  28  29  30    29  30  31\n"
-                       "\n"
-                       "\n" +
-                           std::string(kMonthPrompt) + "? ",
-                       "E"));
-}
-
-TEST(CalendarDialogue, YearOf88IsTheYear88) {
-  ProgramRun run;
-  run.run(calendar("88") + answers({"3"}));
-  EXPECT_TRUE(screenIs(run.console(),
-                       "    MARCH                     88    APRIL                     88\n"
-                       "    SUN MON TUE WED THU FRI SAT    SUN MON TUE WED THU FRI SAT\n"
-                       "          1   2   3   4   5   6                     1   2   3\n"
-                       "      7   8   9  10  11  12  13     4   5   6   7   8   9  10\n"
-                       "     14  15  16  17  18  19  20    11  12  13  14  15  16  17\n"
-                       "     21  22  23  24  25  26  27    18  19  20  21  22  23  24\n"
-                       "     28  29  30  31                25  26  27  28  29  30\n"
-                       "\n"
-                       "\n" +
-                           std::string(kMonthPrompt) + "? ",
-                       "E"));
+// Each pass clears the screen in yellow and shows the title, the two weekday headers and the
+// grid, with the next month prompt below; the whole screen stays yellow.
+TEST(CalendarDialogue, TwoMonthsThenTheMonthPromptAgain) {
+  struct Case {
+    const char* year;
+    const char* month;
+    const char* calendar;  // rows 1 to 7
+  };
+  const Case cases[] = {
+      {"2024", "1",
+       "    JANUARY                 2024    FEBRUARY                2024\n"
+       "    SUN MON TUE WED THU FRI SAT    SUN MON TUE WED THU FRI SAT\n"
+       "          1   2   3   4   5   6                     1   2   3\n"
+       "      7   8   9  10  11  12  13     4   5   6   7   8   9  10\n"
+       "     14  15  16  17  18  19  20    11  12  13  14  15  16  17\n"
+       "     21  22  23  24  25  26  27    18  19  20  21  22  23  24\n"
+       "     28  29  30  31                25  26  27  28  29\n"},
+      {"2023", "9",
+       "    SEPTEMBER               2023    OCTOBER                 2023\n"
+       "    SUN MON TUE WED THU FRI SAT    SUN MON TUE WED THU FRI SAT\n"
+       "                          1   2     1   2   3   4   5   6   7\n"
+       "      3   4   5   6   7   8   9     8   9  10  11  12  13  14\n"
+       "     10  11  12  13  14  15  16    15  16  17  18  19  20  21\n"
+       "     17  18  19  20  21  22  23    22  23  24  25  26  27  28\n"
+       "     24  25  26  27  28  29  30    29  30  31\n"},
+      // A year of fewer than four digits is that year, right-aligned in its four columns.
+      {"88", "3",
+       "    MARCH                     88    APRIL                     88\n"
+       "    SUN MON TUE WED THU FRI SAT    SUN MON TUE WED THU FRI SAT\n"
+       "          1   2   3   4   5   6                     1   2   3\n"
+       "      7   8   9  10  11  12  13     4   5   6   7   8   9  10\n"
+       "     14  15  16  17  18  19  20    11  12  13  14  15  16  17\n"
+       "     21  22  23  24  25  26  27    18  19  20  21  22  23  24\n"
+       "     28  29  30  31                25  26  27  28  29  30\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run;
+    run.run(calendar(c.year) + answers({c.month}));
+    EXPECT_TRUE(screenIs(run.console(),
+                         std::string(c.calendar) + "\n\n" + std::string(kMonthPrompt) + "? ", "E"))
+        << "year " << c.year << ", month " << c.month;
+  }
 }
 
 TEST(CalendarDialogue, ThirtyOneDaysFromASaturdayReachTheSixthRow) {
