@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +13,9 @@ namespace {
 constexpr int kSignificantDigits = 18;
 // Far beyond any power a double can reach, small enough to add digit counts to without overflow.
 constexpr long kExponentCap = 100000;
+// Bits of a radix number beyond its leading 64 that still matter: past these it is beyond the
+// double range whatever they hold.
+constexpr int kRadixDroppedCap = 2048;
 
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -50,29 +54,49 @@ class Scanner {
   std::size_t used_ = 0;
 };
 
-// The digits of an &H, &O or & number, as a 16-bit two's complement value.
+// The digits of an &H, &O or & number, read as a whole number: up to hexadecimal FFFF as a
+// 16-bit two's complement value, above it as the number itself, rounded to the nearest double.
 void readRadix(Scanner& scanner, ParsedNumber& result) {
-  int base = 8;
+  int bitsPerDigit = 3;
   const char letter = scanner.peek();
   if (letter == 'H' || letter == 'h') {
-    base = 16;
+    bitsPerDigit = 4;
     scanner.take();
   } else if (letter == 'O' || letter == 'o') {
     scanner.take();
   }
-  long value = 0;
+  const int base = 1 << bitsPerDigit;
+  // The value is leading times 2 to the power dropped, plus less than that power; dropped digits
+  // only count for the magnitude and, when not zero, for rounding (sticky).
+  std::uint64_t leading = 0;
+  int dropped = 0;
+  bool sticky = false;
   for (;;) {
     const int digit = hexValue(scanner.peek());
     if (digit < 0 || digit >= base) break;
     scanner.take();
     result.hasDigits = true;
-    if (value <= 0xFFFF) value = value * base + digit;
+    if (leading >> (64 - bitsPerDigit) == 0) {
+      leading = leading << bitsPerDigit | static_cast<std::uint64_t>(digit);
+    } else {
+      if (dropped < kRadixDroppedCap) dropped += bitsPerDigit;
+      sticky = sticky || digit != 0;
+    }
   }
-  if (value > 0xFFFF) {
+  if (dropped == 0 && leading <= 0xFFFF) {
+    result.value = leading > 0x7FFF ? static_cast<double>(static_cast<long>(leading) - 0x10000)
+                                    : static_cast<double>(leading);
+    return;
+  }
+  // Once digits are dropped, leading has at least 61 bits, so its lowest bit lies below the
+  // rounding point of a double and can stand for them.
+  if (sticky) leading |= 1;
+  const double magnitude = std::ldexp(static_cast<double>(leading), dropped);
+  if (std::isinf(magnitude)) {
     result.error = NumberError::Overflow;
     return;
   }
-  result.value = value > 0x7FFF ? static_cast<double>(value - 0x10000) : static_cast<double>(value);
+  result.value = magnitude;
 }
 
 // Sign, digits with one point and exponent, converted from the decimal digits in one correctly

@@ -11,7 +11,7 @@ namespace domuscan {
 namespace {
 
 struct Case {
-  const char* text;
+  std::string text;
   double value;
   std::size_t used;
   bool hasDigits;
@@ -53,18 +53,40 @@ TEST(ParseNumber, Forms) {
       {"E5", 0, 0, false},
       {" 1.234568E+07", 12345680, 13, true},
       {"-1.5E-07", -1.5e-7, 8, true},
-      // Radix forms, 16-bit two's complement.
+      // Radix forms: up to FFFF 16-bit two's complement, above it the whole number itself.
       {"&H1F", 31, 4, true},
       {"&hff", 255, 4, true},
       {"&HFFFF", -1, 6, true},
+      {"&H0FFFF", -1, 7, true},
       {"&H8000", -32768, 6, true},
       {"&H7FFF", 32767, 6, true},
+      {"&H10000", 65536, 7, true},
+      {"&H0010000", 65536, 9, true},
+      {"&H1 0000", 65536, 8, true},
+      {"&HFFFFF", 1048575, 7, true},
+      {"&H7FFFFFFF", 2147483647, 10, true},
+      {"&HFFFFFFFFFFFFFFFF", 18446744073709551615.0, 18, true},
       {"&O17", 15, 4, true},
       {"&o17", 15, 4, true},
       {"&17", 15, 3, true},
       {"&18", 1, 2, true},
-      {"&H10000", 0, 7, true, Overflow},
+      {"&O177777", -1, 8, true},
+      {"&O200000", 65536, 8, true},
+      {"&177777", -1, 7, true},
+      {"&777777", 262143, 7, true},
       {"&HG", 0, 2, false},
+      // Beyond 64 bits: rounded to the nearest double, a tie to even, the digits past the
+      // 64th still deciding a tie; beyond the double range Overflow.
+      {"&H10000000000000800", 0x1p64, 19, true},
+      {"&H10000000000000801", 0x1.0000000000001p64, 19, true},
+      {"&H10000000000000800000001", 0x1.0000000000001p88, 25, true},
+      {"&O1" + std::string(341, '0'), 0x1p1023, 344, true},
+      {"&O1" + std::string(342, '0'), 0, 345, true, Overflow},
+      {"&HFFFFFFFFFFFFF8" + std::string(242, '0'), std::numeric_limits<double>::max(), 258, true},
+      {"&HFFFFFFFFFFFFFB" + std::string(242, 'F'), std::numeric_limits<double>::max(), 258, true},
+      {"&HFFFFFFFFFFFFFC" + std::string(242, '0'), 0, 258, true, Overflow},
+      {"&H" + std::string(256, 'F'), 0, 258, true, Overflow},
+      {"&H" + std::string(1000, 'F') + "%", 0, 1002, true, Overflow},
       // Type marks.
       {"5!", 5, 2, true},
       {"2.5#", 2.5, 4, true},
@@ -77,6 +99,13 @@ TEST(ParseNumber, Forms) {
       {"1E20&", 1e20, 5, true},
       {"1.5&", 1.5, 4, true, TypeMismatch},
       {"&HFFFF%", -1, 7, true},
+      {"&H8000%", -32768, 7, true},
+      {"&H10000%", 65536, 8, true, TypeMismatch},
+      {"&O200000%", 65536, 9, true, TypeMismatch},
+      {"&H10000&", 65536, 8, true},
+      {"&H7FFFFFFF&", 2147483647, 11, true},
+      {"&H10000!", 65536, 8, true},
+      {"&777777#", 262143, 8, true},
       // The double range: beyond it Overflow, below it 0.
       {"1E309", 0, 5, true, Overflow},
       {"1.7976931348623157E308", 1.7976931348623157e308, 22, true},
