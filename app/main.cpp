@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
   }
   try {
     return runOnTerminal();
+  } catch (const domuscan::BreakWhileTooSmall&) {
+    return 0;  // the guard has given the terminal back
   } catch (const domuscan::TerminalLost&) {
     return 1;  // nothing left to show anything on
   } catch (const std::exception& error) {

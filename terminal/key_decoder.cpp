@@ -10,9 +10,14 @@
 //   PgDn         ESC[6~ ignored; with Ctrl ESC[6;5~  ESC[6^ (rxvt)
 //   F1-F4        ESC OP-OS  ESC[11~-ESC[14~  ESC[[A-ESC[[D (Linux)  ESC[1;mP-S
 //   F5-F12       ESC[15~ ESC[17~-ESC[21~ ESC[23~ ESC[24~  ESC[[E (Linux F5)
-//   keypad       ESC OM (Enter), ESC Oj-Oy (* + , - . / 0-9), ESC OX (=)
-//   Alt+letter   ESC and the letter; Alt with a cursor key (rxvt) ESC and the key's sequence
-// Any other complete sequence (CSI ... final, SS3 x) is dropped whole.
+//   keypad       ESC OM (Enter), ESC Oj-Oy (* + , - . / 0-9), ESC OX (=); LF (tmux's keypad
+//                Enter) is Enter too
+//   PuTTY        ESC OC ESC OD for Ctrl+Right and Ctrl+Left (the cursor keys are in normal
+//                mode, so only Ctrl sends these)
+//   Alt          with a cursor key (rxvt) ESC and the key's sequence
+// Any other complete sequence (CSI ... final, SS3 x) is dropped whole. ESC before a character
+// that cannot start a sequence is the Esc key and then that character: Esc typed quickly before
+// a letter arrives so, and so does Alt+letter, which cannot be told from it.
 #include "terminal/key_decoder.h"
 
 #include <cstdint>
@@ -35,6 +40,12 @@ struct Step {
 };
 
 constexpr Key named(KeyName name) { return Key::named(name); }
+
+// One byte as the terminal sends it. A terminal's Enter is CR, but tmux sends the keypad's Enter
+// as LF, and no terminal sends LF for anything else the editor could tell from Enter.
+constexpr Key byteKey(unsigned char code) {
+  return code == '\n' ? named(KeyName::Enter) : Key::fromByte(code);
+}
 
 constexpr bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 constexpr bool isParameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
@@ -151,6 +162,11 @@ Key ss3Key(std::string_view parameters, unsigned char final) {
     case 'c': return named(KeyName::CtrlRight);
     case 'd': return named(KeyName::CtrlLeft);
     case 'M': return named(KeyName::Enter);
+    case 'C':
+    case 'D':
+      // With the cursor keys in normal mode, ESC O C and ESC O D come only from PuTTY's Ctrl.
+      if (p.count == 0) return named(final == 'C' ? KeyName::CtrlRight : KeyName::CtrlLeft);
+      break;
     case 'X': return Key::character('=');
     default: break;
   }
@@ -227,7 +243,7 @@ Step utf8Character(std::string_view bytes) {
 Step nextKey(std::string_view bytes, bool utf8) {
   const auto first = static_cast<unsigned char>(bytes[0]);
   if (first != 0x1B) {
-    if (first < 0x80) return Step{Outcome::Complete, 1, Key::fromByte(first)};
+    if (first < 0x80) return Step{Outcome::Complete, 1, byteKey(first)};
     if (!utf8) return Step{Outcome::Complete, 1, named(KeyName::Bell)};
     return utf8Character(bytes);
   }
@@ -246,12 +262,7 @@ Step nextKey(std::string_view bytes, bool utf8) {
     return escapeSequence(bytes, false);
   }
   if (second == 'O') return escapeSequence(bytes, true);
-  if ((second >= 'A' && second <= 'Z') || (second >= 'a' && second <= 'z')) {
-    return Step{Outcome::Complete, 2, Key{KeyName::AltLetter, second}};
-  }
-  if ((second > 0x20 && second < 0x7F) || second == 0x7F) {
-    return Step{Outcome::Complete, 2, named(KeyName::Ignored)};  // Alt+Backspace among them
-  }
+  if (second == 0x7F) return Step{Outcome::Complete, 2, named(KeyName::Ignored)};  // Alt+Backspace
   if (second == 0x1B) {
     // rxvt sends Alt with a cursor key as ESC and the key's sequence: the key as with xterm's
     // Alt modifier. Two ESC alone are two Esc keys, once the pause shows that nothing follows.
@@ -268,7 +279,8 @@ Step nextKey(std::string_view bytes, bool utf8) {
     if (inner.outcome == Outcome::Incomplete) return inner;
     return Step{Outcome::Complete, inner.length + 1, named(KeyName::Ignored)};
   }
-  // ESC before a control code, a blank or another ESC: the Esc key, then that byte anew.
+  // ESC before a character, a control code, a blank or another ESC: the Esc key, then that
+  // byte anew.
   return Step{Outcome::Complete, 1, named(KeyName::Escape)};
 }
 
@@ -288,7 +300,7 @@ void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
     pending_ += byte;
     // A key is at most a few bytes: decode as soon as it can be complete.
     if (pending_.size() == 1 && c != 0x1B && c < 0x80) {
-      const Key key = Key::fromByte(c);
+      const Key key = byteKey(c);
       pending_.clear();
       if (key.name != KeyName::Ignored) keys.push_back(key);
       continue;
@@ -319,12 +331,19 @@ void KeyDecoder::expire(std::deque<Key>& keys) {
   if (pending_.empty()) return;
   if (pending_ == "\x1b" || pending_ == "\x1b\x1b") {
     keys.insert(keys.end(), pending_.size(), named(KeyName::Escape));
-  } else if (pending_ == "\x1bO") {
-    keys.push_back(Key{KeyName::AltLetter, 'O'});
+  } else if (pending_ == "\x1bO" || pending_ == "\x1b[") {
+    // Esc, then a letter or a bracket typed quickly: both keys.
+    keys.push_back(named(KeyName::Escape));
+    keys.push_back(Key::character(static_cast<std::uint8_t>(pending_[1])));
   } else if (static_cast<unsigned char>(pending_[0]) >= 0x80) {
     keys.push_back(named(KeyName::Bell));
   }
   pending_.clear();
+}
+
+int KeyDecoder::waitMilliseconds() const {
+  return pending_ == "\x1b" || pending_ == "\x1b\x1b" ? kEscapeWaitMilliseconds
+                                                      : kSequenceWaitMilliseconds;
 }
 
 void KeyDecoder::reset() {

@@ -11,8 +11,12 @@ namespace domuscan {
 
 class KeyDecoder {
  public:
-  // How long a lone ESC waits for the rest of a sequence before it is the Esc key.
-  static constexpr int kEscapeWaitMilliseconds = 50;
+  // How long a lone ESC waits for the rest of a sequence before it is the Esc key: longer than
+  // any ordinary link splits a key's bytes, short enough that Esc does not feel slow.
+  static constexpr int kEscapeWaitMilliseconds = 100;
+  // How long the rest of a sequence already begun (ESC [, ESC O, part of a UTF-8 character) is
+  // waited for: nobody types those bytes by hand in quick succession, so a slow link is the cause.
+  static constexpr int kSequenceWaitMilliseconds = 500;
 
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
@@ -22,10 +26,12 @@ class KeyDecoder {
 
   // True while the bytes so far could still be the start of a longer sequence.
   bool pending() const { return !pending_.empty(); }
+  // How long to wait for the next byte before what is pending is taken as it stands.
+  int waitMilliseconds() const;
 
   // No further byte came within the wait: what is pending is taken as it stands. A lone ESC is
-  // the Esc key (two of them two), ESC O is Alt+O, a cut-off UTF-8 character sounds the bell, and
-  // the start of a cut-off escape sequence is dropped.
+  // the Esc key (two of them two), ESC O and ESC [ are Esc and that character, a cut-off UTF-8
+  // character sounds the bell, and the start of a longer cut-off escape sequence is dropped.
   void expire(std::deque<Key>& keys);
 
   // Forgets every pending byte (type-ahead discarded).

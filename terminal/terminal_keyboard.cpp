@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -21,6 +22,17 @@ constexpr char kWholeWindowRegion[] =
     "\x1b"
     "8";
 
+// Modes another program may have left set that would change what the screens look like or what
+// the keys send: G0 as ASCII and shifted in (a line-drawing set garbles the help pages), insert
+// mode off, the cursor keys in normal mode, normal video, origin mode off, no mouse reporting of
+// any kind (a click would type its report into the entry). Each is reset on its own, without a
+// full reset, which would clear the scrollback. The program never sets them, so they stay reset.
+constexpr char kModesReset[] =
+    "\x1b(B\x0f"
+    "\x1b[4l"
+    "\x1b[?1l\x1b[?5l\x1b[?6l"
+    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l";
+
 }  // namespace
 
 TerminalKeyboard::TerminalKeyboard(TextConsole& console, TerminalGuard& guard,
@@ -30,9 +42,10 @@ TerminalKeyboard::TerminalKeyboard(TextConsole& console, TerminalGuard& guard,
   // One line feed per row from wherever the cursor is pushes every row down to it, the
   // shell's last lines included, into the scrollback. A scroll region left behind by another
   // program would hold those line feeds inside it, so it goes first (DECSTBM homes the cursor,
-  // hence the save and restore around it).
+  // hence the save and restore around it). Origin mode, reset afterwards, homes it too; with the
+  // region the whole window it does not change where the line feeds go.
   guard_.write(std::string(kWholeWindowRegion) +
-               std::string(static_cast<std::size_t>(renderer_.windowRows()), '\n'));
+               std::string(static_cast<std::size_t>(renderer_.windowRows()), '\n') + kModesReset);
 }
 
 void TerminalKeyboard::takeWindowSize() {
@@ -56,7 +69,11 @@ Key TerminalKeyboard::readKey() {
       keys_.pop_front();
       return key;
     }
-    wait(decoder_.pending() ? KeyDecoder::kEscapeWaitMilliseconds : -1);
+    if (!renderer_.windowLargeEnough() &&
+        std::find(keys_.begin(), keys_.end(), Key::named(KeyName::Break)) != keys_.end()) {
+      throw BreakWhileTooSmall{};
+    }
+    wait(decoder_.pending() ? decoder_.waitMilliseconds() : -1);
   }
 }
 

@@ -11,6 +11,10 @@
 
 namespace domuscan {
 
+// Ctrl+C typed while the window is too small for the screen: the program ends as the break
+// ends it, but the break's report cannot be drawn, so it ends at once (status 0).
+struct BreakWhileTooSmall {};
+
 class TerminalKeyboard : public Keyboard {
  public:
   // Scrolls what the window showed up into the terminal's scrollback, so that the program's

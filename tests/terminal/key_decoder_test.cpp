@@ -10,9 +10,7 @@ namespace domuscan {
 namespace {
 
 constexpr Key named(KeyName name) { return Key::named(name); }
-constexpr Key alt(char letter) {
-  return Key{KeyName::AltLetter, static_cast<std::uint8_t>(letter)};
-}
+constexpr Key character(char c) { return Key::character(static_cast<std::uint8_t>(c)); }
 
 std::vector<Key> decode(std::string_view bytes, bool utf8 = true) {
   KeyDecoder decoder(utf8);
@@ -57,8 +55,6 @@ TEST(KeyDecoder, EveryEditingKeyInEveryTerminalsForm) {
       {"\x1b[D", named(KeyName::Left)},
       {"\x1bOA", named(KeyName::Up)},
       {"\x1bOB", named(KeyName::Down)},
-      {"\x1bOC", named(KeyName::Right)},
-      {"\x1bOD", named(KeyName::Left)},
       {"\x1b[1;2D", named(KeyName::Left)},
       {"\x1b[d", named(KeyName::Left)},
       {"\x1b[1;5A", named(KeyName::Up)},
@@ -70,6 +66,9 @@ TEST(KeyDecoder, EveryEditingKeyInEveryTerminalsForm) {
       {"\x1bOd", named(KeyName::CtrlLeft)},
       {"\x1bOc", named(KeyName::CtrlRight)},
       {"\x1bO5D", named(KeyName::CtrlLeft)},
+      // PuTTY's Ctrl+Left and Ctrl+Right (its plain arrows are ESC [ D and ESC [ C)
+      {"\x1bOD", named(KeyName::CtrlLeft)},
+      {"\x1bOC", named(KeyName::CtrlRight)},
       {"\x1b[1;7C", named(KeyName::CtrlRight)},
       // Ctrl+Home, Ctrl+End, Ctrl+PageDown with modifiers, and rxvt's '^' forms
       {"\x1b[1;5H", named(KeyName::CtrlHome)},
@@ -94,17 +93,12 @@ TEST(KeyDecoder, EveryEditingKeyInEveryTerminalsForm) {
       {"\x1b[[E", named(KeyName::Function)},
       {"\x1b[1;5P", named(KeyName::Function)},
       {"\x1b[24;5~", named(KeyName::Function)},
-      // Alt with a letter
-      {"\x1b"
-       "a",
-       alt('a')},
-      {"\x1bZ", alt('Z')},
       // single bytes: Backspace both ways, Enter, Tab, the Ctrl letters
       {"\x7f", named(KeyName::Backspace)},
       {"\x08", named(KeyName::Backspace)},
       {"\r", named(KeyName::Enter)},
       {"\t", named(KeyName::Tab)},
-      {"\n", named(KeyName::CtrlJ)},
+      {"\n", named(KeyName::Enter)},  // tmux's keypad Enter
       {"\x03", named(KeyName::Break)},
       {"\x12", named(KeyName::Insert)},
       {"\x15", named(KeyName::Escape)},
@@ -126,7 +120,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   // PageUp, PageDown alone, Shift+F1, a kitty key, a mouse-like reply, a private reply.
   for (const char* bytes :
        {"\x1b[5~", "\x1b[6~", "\x1b[1;2P", "\x1b[97;5u", "\x1b[<0;3;4M", "\x1b[?1;2c", "\x1b[200~",
-        "\x1b[Z", "\x1bOz", "\x1b[[Z", "\x1b[1 q", "\x1b[99~", "\x1b!"}) {
+        "\x1b[Z", "\x1bOz", "\x1b[[Z", "\x1b[1 q", "\x1b[99~"}) {
     EXPECT_EQ(show(decode(std::string(bytes) + "X")), show({Key::character('X')})) << (bytes + 1);
   }
   // Garbage longer than any key is dropped up to its end, not typed.
@@ -143,7 +137,7 @@ TEST(KeyDecoder, SequencesSplitOverReads) {
       "A\x1b[1;5DB\x1bOH\xc3\xa9\x1b[24~\x1b"
       "b";
   const std::vector<Key> whole = decode(stream);
-  ASSERT_EQ(whole.size(), 7u);
+  ASSERT_EQ(whole.size(), 8u);
   // Every way of cutting the stream in two, and byte by byte.
   for (std::size_t cut = 1; cut < stream.size(); ++cut) {
     KeyDecoder decoder;
@@ -170,12 +164,44 @@ TEST(KeyDecoder, EscAloneAfterThePause) {
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0], named(KeyName::Escape));
   EXPECT_FALSE(decoder.pending());
-  // Two Esc keys in one read, Esc before Enter, and ESC O alone as Alt+O.
+  // Two Esc keys in one read, Esc before Enter, and ESC O or ESC [ alone as Esc and the letter.
   EXPECT_EQ(show(decode("\x1b\x1b")), show({named(KeyName::Escape), named(KeyName::Escape)}));
   EXPECT_EQ(show(decode("\x1b\r")), show({named(KeyName::Escape), named(KeyName::Enter)}));
-  EXPECT_EQ(show(decode("\x1bO")), show({alt('O')}));
+  EXPECT_EQ(show(decode("\x1bO")), show({named(KeyName::Escape), character('O')}));
+  EXPECT_EQ(show(decode("\x1b[")), show({named(KeyName::Escape), character('[')}));
   // A cut-off sequence after the pause is dropped, not typed.
   EXPECT_EQ(show(decode("\x1b[1;")), show({}));
+}
+
+// Esc typed quickly before a character arrives with it in one read (tmux and screen hold a lone
+// ESC for their escape time): the entry is erased and the character typed, never both lost.
+TEST(KeyDecoder, EscThenACharacterInOneReadIsBothKeys) {
+  for (const char* bytes : {"\x1b"
+                            "a",
+                            "\x1bZ", "\x1b!",
+                            "\x1b"
+                            "5",
+                            "\x1b~"}) {
+    EXPECT_EQ(show(decode(bytes)), show({named(KeyName::Escape), character(bytes[1])}))
+        << (bytes + 1);
+  }
+  EXPECT_EQ(show(decode("\x1b"
+                        "abc")),
+            show({named(KeyName::Escape), character('a'), character('b'), character('c')}));
+}
+
+// How long the decoder waits for the rest: a lone ESC long enough that a key cut after its ESC
+// by a slow link is still one key, a begun sequence longer still.
+TEST(KeyDecoder, WaitsLongerThanALinkSplitsAKey) {
+  KeyDecoder decoder;
+  std::deque<Key> keys;
+  decoder.feed("\x1b", keys);
+  EXPECT_GE(decoder.waitMilliseconds(), 100);
+  EXPECT_LE(decoder.waitMilliseconds(), 200);
+  decoder.feed("[1;", keys);
+  EXPECT_GE(decoder.waitMilliseconds(), decoder.kEscapeWaitMilliseconds);
+  decoder.feed("5D", keys);
+  EXPECT_EQ(show({keys.begin(), keys.end()}), show({named(KeyName::CtrlLeft)}));
 }
 
 TEST(KeyDecoder, Utf8CharactersEnterAsTheirCodePage437Code) {
@@ -208,7 +234,7 @@ TEST(KeyDecoder, AltWithOtherKeysIsOneKeyNotEscAndTheKey) {
   // rxvt's Alt with a cursor key: ESC and the key's sequence, the key as with xterm's modifier.
   const Case cases[] = {
       {"\x1b\x1b[D", named(KeyName::Left)},      {"\x1b\x1b[A", named(KeyName::Up)},
-      {"\x1b\x1bOC", named(KeyName::Right)},     {"\x1b\x1b[3~", named(KeyName::Delete)},
+      {"\x1b\x1b[C", named(KeyName::Right)},     {"\x1b\x1b[3~", named(KeyName::Delete)},
       {"\x1b\x1b[7^", named(KeyName::CtrlHome)}, {"\x1b[1;3D", named(KeyName::Left)},
   };
   for (const Case& c : cases) {

@@ -132,11 +132,17 @@ struct Session {
 TEST(TerminalKeyboard, ScrollsTheWindowAwayThenShowsTheFrameBeforeWaiting) {
   Session s;
   // A scroll region left by another program is reset first, the cursor kept where it was.
-  EXPECT_EQ(s.pty.output(),
+  const std::string start = s.pty.output();
+  EXPECT_EQ(start.substr(0, 32),
             "\x1b"
             "7\x1b[r\x1b"
             "8" +
                 std::string(25, '\n'));
+  // Then the modes another program may have left set are reset, one by one.
+  for (const char* reset : {"\x1b(B", "\x0f", "\x1b[4l", "\x1b[?1l", "\x1b[?5l", "\x1b[?6l",
+                            "\x1b[?1000l", "\x1b[?1003l", "\x1b[?1006l"}) {
+    EXPECT_NE(start.find(reset, 32), std::string::npos) << (reset + 1);
+  }
   s.console.print("HELLO", Separator::Semicolon);
   s.pty.type("a");
   EXPECT_EQ(s.keyboard.readKey(), Key::character('a'));
@@ -169,9 +175,12 @@ TEST(TerminalKeyboard, ContinuedAfterAStopItTakesRawModeAgainAndRepaints) {
 
 TEST(TerminalKeyboard, SequenceSplitOverReadsAndEscAlone) {
   Session s;
+  // A jittery link: a key cut after its ESC, and again inside its parameters, by 60 ms each.
   std::thread typist([&s] {
-    s.pty.type("\x1b[1;");
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    s.pty.type("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    s.pty.type("[1;");
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
     s.pty.type("5D");
   });
   EXPECT_EQ(s.keyboard.readKey(), Key::named(KeyName::CtrlLeft));
@@ -181,7 +190,7 @@ TEST(TerminalKeyboard, SequenceSplitOverReadsAndEscAlone) {
   const auto start = Clock::now();
   EXPECT_EQ(s.keyboard.readKey(), Key::named(KeyName::Escape));
   const auto waited = Clock::now() - start;
-  EXPECT_GE(waited, std::chrono::milliseconds(40));
+  EXPECT_GE(waited, std::chrono::milliseconds(90));
   EXPECT_LT(waited, std::chrono::milliseconds(1000));
 }
 
@@ -214,6 +223,15 @@ TEST(TerminalKeyboard, KeysWaitWhileTheWindowIsSmall) {
   const std::string out = s.pty.output();
   EXPECT_NE(out.find("DOMUSCAN needs a window"), std::string::npos);
   EXPECT_NE(out.find("\x1b[2J"), std::string::npos);  // repainted once large enough
+}
+
+// While the notice is up nothing can be typed, but Ctrl+C still ends the program.
+TEST(TerminalKeyboard, BreakWhileTheWindowIsSmallEndsTheProgram) {
+  Session s;
+  s.pty.resize(20, 60);
+  kill(getpid(), SIGWINCH);
+  s.pty.type("ab\x03");
+  EXPECT_THROW(s.keyboard.readKey(), BreakWhileTooSmall);
 }
 
 }  // namespace
