@@ -79,10 +79,7 @@ bool drawable(int month, std::int16_t year) {
 
 }  // namespace
 
-Next calendarDialogue(Context& context) {
-  TextConsole& console = context.console;
-  LineInput& input = context.input;
-
+Next calendarDialogue(TextConsole& console, LineInput& input) {
   console.print("ENTER 'Y' TO PULL UP CALENDAR 'N' TO RETURN TO MAIN MENU", NewLine);
   if (input.inputText("") != "Y") return Next::MainMenu;
 

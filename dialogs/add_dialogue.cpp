@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "dialogs/dialogues.h"
-#include "store/data_file.h"
 
 namespace domuscan {
 

@@ -12,4 +12,9 @@ Next exitDialogue(Context& context);      // menu choice 5
 Next helpDialogue(Context& context);      // menu choice 6
 Next reminderDialogue(Context& context);  // after a confirmed delete, and modify choice 6
 
+// Menu choice 1: asks for ESTATE until typed exactly, then replaces the table by the file.
+void loadDialogue(Context& context);
+// Asks for ESTATE from column 5 until typed exactly, then replaces the file by the table.
+void saveDialogue(Context& context);
+
 }  // namespace domuscan

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
 #include "dialogs/dialogues.h"
+#include "settings/settings.h"
 
 namespace domuscan {
 

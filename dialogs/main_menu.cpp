@@ -5,11 +5,10 @@
 #include <new>
 #include <string>
 
-#include "app/settings.h"
 #include "calendar/calendar_dialogue.h"
 #include "console/line_input.h"
 #include "dialogs/dialogues.h"
-#include "store/data_file.h"
+#include "settings/settings.h"
 #include "store/property_table.h"
 
 namespace domuscan {
@@ -136,7 +135,7 @@ Next mainMenu(Context& context) {
   if (choice == 4) return findDialogue(context);
   if (choice == 5) return exitDialogue(context);
   if (choice == 6) return helpDialogue(context);
-  if (choice == 7) return calendarDialogue(context);
+  if (choice == 7) return calendarDialogue(context.console, context.input);
   emptyLines(context.console, 2);
   return Next::MainMenu;
 }

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "dialogs/dialogues.h"
-#include "store/data_file.h"
 
 namespace domuscan {
 
