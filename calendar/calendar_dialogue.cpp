@@ -12,8 +12,7 @@ namespace domuscan {
 
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
-constexpr auto Semicolon = Separator::Semicolon;
+using enum Separator;
 
 // Day n stands at positions 11 + 2n and 12 + 2n (1-based); everything before day 1 is blank.
 constexpr std::string_view kDays =

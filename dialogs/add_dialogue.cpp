@@ -9,7 +9,7 @@ namespace domuscan {
 
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
+using enum Separator;
 
 std::string askText(Context& context, std::string_view prompt) {
   context.console.print(prompt, NewLine);

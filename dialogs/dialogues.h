@@ -17,4 +17,9 @@ void loadDialogue(Context& context);
 // Asks for ESTATE from column 5 until typed exactly, then replaces the file by the table.
 void saveDialogue(Context& context);
 
+// Empty printed lines, each a line end of its own.
+inline void emptyLines(TextConsole& console, int count) {
+  for (int i = 0; i < count; ++i) console.print("", Separator::NewLine);
+}
+
 }  // namespace domuscan

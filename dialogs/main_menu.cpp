@@ -15,12 +15,7 @@ namespace domuscan {
 
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
-constexpr auto Semicolon = Separator::Semicolon;
-
-void emptyLines(TextConsole& console, int count) {
-  for (int i = 0; i < count; ++i) console.print("", NewLine);
-}
+using enum Separator;
 
 // The title screen from its four empty lines on, the credit screen and a fresh table.
 // The restart after the calendar enters here too, below the calendar and in its colour.

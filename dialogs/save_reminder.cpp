@@ -6,11 +6,7 @@
 
 namespace domuscan {
 
-namespace {
-
-constexpr auto NewLine = Separator::NewLine;
-
-}  // namespace
+using enum Separator;
 
 Next reminderDialogue(Context& context) {
   TextConsole& console = context.console;

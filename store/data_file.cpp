@@ -15,8 +15,7 @@ namespace domuscan {
 
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
-constexpr auto Semicolon = Separator::Semicolon;
+using enum Separator;
 
 constexpr std::size_t kTextItems = 12;
 
