@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 namespace domuscan {
 

@@ -12,8 +12,7 @@ namespace domuscan {
 
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
-constexpr auto Semicolon = Separator::Semicolon;
+using enum Separator;
 
 // Day n stands at positions 11 + 2n and 12 + 2n (1-based); everything before day 1 is blank.
 constexpr std::string_view kDays =
@@ -79,10 +78,7 @@ bool drawable(int month, std::int16_t year) {
 
 }  // namespace
 
-Next calendarDialogue(Context& context) {
-  TextConsole& console = context.console;
-  LineInput& input = context.input;
-
+Next calendarDialogue(TextConsole& console, LineInput& input) {
   console.print("ENTER 'Y' TO PULL UP CALENDAR 'N' TO RETURN TO MAIN MENU", NewLine);
   if (input.inputText("") != "Y") return Next::MainMenu;
 

@@ -1,9 +1,11 @@
 #pragma once
-#include "dialogs/context.h"
+#include "console/line_input.h"
+#include "console/text_console.h"
+#include "flow/next.h"
 
 namespace domuscan {
 
 // Menu choice 7: two months side by side for any year; ends in the restart of the title screens.
-Next calendarDialogue(Context& context);
+Next calendarDialogue(TextConsole& console, LineInput& input);
 
 }  // namespace domuscan

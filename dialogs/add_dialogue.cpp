@@ -4,13 +4,12 @@
 #include <string_view>
 
 #include "dialogs/dialogues.h"
-#include "store/data_file.h"
 
 namespace domuscan {
 
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
+using enum Separator;
 
 std::string askText(Context& context, std::string_view prompt) {
   context.console.print(prompt, NewLine);

@@ -12,4 +12,14 @@ Next exitDialogue(Context& context);      // menu choice 5
 Next helpDialogue(Context& context);      // menu choice 6
 Next reminderDialogue(Context& context);  // after a confirmed delete, and modify choice 6
 
+// Menu choice 1: asks for ESTATE until typed exactly, then replaces the table by the file.
+void loadDialogue(Context& context);
+// Asks for ESTATE from column 5 until typed exactly, then replaces the file by the table.
+void saveDialogue(Context& context);
+
+// Empty printed lines, each a line end of its own.
+inline void emptyLines(TextConsole& console, int count) {
+  for (int i = 0; i < count; ++i) console.print("", Separator::NewLine);
+}
+
 }  // namespace domuscan

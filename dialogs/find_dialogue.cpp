@@ -7,8 +7,7 @@ namespace domuscan {
 
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
-constexpr auto Semicolon = Separator::Semicolon;
+using enum Separator;
 
 // The ten lines of one listing; each item goes where the print rule puts it, so a long item
 // moves to the next row or wraps there.
@@ -64,8 +63,7 @@ void printListing(TextConsole& console, const PropertyRecord& record) {
 Next deleteScreen(Context& context, int slot) {
   TextConsole& console = context.console;
   console.clearScreen();
-  console.print("", NewLine);
-  console.print("", NewLine);
+  emptyLines(console, 2);
   console.setColor(12);
   console.print("                             DELETE OPTION", NewLine);
   console.setColor(15);

@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
 #include "dialogs/dialogues.h"
+#include "settings/settings.h"
 
 namespace domuscan {
 
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
+using enum Separator;
 
 // Code 16, the right-pointing triangle, which the help texts print like any character.
 constexpr char kTriangle = '\x10';
@@ -27,10 +27,6 @@ void printRow(TextConsole& console, int blanks, std::string_view text) {
 
 void printRows(TextConsole& console, std::initializer_list<Row> rows) {
   for (const Row& row : rows) printRow(console, row.blanks, row.text);
-}
-
-void emptyLines(TextConsole& console, int count) {
-  for (int i = 0; i < count; ++i) console.print("", NewLine);
 }
 
 // Every body row of the pages stands behind the same number of blanks.

@@ -5,23 +5,17 @@
 #include <new>
 #include <string>
 
-#include "app/settings.h"
 #include "calendar/calendar_dialogue.h"
 #include "console/line_input.h"
 #include "dialogs/dialogues.h"
-#include "store/data_file.h"
+#include "settings/settings.h"
 #include "store/property_table.h"
 
 namespace domuscan {
 
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
-constexpr auto Semicolon = Separator::Semicolon;
-
-void emptyLines(TextConsole& console, int count) {
-  for (int i = 0; i < count; ++i) console.print("", NewLine);
-}
+using enum Separator;
 
 // The title screen from its four empty lines on, the credit screen and a fresh table.
 // The restart after the calendar enters here too, below the calendar and in its colour.
@@ -136,7 +130,7 @@ Next mainMenu(Context& context) {
   if (choice == 4) return findDialogue(context);
   if (choice == 5) return exitDialogue(context);
   if (choice == 6) return helpDialogue(context);
-  if (choice == 7) return calendarDialogue(context);
+  if (choice == 7) return calendarDialogue(context.console, context.input);
   emptyLines(context.console, 2);
   return Next::MainMenu;
 }

@@ -10,9 +10,7 @@ namespace domuscan {
 
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
-constexpr auto Semicolon = Separator::Semicolon;
-constexpr auto Comma = Separator::Comma;
+using enum Separator;
 
 // The card of one listing. Each row is a run of items that the print rules lay out; a row too
 // long for the screen simply carries on below.
@@ -99,8 +97,7 @@ void drawModifyMenu(TextConsole& console) {
   console.print("         5-- CHANGE BEDROOMS/BATHS      6-- ACCEPT AS SHOWN / SAVE", NewLine);
   console.print("         7-- RETURN TO MAIN MENU            **if you make changes ", NewLine);
   console.print("                                              save them!!**", NewLine);
-  console.print("", NewLine);
-  console.print("", NewLine);
+  emptyLines(console, 2);
   console.tab(25);
   console.print("CHOICE-SELECT BY NUMBER!", NewLine);
 }

@@ -3,15 +3,10 @@
 #include <string>
 
 #include "dialogs/dialogues.h"
-#include "store/data_file.h"
 
 namespace domuscan {
 
-namespace {
-
-constexpr auto NewLine = Separator::NewLine;
-
-}  // namespace
+using enum Separator;
 
 Next reminderDialogue(Context& context) {
   TextConsole& console = context.console;

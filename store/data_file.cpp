@@ -1,5 +1,4 @@
-// The data file ESTATE: one line per listing and an end-marker line, and the two dialogues that
-// ask for its name before the table is read from it or written to it.
+// The data file ESTATE: one line per listing and an end-marker line.
 #include "store/data_file.h"
 
 #include <algorithm>
@@ -16,8 +15,7 @@ namespace domuscan {
 
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
-constexpr auto Semicolon = Separator::Semicolon;
+using enum Separator;
 
 constexpr std::size_t kTextItems = 12;
 
@@ -116,22 +114,5 @@ void readTableText(std::string_view contents, PropertyTable& table) {
 void writeTable(const PropertyTable& table) { replaceFile(kDataFileName, tableText(table)); }
 
 void readTable(PropertyTable& table) { readTableText(readWholeFile(kDataFileName), table); }
-
-void loadDialogue(Context& context) {
-  for (;;) {
-    context.console.print("ENTER- ESTATE", NewLine);
-    if (context.input.inputText("") == "ESTATE") break;
-  }
-  readTable(context.table);
-}
-
-void saveDialogue(Context& context) {
-  for (;;) {
-    context.console.tab(5);
-    context.console.print("NAME OF FILE TO WRITE- ENTER - ESTATE", Semicolon);
-    if (context.input.inputText("") == "ESTATE") break;
-  }
-  writeTable(context.table);
-}
 
 }  // namespace domuscan

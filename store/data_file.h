@@ -2,18 +2,12 @@
 #include <string>
 #include <string_view>
 
-#include "dialogs/context.h"
 #include "store/property_table.h"
 
 namespace domuscan {
 
 // The data file's name, in the current folder.
 inline constexpr const char* kDataFileName = "ESTATE";
-
-// Menu choice 1: asks for ESTATE until typed exactly, then replaces the table by the file.
-void loadDialogue(Context& context);
-// Asks for ESTATE from column 5 until typed exactly, then replaces the file by the table.
-void saveDialogue(Context& context);
 
 // The file's exact contents for a table, and a table from such contents. Faults of the
 // contents stop the program through fatalError.

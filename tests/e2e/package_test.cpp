@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 namespace domuscan {
 namespace {

@@ -2,7 +2,7 @@
 // entry.
 #include <string>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "tests/support/session.h"
 
 namespace domuscan::testing {

@@ -8,8 +8,7 @@
 namespace domuscan::testing {
 namespace {
 
-constexpr auto NewLine = Separator::NewLine;
-constexpr auto Semicolon = Separator::Semicolon;
+using enum Separator;
 
 // A blue screen in bright white, as the dialogues have it.
 struct Terminal {

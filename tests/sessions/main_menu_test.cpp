@@ -1,7 +1,7 @@
 // The title, credit and menu screens and the menu's answers, run from the program's entry.
 #include <string>
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "tests/support/menu_screen.h"
 #include "tests/support/session.h"
 
