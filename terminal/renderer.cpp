@@ -126,10 +126,8 @@ bool sameWord(const Cell* a, const Cell* b) {
 }
 
 // Blanks look alike whatever their foreground: only the background shows.
-constexpr bool isBlank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
-
 constexpr bool looksSame(Cell a, Cell b) {
-  return a == b || (isBlank(a.code) && isBlank(b.code) &&
+  return a == b || (showsAsBlank(a.code) && showsAsBlank(b.code) &&
                     a.attribute.background() == b.attribute.background());
 }
 
@@ -161,7 +159,7 @@ Renderer::Renderer(TerminalTraits traits) : traits_(traits) {
   for (int code = 0; code < 256; ++code) {
     Glyph& glyph = glyphs_[code];
     // A blank is one byte, whichever code it is.
-    const std::string bytes = isBlank(static_cast<std::uint8_t>(code)) ? std::string(" ")
+    const std::string bytes = showsAsBlank(static_cast<std::uint8_t>(code)) ? std::string(" ")
                               : traits_.utf8 ? glyphUtf8(static_cast<std::uint8_t>(code))
                                              : std::string(1, kCp437ToAscii[code]);
     glyph.length = static_cast<int>(bytes.size());
@@ -262,7 +260,7 @@ void Renderer::clearWindow(const TextConsole& console, std::string& out) {
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = console.cell(row, column);
-      if (isBlank(cell.code)) ++counts[cell.attribute.background()];
+      if (showsAsBlank(cell.code)) ++counts[cell.attribute.background()];
     }
   }
   const int background = static_cast<int>(std::max_element(counts, counts + 8) - counts);
@@ -288,7 +286,7 @@ void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scrol
     for (int row = scroll.top; row <= scroll.bottom; ++row) {
       const Cell* want = &console.cell(row, 1);
       if (row + shift > scroll.bottom) {
-        for (int column = 0; column < kColumns; ++column) total += !isBlank(want[column].code);
+        for (int column = 0; column < kColumns; ++column) total += !showsAsBlank(want[column].code);
         continue;
       }
       const Cell* have = &shown_[(row + shift - 1) * kColumns];
@@ -363,7 +361,7 @@ void Renderer::renderRow(const TextConsole& console, int row, std::string& out) 
       ++column;
       continue;
     }
-    if (isBlank(want[column - 1].code)) {
+    if (showsAsBlank(want[column - 1].code)) {
       const int erased = eraseRun(row, want, column, out);
       if (erased > 0) {
         column += erased;
@@ -372,7 +370,7 @@ void Renderer::renderRow(const TextConsole& console, int row, std::string& out) 
     }
     fillGap(want, row, column, out);
     moveTo(row, column, out);
-    setAttribute(want[column - 1].attribute, isBlank(want[column - 1].code), out);
+    setAttribute(want[column - 1].attribute, showsAsBlank(want[column - 1].code), out);
     column = writeRun(want, have, column, out);
   }
   // Cells that only look the same are the same from now on.
@@ -390,7 +388,7 @@ void Renderer::fillGap(const Cell* want, int row, int column, std::string& out) 
   for (int c = cursor_.column; c < column; ++c) {
     const Cell cell = want[c - 1];
     if (!(cell.attribute == current ||
-          (isBlank(cell.code) && cell.attribute.background() == current.background()))) {
+          (showsAsBlank(cell.code) && cell.attribute.background() == current.background()))) {
       return;
     }
     cost += glyphLength(cell.code);
@@ -414,7 +412,7 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
   const int background = want[column - 1].attribute.background();
   int lastChanged = column;
   int end = column;
-  for (; end <= kColumns && isBlank(want[end - 1].code) &&
+  for (; end <= kColumns && showsAsBlank(want[end - 1].code) &&
          want[end - 1].attribute.background() == background;
        ++end) {
     if (!looksSame(want[end - 1], have[end - 1])) lastChanged = end;
@@ -459,13 +457,13 @@ int Renderer::writeRun(const Cell* want, const Cell* have, int column, std::stri
   for (; next <= kColumns; ++next) {
     const Cell cell = want[next - 1];
     const Cell old = have[next - 1];
-    if (isBlank(cell.code)) {
+    if (showsAsBlank(cell.code)) {
       const int cellBackground = cell.attribute.background();
       if (cellBackground != background) break;
-      if (isBlank(old.code) && old.attribute.background() == cellBackground) break;
+      if (showsAsBlank(old.code) && old.attribute.background() == cellBackground) break;
       // Four blanks or more may be cheaper erased: the caller decides.
-      if (next + 3 <= kColumns && isBlank(want[next].code) && isBlank(want[next + 1].code) &&
-          isBlank(want[next + 2].code)) {
+      if (next + 3 <= kColumns && showsAsBlank(want[next].code) &&
+          showsAsBlank(want[next + 1].code) && showsAsBlank(want[next + 2].code)) {
         break;
       }
     } else if (cell == old || cell.attribute != current) {
