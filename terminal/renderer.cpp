@@ -131,29 +131,7 @@ constexpr bool looksSame(Cell a, Cell b) {
                     a.attribute.background() == b.attribute.background());
 }
 
-bool localeIsUtf8(const char* locale) {
-  if (locale == nullptr) return false;
-  std::string lower(locale);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
-}
-
 }  // namespace
-
-TerminalTraits terminalTraits(const char* term, const char* lcAll, const char* lcCtype,
-                              const char* lang) {
-  const char* locale = nullptr;
-  for (const char* candidate : {lcAll, lcCtype, lang}) {
-    if (candidate != nullptr && *candidate != '\0') {
-      locale = candidate;
-      break;
-    }
-  }
-  TerminalTraits traits;
-  traits.utf8 = localeIsUtf8(locale);
-  traits.linuxConsole = term != nullptr && std::strncmp(term, "linux", 5) == 0;
-  return traits;
-}
 
 Renderer::Renderer(TerminalTraits traits) : traits_(traits) {
   for (int code = 0; code < 256; ++code) {

@@ -5,18 +5,9 @@
 #include <string>
 
 #include "console/text_console.h"
+#include "terminal/terminal_traits.h"
 
 namespace domuscan {
-
-// What the terminal on the other side understands beyond the common xterm set.
-struct TerminalTraits {
-  bool utf8 = true;           // glyphs as UTF-8; otherwise ASCII look-alikes
-  bool linuxConsole = false;  // the Linux console shapes its cursor with its own sequence
-};
-
-// The traits for the terminal named by TERM and a locale (LC_ALL, LC_CTYPE, LANG) as given.
-TerminalTraits terminalTraits(const char* term, const char* lcAll, const char* lcCtype,
-                              const char* lang);
 
 // Mirrors what the terminal shows (cells, cursor, current attributes, scroll region) and turns
 // the console's state into the cheapest bytes that bring the terminal there. Writes nothing

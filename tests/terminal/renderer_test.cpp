@@ -483,15 +483,5 @@ TEST(Renderer, WholeProgramFramesAreSmall) {
   std::printf("\n");
 }
 
-TEST(Renderer, TraitsFollowTheLocaleAndTerm) {
-  EXPECT_TRUE(terminalTraits("xterm", nullptr, nullptr, "C.UTF-8").utf8);
-  EXPECT_TRUE(terminalTraits("xterm", nullptr, "en_US.utf8", nullptr).utf8);
-  EXPECT_FALSE(terminalTraits("xterm", "C", "en_US.UTF-8", "en_US.UTF-8").utf8);
-  EXPECT_FALSE(terminalTraits("xterm", nullptr, nullptr, nullptr).utf8);
-  EXPECT_TRUE(terminalTraits("xterm", "", "", "de_DE.UTF-8").utf8);
-  EXPECT_TRUE(terminalTraits("linux", nullptr, nullptr, nullptr).linuxConsole);
-  EXPECT_FALSE(terminalTraits("screen-256color", nullptr, nullptr, nullptr).linuxConsole);
-}
-
 }  // namespace
 }  // namespace domuscan::testing
