@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include "terminal/cp437.h"
+#include "terminal/escape_sequence.h"
 
 namespace domuscan {
 
@@ -46,75 +47,7 @@ constexpr int backgroundCode(int colour) {
   return colour < 8 ? 40 + kAnsiColour[colour] : 100 + kAnsiColour[colour - 8];
 }
 
-// Writes n's digits at `to`, returns the end.
-char* putNumber(char* to, int n) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (count > 0) *to++ = digits[--count];
-  return to;
-}
-
-void appendNumber(std::string& out, int n) {
-  char digits[12];
-  out.append(digits, static_cast<std::size_t>(putNumber(digits, n) - digits));
-}
-
 int digitCount(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
-
-// CSI with one parameter; a parameter of 1 is the default and left out.
-void csi(std::string& out, int n, char final) {
-  out += "\x1b[";
-  if (n != 1) appendNumber(out, n);
-  out += final;
-}
-
-// A cursor move or another short sequence, built without the heap.
-struct Sequence {
-  char bytes[24];
-  int length = 0;
-
-  void add(char c) { bytes[length++] = c; }
-  void add(const Sequence& more) {
-    std::memcpy(bytes + length, more.bytes, static_cast<std::size_t>(more.length));
-    length += more.length;
-  }
-  // CSI with one parameter; a parameter of 1 is the default and left out.
-  void csi(int n, char final) {
-    add('\x1b');
-    add('[');
-    if (n != 1) length = static_cast<int>(putNumber(bytes + length, n) - bytes);
-    add(final);
-  }
-};
-
-Sequence cursorPositionSequence(int row, int column) {
-  Sequence out;
-  out.add('\x1b');
-  out.add('[');
-  if (row != 1 || column != 1)
-    out.length = static_cast<int>(putNumber(out.bytes + 2, row) - out.bytes);
-  if (column != 1) {
-    out.add(';');
-    out.length = static_cast<int>(putNumber(out.bytes + out.length, column) - out.bytes);
-  }
-  out.add('H');
-  return out;
-}
-
-std::string cursorPosition(int row, int column) {
-  std::string out = "\x1b[";
-  if (row != 1 || column != 1) appendNumber(out, row);
-  if (column != 1) {
-    out += ';';
-    appendNumber(out, column);
-  }
-  out += 'H';
-  return out;
-}
 
 // Whether four cells from a and from b hold the same bytes.
 bool sameWord(const Cell* a, const Cell* b) {
@@ -307,9 +240,7 @@ void Renderer::paintBorder(int border, std::string& out) {
   if (!all && std::none_of(borderDirty_.begin(), borderDirty_.end(), [](bool b) { return b; })) {
     return;
   }
-  out += "\x1b[0;37;";
-  appendNumber(out, backgroundCode(border));
-  out += 'm';
+  out += EscapeSequence::csi({0, 37, backgroundCode(border)}, 'm');
   attribute_ = border < 8 ? (0x07 | border << 4) : -1;
   if (windowColumns_ > kColumns) {
     for (int row = 1; row <= kRows; ++row) {
@@ -373,8 +304,7 @@ void Renderer::fillGap(const Cell* want, int row, int column, std::string& out) 
   }
   // No move forward along a row is shorter than three bytes.
   if (cost > 3) {
-    char sequence[kLongestMove];
-    if (cost > moveSequence(row, column, sequence)) return;
+    if (cost > moveSequence(row, column).length()) return;
   }
   for (int c = cursor_.column; c < column; ++c) {
     const Glyph& glyph = glyphs_[want[c - 1].code];
@@ -412,7 +342,7 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
   if (toRowEnd) {
     out += "\x1b[K";
   } else {
-    csi(out, count, 'X');
+    out += EscapeSequence::csiOrDefault(count, 'X');
   }
   const int erasedTo = toRowEnd ? kColumns : lastChanged;
   std::fill(have + column - 1, have + erasedTo,
@@ -482,16 +412,14 @@ void Renderer::renderCursor(const TextConsole& console, std::string& out) {
 void Renderer::renderNotice(std::string& out) {
   invalidate();
   out += "\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
-  std::string size = "This window: ";
-  appendNumber(size, windowColumns_);
-  size += " x ";
-  appendNumber(size, windowRows_);
+  const std::string size =
+      "This window: " + std::to_string(windowColumns_) + " x " + std::to_string(windowRows_);
   const std::string lines[] = {"DOMUSCAN needs a window", "of at least 80 columns", "and 25 rows.",
                                size};
   int row = 1;
   for (const std::string& line : lines) {
     if (row > windowRows_) break;
-    out += cursorPosition(row++, 1);
+    out += EscapeSequence::cursorPosition(row++, 1);
     out.append(line, 0, static_cast<std::size_t>(windowColumns_));
   }
   noticeShown_ = true;
@@ -501,16 +429,16 @@ std::string Renderer::closingSequence() const {
   std::string out = "\x1b[0m\x1b[r";
   if (windowColumns_ > kColumns) {
     for (int row = 1; row <= std::min(kRows, windowRows_); ++row) {
-      out += cursorPosition(row, kColumns + 1);
+      out += EscapeSequence::cursorPosition(row, kColumns + 1);
       out += "\x1b[K";
     }
   }
   if (windowRows_ > kRows) {
-    out += cursorPosition(kRows + 1, 1);
+    out += EscapeSequence::cursorPosition(kRows + 1, 1);
     out += "\x1b[J";
   } else {
     // The window holds the grid and no more: one line feed makes room for the prompt.
-    out += cursorPosition(windowRows_, 1);
+    out += EscapeSequence::cursorPosition(windowRows_, 1);
     out += '\n';
   }
   out += "\x1b[?7h\x1b[?25h";
@@ -528,8 +456,7 @@ void Renderer::moveTo(int row, int column, std::string& out) {
     if (cursor_.column != 1) out += '\r';
     out += '\n';
   } else {
-    char sequence[kLongestMove];
-    out.append(sequence, static_cast<std::size_t>(moveSequence(row, column, sequence)));
+    out += moveSequence(row, column);
   }
   cursor_ = Position{row, column};
 }
@@ -544,34 +471,31 @@ bool Renderer::canStepVertically(int from, int to) const {
 
 // The cheapest way from the known cursor to the cell: nothing, CR, CR LF, one step,
 // column-only, row-only or absolute. Of two ways equally long the one tried first is taken.
-int Renderer::moveSequence(int row, int column, char* to) const {
+EscapeSequence Renderer::moveSequence(int row, int column) const {
   const Position at = cursor_;
-  if (at.row == row && at.column == column) return 0;
-  Sequence best = cursorPositionSequence(row, column);
-  const auto consider = [&best](const Sequence& candidate) {
-    if (candidate.length < best.length) best = candidate;
+  if (at.row == row && at.column == column) return {};
+  EscapeSequence best = EscapeSequence::cursorPosition(row, column);
+  const auto consider = [&best](const EscapeSequence& candidate) {
+    if (candidate.length() < best.length()) best = candidate;
   };
   // From a column (0 unknown) to `column` on the same row.
   const auto horizontal = [column](int from) {
-    Sequence way;
+    EscapeSequence way;
     if (from == column) return way;
-    if (column == 1) {
-      way.add('\r');
-      return way;
-    }
-    way.csi(column, 'G');
-    Sequence fromStart;
-    fromStart.add('\r');
-    fromStart.csi(column - 1, 'C');
-    if (fromStart.length < way.length) way = fromStart;
+    if (column == 1) return way.add('\r');
+    way = EscapeSequence::csiOrDefault(column, 'G');
+    EscapeSequence fromStart;
+    fromStart.add('\r').add(EscapeSequence::csiOrDefault(column - 1, 'C'));
+    if (fromStart.length() < way.length()) way = fromStart;
     if (from > 0) {
-      Sequence step;
+      EscapeSequence step;
       if (column == from - 1) {
         step.add('\b');
       } else {
-        step.csi(column > from ? column - from : from - column, column > from ? 'C' : 'D');
+        step = column > from ? EscapeSequence::csiOrDefault(column - from, 'C')
+                             : EscapeSequence::csiOrDefault(from - column, 'D');
       }
-      if (step.length < way.length) way = step;
+      if (step.length() < way.length()) way = step;
     }
     return way;
   };
@@ -580,25 +504,22 @@ int Renderer::moveSequence(int row, int column, char* to) const {
     consider(horizontal(at.column));
   } else if (at.row > 0 && canStepVertically(at.row, row)) {
     const int distance = row - at.row;
-    Sequence vertical;
+    EscapeSequence vertical;
     if (distance > 0 && distance <= 2) {
-      for (int i = 0; i < distance; ++i) vertical.add('\n');
+      vertical.add(std::string_view("\n\n", static_cast<std::size_t>(distance)));
     } else if (distance == -1) {
-      vertical.add('\x1b');
-      vertical.add('M');
+      vertical.add("\x1bM");
     } else {
-      vertical.csi(distance > 0 ? distance : -distance, distance > 0 ? 'B' : 'A');
+      vertical = distance > 0 ? EscapeSequence::csiOrDefault(distance, 'B')
+                              : EscapeSequence::csiOrDefault(-distance, 'A');
     }
     vertical.add(horizontal(at.column));
     consider(vertical);
   }
   if (at.column == column && at.row != row) {
-    Sequence rowOnly;
-    rowOnly.csi(row, 'd');
-    consider(rowOnly);
+    consider(EscapeSequence::csiOrDefault(row, 'd'));
   }
-  std::memcpy(to, best.bytes, static_cast<std::size_t>(best.length));
-  return best.length;
+  return best;
 }
 
 // Sends only the attributes that differ; a blank needs only its background.
@@ -611,41 +532,35 @@ void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
       attribute =
           Attribute{static_cast<std::uint8_t>((current.value & 0x8F) | (attribute.value & 0x70))};
     }
-    std::string delta;
-    const auto add = [&delta](int code) {
-      if (!delta.empty()) delta += ';';
-      appendNumber(delta, code);
-    };
-    if (current.foreground() != attribute.foreground()) add(foregroundCode(attribute.foreground()));
-    if (current.background() != attribute.background()) add(backgroundCode(attribute.background()));
-    if (current.blink() != attribute.blink()) add(attribute.blink() ? 5 : 25);
-    const std::size_t fullLength = 7 + (attribute.blink() ? 2 : 0);
-    if (delta.size() <= fullLength) {
-      out += "\x1b[";
+    EscapeSequence delta = EscapeSequence::csi();
+    if (current.foreground() != attribute.foreground()) {
+      delta.parameter(foregroundCode(attribute.foreground()));
+    }
+    if (current.background() != attribute.background()) {
+      delta.parameter(backgroundCode(attribute.background()));
+    }
+    if (current.blink() != attribute.blink()) delta.parameter(attribute.blink() ? 5 : 25);
+    delta.add('m');
+    // Where the changes alone are no shorter than all the attributes anew, all are sent.
+    const int fullLength = 10 + (attribute.blink() ? 2 : 0);
+    if (delta.length() <= fullLength) {
       out += delta;
-      out += 'm';
       attribute_ = attribute.value;
       return;
     }
   }
-  out += "\x1b[0;";
-  appendNumber(out, foregroundCode(attribute.foreground()));
-  out += ';';
-  appendNumber(out, backgroundCode(attribute.background()));
-  if (attribute.blink()) out += ";5";
-  out += 'm';
+  EscapeSequence full = EscapeSequence::csi().parameter(0);
+  full.parameter(foregroundCode(attribute.foreground()));
+  full.parameter(backgroundCode(attribute.background()));
+  if (attribute.blink()) full.parameter(5);
+  out += full.add('m');
   attribute_ = attribute.value;
 }
 
 void Renderer::setScrollRegion(int top, int bottom, std::string& out) {
   if (regionTop_ == top && regionBottom_ == bottom) return;
-  out += "\x1b[";
-  if (top != 1 || bottom != windowRows_) {
-    appendNumber(out, top);
-    out += ';';
-    appendNumber(out, bottom);
-  }
-  out += 'r';
+  out += top != 1 || bottom != windowRows_ ? EscapeSequence::csi({top, bottom}, 'r')
+                                           : EscapeSequence::csi({}, 'r');
   regionTop_ = top;
   regionBottom_ = bottom;
   cursor_ = Position{1, 1};  // setting the region homes the cursor

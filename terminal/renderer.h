@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/text_console.h"
+#include "terminal/escape_sequence.h"
 #include "terminal/terminal_traits.h"
 
 namespace domuscan {
@@ -52,10 +53,8 @@ class Renderer {
   void renderNotice(std::string& out);
 
   void moveTo(int row, int column, std::string& out);
-  // Writes the cheapest move from the cursor to the cell at `to` (at most kLongestMove bytes)
-  // and returns its length.
-  static constexpr int kLongestMove = 24;
-  int moveSequence(int row, int column, char* to) const;
+  // The cheapest move from the cursor to the cell.
+  EscapeSequence moveSequence(int row, int column) const;
   bool canStepVertically(int from, int to) const;
   void setAttribute(Attribute attribute, bool blank, std::string& out);
   void setScrollRegion(int top, int bottom, std::string& out);
