@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "terminal/cp437.h"
 #include "terminal/escape_sequence.h"
@@ -89,23 +90,14 @@ bool Renderer::windowLargeEnough() const {
   return windowRows_ >= kRows && windowColumns_ >= kColumns;
 }
 
-void Renderer::invalidate() {
-  shownValid_ = false;
-  noticeShown_ = false;
-  cursor_ = Position{};
-  attribute_ = -1;
-  regionTop_ = regionBottom_ = 0;
-  cursorVisible_ = -1;
-  cursorShape_ = -1;
-  borderShown_ = -1;
-}
+void Renderer::invalidate() { shown_ = TerminalMirror{}; }
 
 void Renderer::render(TextConsole& console, std::string& out) {
   const std::vector<ScrollEvent> scrolls = console.takeScrolls();
   if (!windowLargeEnough()) {
-    if (!noticeShown_) renderNotice(out);
+    if (!shown_.noticeShown) renderNotice(out);
   } else {
-    if (!shownValid_) {
+    if (!shown_.cells) {
       out += "\x1b[?7l";  // autowrap off: a glyph in row 25, column 80 never scrolls the window
       setScrollRegion(1, windowRows_, out);
       clearWindow(console, out);
@@ -113,21 +105,20 @@ void Renderer::render(TextConsole& console, std::string& out) {
       for (const ScrollEvent& scroll : scrolls) replayScroll(console, scroll, out);
     }
     // Hidden before drawing, shown after it, so it never flickers across the rows.
-    if (!console.cursorShown() && cursorVisible_ != 0) {
+    if (!console.cursorShown() && shown_.cursorVisible != false) {
       out += "\x1b[?25l";
-      cursorVisible_ = 0;
+      shown_.cursorVisible = false;
     }
     std::uint32_t changed = 0;
     int changedRows = 0;
     // A key changes a row or two: bands of rows that are the same are passed over whole.
     for (int band = 1; band <= kRows; band += kBandRows) {
-      if (std::memcmp(&console.cell(band, 1), &shown_[(band - 1) * kColumns],
+      if (std::memcmp(&console.cell(band, 1), shownRow(band),
                       sizeof(Cell) * kColumns * kBandRows) == 0) {
         continue;
       }
       for (int row = band; row < band + kBandRows; ++row) {
-        if (std::memcmp(&console.cell(row, 1), &shown_[(row - 1) * kColumns],
-                        sizeof(Cell) * kColumns) != 0) {
+        if (std::memcmp(&console.cell(row, 1), shownRow(row), sizeof(Cell) * kColumns) != 0) {
           changed |= 1u << (row - 1);
           ++changedRows;
         }
@@ -136,15 +127,16 @@ void Renderer::render(TextConsole& console, std::string& out) {
     if (changedRows >= kClearTrialRows) {
       // A new screen: clearing the window first and drawing only what is not blank may be
       // shorter than mending the old screen cell by cell. Both are tried; the shorter is sent.
-      Renderer cleared = *this;
+      TerminalMirror before = shown_;
       std::string viaClear;
-      cleared.clearWindow(console, viaClear);
-      cleared.renderGrid(console, kAllRows, viaClear);
+      clearWindow(console, viaClear);
+      renderGrid(console, kAllRows, viaClear);
+      TerminalMirror cleared = std::exchange(shown_, std::move(before));
       const std::size_t start = out.size();
       renderGrid(console, changed, out);
       if (viaClear.size() < out.size() - start) {
         out.replace(start, std::string::npos, viaClear);
-        *this = cleared;
+        shown_ = std::move(cleared);
       }
     } else {
       renderGrid(console, changed, out);
@@ -175,12 +167,12 @@ void Renderer::clearWindow(const TextConsole& console, std::string& out) {
     }
   }
   const int background = static_cast<int>(std::max_element(counts, counts + 8) - counts);
-  setAttribute(Attribute{static_cast<std::uint8_t>(0x07 | background << 4)}, true, out);
+  setAttribute(Attribute::fromColors(7, background), true, out);
   out += "\x1b[2J";
-  shown_.fill(Cell{' ', Attribute{static_cast<std::uint8_t>(attribute_)}});
-  shownValid_ = true;
-  borderShown_ = background;
-  borderDirty_.fill(false);
+  shown_.cells.emplace();
+  shown_.cells->fill(Cell{' ', *shown_.attribute});
+  shown_.border = background;
+  shown_.borderSpoilt.fill(false);
 }
 
 // Moves the band up on the terminal too, with the scroll region and line feeds at its bottom,
@@ -200,7 +192,7 @@ void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scrol
         for (int column = 0; column < kColumns; ++column) total += !showsAsBlank(want[column].code);
         continue;
       }
-      const Cell* have = &shown_[(row + shift - 1) * kColumns];
+      const Cell* have = shownRow(row + shift);
       bool inRun = false;
       for (int column = 0; column < kColumns; ++column) {
         const bool changed = !looksSame(want[column], have[column]);
@@ -213,19 +205,19 @@ void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scrol
   if (cost(scroll.count) + 10 >= cost(0)) return;
 
   setScrollRegion(scroll.top, scroll.bottom, out);
-  moveTo(scroll.bottom, cursor_.column > 0 ? cursor_.column : 1, out);
+  moveTo(scroll.bottom, shown_.cursor.column.value_or(1), out);
   // The rows opened at the bottom take the background in force; make it the console's.
   setAttribute(Attribute::fromColors(console.foreground(), console.background()), true, out);
   out.append(static_cast<std::size_t>(scroll.count), '\n');
 
-  Cell* band = &shown_[(scroll.top - 1) * kColumns];
+  Cell* band = shownRow(scroll.top);
   std::memmove(band, band + scroll.count * kColumns,
                sizeof(Cell) * static_cast<std::size_t>((height - scroll.count) * kColumns));
-  std::fill(&shown_[(scroll.bottom - scroll.count) * kColumns], &shown_[scroll.bottom * kColumns],
-            Cell{' ', Attribute{static_cast<std::uint8_t>(attribute_)}});
+  std::fill(band + (height - scroll.count) * kColumns, band + height * kColumns,
+            Cell{' ', *shown_.attribute});
   if (windowColumns_ > kColumns) {
     for (int row = scroll.bottom - scroll.count + 1; row <= scroll.bottom; ++row) {
-      borderDirty_[row - 1] = true;
+      shown_.borderSpoilt[row - 1] = true;
     }
   }
 }
@@ -233,18 +225,20 @@ void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scrol
 // The cells right of and below the grid, in the border colour.
 void Renderer::paintBorder(int border, std::string& out) {
   if (windowColumns_ <= kColumns && windowRows_ <= kRows) {
-    borderShown_ = border;
+    shown_.border = border;
     return;
   }
-  const bool all = border != borderShown_;
-  if (!all && std::none_of(borderDirty_.begin(), borderDirty_.end(), [](bool b) { return b; })) {
+  const bool all = shown_.border != border;
+  if (!all && std::none_of(shown_.borderSpoilt.begin(), shown_.borderSpoilt.end(),
+                           [](bool b) { return b; })) {
     return;
   }
   out += EscapeSequence::csi({0, 37, backgroundCode(border)}, 'm');
-  attribute_ = border < 8 ? (0x07 | border << 4) : -1;
+  shown_.attribute.reset();
+  if (border < 8) shown_.attribute = Attribute::fromColors(7, border);
   if (windowColumns_ > kColumns) {
     for (int row = 1; row <= kRows; ++row) {
-      if (!all && !borderDirty_[row - 1]) continue;
+      if (!all && !shown_.borderSpoilt[row - 1]) continue;
       moveTo(row, kColumns + 1, out);
       out += "\x1b[K";
     }
@@ -253,13 +247,13 @@ void Renderer::paintBorder(int border, std::string& out) {
     moveTo(kRows + 1, 1, out);
     out += "\x1b[J";
   }
-  borderShown_ = border;
-  borderDirty_.fill(false);
+  shown_.border = border;
+  shown_.borderSpoilt.fill(false);
 }
 
 void Renderer::renderRow(const TextConsole& console, int row, std::string& out) {
   const Cell* want = &console.cell(row, 1);
-  Cell* have = &shown_[(row - 1) * kColumns];
+  Cell* have = shownRow(row);
   for (int column = 1; column <= kColumns;) {
     // Four cells at a time through what is unchanged.
     if (column + 3 <= kColumns && sameWord(want + column - 1, have + column - 1)) {
@@ -288,13 +282,14 @@ void Renderer::renderRow(const TextConsole& console, int row, std::string& out) 
 
 // A short gap of cells that are already right is cheaper to write again than to jump over.
 void Renderer::fillGap(const Cell* want, int row, int column, std::string& out) {
-  if (cursor_.row != row || cursor_.column <= 0 || cursor_.column >= column ||
-      column - cursor_.column > 8 || attribute_ < 0) {
+  const std::optional<int> from = shown_.cursor.column;
+  if (shown_.cursor.row != row || !from || *from >= column || column - *from > 8 ||
+      !shown_.attribute) {
     return;
   }
-  const Attribute current{static_cast<std::uint8_t>(attribute_)};
+  const Attribute current = *shown_.attribute;
   int cost = 0;
-  for (int c = cursor_.column; c < column; ++c) {
+  for (int c = *from; c < column; ++c) {
     const Cell cell = want[c - 1];
     if (!(cell.attribute == current ||
           (showsAsBlank(cell.code) && cell.attribute.background() == current.background()))) {
@@ -306,17 +301,17 @@ void Renderer::fillGap(const Cell* want, int row, int column, std::string& out) 
   if (cost > 3) {
     if (cost > moveSequence(row, column).length()) return;
   }
-  for (int c = cursor_.column; c < column; ++c) {
+  for (int c = *from; c < column; ++c) {
     const Glyph& glyph = glyphs_[want[c - 1].code];
     out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
   }
-  cursor_.column = column;
+  shown_.cursor.column = column;
 }
 
 // Erases a run of changed blanks with ECH when that is shorter than writing them. Returns the
 // cells erased, 0 when blanks are to be written.
 int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) {
-  Cell* have = &shown_[(row - 1) * kColumns];
+  Cell* have = shownRow(row);
   const int background = want[column - 1].attribute.background();
   int lastChanged = column;
   int end = column;
@@ -333,7 +328,7 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
   // Erasing to the end of the row also erases the cells right of the grid: only where there
   // are none, or they have this colour already.
   const bool toRowEnd =
-      end > kColumns && !moreInRow && (windowColumns_ == kColumns || borderShown_ == background);
+      end > kColumns && !moreInRow && (windowColumns_ == kColumns || shown_.border == background);
   // ECH leaves the cursor where it was: a later change in the row costs a move.
   const int cost = toRowEnd ? 3 : 3 + (count > 1 ? digitCount(count) : 0) + (moreInRow ? 3 : 0);
   if (count <= cost) return 0;
@@ -345,8 +340,7 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
     out += EscapeSequence::csiOrDefault(count, 'X');
   }
   const int erasedTo = toRowEnd ? kColumns : lastChanged;
-  std::fill(have + column - 1, have + erasedTo,
-            Cell{' ', Attribute{static_cast<std::uint8_t>(attribute_)}});
+  std::fill(have + column - 1, have + erasedTo, Cell{' ', *shown_.attribute});
   return erasedTo - column + 1;
 }
 
@@ -355,7 +349,7 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
 // may be worth erasing. Returns the column after the last one written. The caller brings the
 // shown row up to date.
 int Renderer::writeRun(const Cell* want, const Cell* have, int column, std::string& out) {
-  const Attribute current{static_cast<std::uint8_t>(attribute_)};
+  const Attribute current = *shown_.attribute;
   const int background = current.background();
   // Each glyph is copied as four bytes; the next one overwrites what lies beyond its length.
   char bytes[4 * kColumns + 4];
@@ -383,29 +377,31 @@ int Renderer::writeRun(const Cell* want, const Cell* have, int column, std::stri
   }
   out.append(bytes, static_cast<std::size_t>(end - bytes));
   // With autowrap off the cursor stops at the window's last column after a glyph there.
-  cursor_.column = next - 1 < windowColumns_ ? next : 0;
+  shown_.cursor.column = next - 1 < windowColumns_ ? std::optional{next} : std::nullopt;
   return next;
 }
 
 void Renderer::renderCursor(const TextConsole& console, std::string& out) {
   if (!console.cursorShown()) return;
-  const int shape = console.insertCursor() ? 1 : 0;
-  if (shape != cursorShape_) {
+  using Shape = TerminalMirror::CursorShape;
+  const Shape shape = console.insertCursor() ? Shape::Block : Shape::Underline;
+  if (shown_.cursorShape != shape) {
+    const bool block = shape == Shape::Block;
     if (traits_.linuxConsole) {
-      out += shape == 1 ? "\x1b[?4c" : "\x1b[?2c";
+      out += block ? "\x1b[?4c" : "\x1b[?2c";
     } else {
-      out += shape == 1 ? "\x1b[1 q" : "\x1b[3 q";
+      out += block ? "\x1b[1 q" : "\x1b[3 q";
     }
-    cursorShape_ = shape;
+    shown_.cursorShape = shape;
   }
   // In the line-full state the cursor stays visible in column 80.
   const int row = console.cursorRow();
   const int column = std::min(console.cursorColumn(), kColumns);
   fillGap(&console.cell(row, 1), row, column, out);
   moveTo(row, column, out);
-  if (cursorVisible_ != 1) {
+  if (shown_.cursorVisible != true) {
     out += "\x1b[?25h";
-    cursorVisible_ = 1;
+    shown_.cursorVisible = true;
   }
 }
 
@@ -422,7 +418,7 @@ void Renderer::renderNotice(std::string& out) {
     out += EscapeSequence::cursorPosition(row++, 1);
     out.append(line, 0, static_cast<std::size_t>(windowColumns_));
   }
-  noticeShown_ = true;
+  shown_.noticeShown = true;
 }
 
 std::string Renderer::closingSequence() const {
@@ -447,39 +443,40 @@ std::string Renderer::closingSequence() const {
 }
 
 void Renderer::moveTo(int row, int column, std::string& out) {
-  if (cursor_.row == row && cursor_.column == column) return;
+  const TerminalMirror::Cursor at = shown_.cursor;
+  if (at.row == row && at.column == column) return;
   // The moves to the start of this row or the next are the shortest there are.
-  if (column == 1 && cursor_.row == row) {
+  if (column == 1 && at.row == row) {
     out += '\r';
-  } else if (column == 1 && cursor_.row + 1 == row && cursor_.row > 0 &&
-             canStepVertically(cursor_.row, row)) {
-    if (cursor_.column != 1) out += '\r';
+  } else if (column == 1 && at.row && *at.row + 1 == row && canStepVertically(*at.row, row)) {
+    if (at.column != 1) out += '\r';
     out += '\n';
   } else {
     out += moveSequence(row, column);
   }
-  cursor_ = Position{row, column};
+  shown_.cursor = {row, column};
 }
 
 // Relative moves up and down stop at the scroll region's margins: they are only used where
 // the move does not cross one.
 bool Renderer::canStepVertically(int from, int to) const {
-  if (regionTop_ == 0) return false;
-  if (to > from) return !(from <= regionBottom_ && to > regionBottom_);
-  return !(from >= regionTop_ && to < regionTop_);
+  if (!shown_.region) return false;
+  const auto [top, bottom] = *shown_.region;
+  if (to > from) return !(from <= bottom && to > bottom);
+  return !(from >= top && to < top);
 }
 
 // The cheapest way from the known cursor to the cell: nothing, CR, CR LF, one step,
 // column-only, row-only or absolute. Of two ways equally long the one tried first is taken.
 EscapeSequence Renderer::moveSequence(int row, int column) const {
-  const Position at = cursor_;
+  const TerminalMirror::Cursor at = shown_.cursor;
   if (at.row == row && at.column == column) return {};
   EscapeSequence best = EscapeSequence::cursorPosition(row, column);
   const auto consider = [&best](const EscapeSequence& candidate) {
     if (candidate.length() < best.length()) best = candidate;
   };
-  // From a column (0 unknown) to `column` on the same row.
-  const auto horizontal = [column](int from) {
+  // From a column, known or not, to `column` on the same row.
+  const auto horizontal = [column](std::optional<int> from) {
     EscapeSequence way;
     if (from == column) return way;
     if (column == 1) return way.add('\r');
@@ -487,13 +484,13 @@ EscapeSequence Renderer::moveSequence(int row, int column) const {
     EscapeSequence fromStart;
     fromStart.add('\r').add(EscapeSequence::csiOrDefault(column - 1, 'C'));
     if (fromStart.length() < way.length()) way = fromStart;
-    if (from > 0) {
+    if (from) {
       EscapeSequence step;
-      if (column == from - 1) {
+      if (column == *from - 1) {
         step.add('\b');
       } else {
-        step = column > from ? EscapeSequence::csiOrDefault(column - from, 'C')
-                             : EscapeSequence::csiOrDefault(from - column, 'D');
+        step = column > *from ? EscapeSequence::csiOrDefault(column - *from, 'C')
+                              : EscapeSequence::csiOrDefault(*from - column, 'D');
       }
       if (step.length() < way.length()) way = step;
     }
@@ -502,8 +499,8 @@ EscapeSequence Renderer::moveSequence(int row, int column) const {
 
   if (at.row == row) {
     consider(horizontal(at.column));
-  } else if (at.row > 0 && canStepVertically(at.row, row)) {
-    const int distance = row - at.row;
+  } else if (at.row && canStepVertically(*at.row, row)) {
+    const int distance = row - *at.row;
     EscapeSequence vertical;
     if (distance > 0 && distance <= 2) {
       vertical.add(std::string_view("\n\n", static_cast<std::size_t>(distance)));
@@ -524,9 +521,9 @@ EscapeSequence Renderer::moveSequence(int row, int column) const {
 
 // Sends only the attributes that differ; a blank needs only its background.
 void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
-  if (attribute_ == attribute.value) return;
-  if (attribute_ >= 0) {
-    const Attribute current{static_cast<std::uint8_t>(attribute_)};
+  if (shown_.attribute == attribute) return;
+  if (shown_.attribute) {
+    const Attribute current = *shown_.attribute;
     if (blank) {
       if (current.background() == attribute.background()) return;
       attribute =
@@ -545,7 +542,7 @@ void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
     const int fullLength = 10 + (attribute.blink() ? 2 : 0);
     if (delta.length() <= fullLength) {
       out += delta;
-      attribute_ = attribute.value;
+      shown_.attribute = attribute;
       return;
     }
   }
@@ -554,16 +551,15 @@ void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
   full.parameter(backgroundCode(attribute.background()));
   if (attribute.blink()) full.parameter(5);
   out += full.add('m');
-  attribute_ = attribute.value;
+  shown_.attribute = attribute;
 }
 
 void Renderer::setScrollRegion(int top, int bottom, std::string& out) {
-  if (regionTop_ == top && regionBottom_ == bottom) return;
+  if (shown_.region && shown_.region->top == top && shown_.region->bottom == bottom) return;
   out += top != 1 || bottom != windowRows_ ? EscapeSequence::csi({top, bottom}, 'r')
                                            : EscapeSequence::csi({}, 'r');
-  regionTop_ = top;
-  regionBottom_ = bottom;
-  cursor_ = Position{1, 1};  // setting the region homes the cursor
+  shown_.region = TerminalMirror::ScrollRegion{top, bottom};
+  shown_.cursor = {1, 1};  // setting the region homes the cursor
 }
 
 }  // namespace domuscan
