@@ -9,9 +9,9 @@
 #include "app/arguments.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
-#include "terminal/renderer.h"
 #include "terminal/terminal_guard.h"
 #include "terminal/terminal_keyboard.h"
+#include "terminal/terminal_traits.h"
 
 namespace {
 

@@ -12,9 +12,9 @@ namespace {
 
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-bool isBlank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
-
-std::size_t glyphBytes(std::uint8_t code) { return isBlank(code) ? 1 : glyphUtf8(code).size(); }
+std::size_t glyphBytes(std::uint8_t code) {
+  return showsAsBlank(code) ? 1 : glyphUtf8(code).size();
+}
 
 std::string fullAttribute(Attribute attribute) {
   const int f = attribute.foreground();
@@ -29,7 +29,7 @@ std::string fullAttribute(Attribute attribute) {
 }  // namespace
 
 bool looksSame(Cell a, Cell b) {
-  return a == b || (isBlank(a.code) && isBlank(b.code) &&
+  return a == b || (showsAsBlank(a.code) && showsAsBlank(b.code) &&
                     a.attribute.background() == b.attribute.background());
 }
 
@@ -60,7 +60,7 @@ std::vector<std::size_t> naiveFrameBytes(const std::vector<TextConsole>& frames)
           bytes += fullAttribute(cell.attribute);
           attribute = cell.attribute.value;
         }
-        bytes += isBlank(cell.code) ? std::string(" ") : glyphUtf8(cell.code);
+        bytes += showsAsBlank(cell.code) ? std::string(" ") : glyphUtf8(cell.code);
       }
     }
     if (frame.cursorShown()) {
@@ -115,7 +115,7 @@ std::vector<LowerBound> lowerBounds(const std::vector<TextConsole>& frames) {
       for (int column = 1; column <= kColumns; ++column) {
         const Cell want = frame.cell(row, column);
         Cell& have = before[static_cast<std::size_t>((row - 1) * kColumns + column - 1)];
-        if (!isBlank(want.code) && !looksSame(want, have)) {
+        if (!showsAsBlank(want.code) && !looksSame(want, have)) {
           bound.glyphs += glyphBytes(want.code);
           // Getting there from the glyph written before: a line feed at least to another row,
           // the cells between written or a cursor step of three bytes across a gap.

@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "terminal/cp437.h"
+#include "terminal/escape_sequence.h"
 
 namespace domuscan {
 
@@ -46,75 +48,7 @@ constexpr int backgroundCode(int colour) {
   return colour < 8 ? 40 + kAnsiColour[colour] : 100 + kAnsiColour[colour - 8];
 }
 
-// Writes n's digits at `to`, returns the end.
-char* putNumber(char* to, int n) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (count > 0) *to++ = digits[--count];
-  return to;
-}
-
-void appendNumber(std::string& out, int n) {
-  char digits[12];
-  out.append(digits, static_cast<std::size_t>(putNumber(digits, n) - digits));
-}
-
 int digitCount(int n) { return n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : 4; }
-
-// CSI with one parameter; a parameter of 1 is the default and left out.
-void csi(std::string& out, int n, char final) {
-  out += "\x1b[";
-  if (n != 1) appendNumber(out, n);
-  out += final;
-}
-
-// A cursor move or another short sequence, built without the heap.
-struct Sequence {
-  char bytes[24];
-  int length = 0;
-
-  void add(char c) { bytes[length++] = c; }
-  void add(const Sequence& more) {
-    std::memcpy(bytes + length, more.bytes, static_cast<std::size_t>(more.length));
-    length += more.length;
-  }
-  // CSI with one parameter; a parameter of 1 is the default and left out.
-  void csi(int n, char final) {
-    add('\x1b');
-    add('[');
-    if (n != 1) length = static_cast<int>(putNumber(bytes + length, n) - bytes);
-    add(final);
-  }
-};
-
-Sequence cursorPositionSequence(int row, int column) {
-  Sequence out;
-  out.add('\x1b');
-  out.add('[');
-  if (row != 1 || column != 1)
-    out.length = static_cast<int>(putNumber(out.bytes + 2, row) - out.bytes);
-  if (column != 1) {
-    out.add(';');
-    out.length = static_cast<int>(putNumber(out.bytes + out.length, column) - out.bytes);
-  }
-  out.add('H');
-  return out;
-}
-
-std::string cursorPosition(int row, int column) {
-  std::string out = "\x1b[";
-  if (row != 1 || column != 1) appendNumber(out, row);
-  if (column != 1) {
-    out += ';';
-    appendNumber(out, column);
-  }
-  out += 'H';
-  return out;
-}
 
 // Whether four cells from a and from b hold the same bytes.
 bool sameWord(const Cell* a, const Cell* b) {
@@ -126,42 +60,18 @@ bool sameWord(const Cell* a, const Cell* b) {
 }
 
 // Blanks look alike whatever their foreground: only the background shows.
-constexpr bool isBlank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
-
 constexpr bool looksSame(Cell a, Cell b) {
-  return a == b || (isBlank(a.code) && isBlank(b.code) &&
+  return a == b || (showsAsBlank(a.code) && showsAsBlank(b.code) &&
                     a.attribute.background() == b.attribute.background());
 }
 
-bool localeIsUtf8(const char* locale) {
-  if (locale == nullptr) return false;
-  std::string lower(locale);
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
-}
-
 }  // namespace
-
-TerminalTraits terminalTraits(const char* term, const char* lcAll, const char* lcCtype,
-                              const char* lang) {
-  const char* locale = nullptr;
-  for (const char* candidate : {lcAll, lcCtype, lang}) {
-    if (candidate != nullptr && *candidate != '\0') {
-      locale = candidate;
-      break;
-    }
-  }
-  TerminalTraits traits;
-  traits.utf8 = localeIsUtf8(locale);
-  traits.linuxConsole = term != nullptr && std::strncmp(term, "linux", 5) == 0;
-  return traits;
-}
 
 Renderer::Renderer(TerminalTraits traits) : traits_(traits) {
   for (int code = 0; code < 256; ++code) {
     Glyph& glyph = glyphs_[code];
     // A blank is one byte, whichever code it is.
-    const std::string bytes = isBlank(static_cast<std::uint8_t>(code)) ? std::string(" ")
+    const std::string bytes = showsAsBlank(static_cast<std::uint8_t>(code)) ? std::string(" ")
                               : traits_.utf8 ? glyphUtf8(static_cast<std::uint8_t>(code))
                                              : std::string(1, kCp437ToAscii[code]);
     glyph.length = static_cast<int>(bytes.size());
@@ -180,23 +90,14 @@ bool Renderer::windowLargeEnough() const {
   return windowRows_ >= kRows && windowColumns_ >= kColumns;
 }
 
-void Renderer::invalidate() {
-  shownValid_ = false;
-  noticeShown_ = false;
-  cursor_ = Position{};
-  attribute_ = -1;
-  regionTop_ = regionBottom_ = 0;
-  cursorVisible_ = -1;
-  cursorShape_ = -1;
-  borderShown_ = -1;
-}
+void Renderer::invalidate() { shown_ = TerminalMirror{}; }
 
 void Renderer::render(TextConsole& console, std::string& out) {
   const std::vector<ScrollEvent> scrolls = console.takeScrolls();
   if (!windowLargeEnough()) {
-    if (!noticeShown_) renderNotice(out);
+    if (!shown_.noticeShown) renderNotice(out);
   } else {
-    if (!shownValid_) {
+    if (!shown_.cells) {
       out += "\x1b[?7l";  // autowrap off: a glyph in row 25, column 80 never scrolls the window
       setScrollRegion(1, windowRows_, out);
       clearWindow(console, out);
@@ -204,21 +105,20 @@ void Renderer::render(TextConsole& console, std::string& out) {
       for (const ScrollEvent& scroll : scrolls) replayScroll(console, scroll, out);
     }
     // Hidden before drawing, shown after it, so it never flickers across the rows.
-    if (!console.cursorShown() && cursorVisible_ != 0) {
+    if (!console.cursorShown() && shown_.cursorVisible != false) {
       out += "\x1b[?25l";
-      cursorVisible_ = 0;
+      shown_.cursorVisible = false;
     }
     std::uint32_t changed = 0;
     int changedRows = 0;
     // A key changes a row or two: bands of rows that are the same are passed over whole.
     for (int band = 1; band <= kRows; band += kBandRows) {
-      if (std::memcmp(&console.cell(band, 1), &shown_[(band - 1) * kColumns],
+      if (std::memcmp(&console.cell(band, 1), shownRow(band),
                       sizeof(Cell) * kColumns * kBandRows) == 0) {
         continue;
       }
       for (int row = band; row < band + kBandRows; ++row) {
-        if (std::memcmp(&console.cell(row, 1), &shown_[(row - 1) * kColumns],
-                        sizeof(Cell) * kColumns) != 0) {
+        if (std::memcmp(&console.cell(row, 1), shownRow(row), sizeof(Cell) * kColumns) != 0) {
           changed |= 1u << (row - 1);
           ++changedRows;
         }
@@ -227,15 +127,16 @@ void Renderer::render(TextConsole& console, std::string& out) {
     if (changedRows >= kClearTrialRows) {
       // A new screen: clearing the window first and drawing only what is not blank may be
       // shorter than mending the old screen cell by cell. Both are tried; the shorter is sent.
-      Renderer cleared = *this;
+      TerminalMirror before = shown_;
       std::string viaClear;
-      cleared.clearWindow(console, viaClear);
-      cleared.renderGrid(console, kAllRows, viaClear);
+      clearWindow(console, viaClear);
+      renderGrid(console, kAllRows, viaClear);
+      TerminalMirror cleared = std::exchange(shown_, std::move(before));
       const std::size_t start = out.size();
       renderGrid(console, changed, out);
       if (viaClear.size() < out.size() - start) {
         out.replace(start, std::string::npos, viaClear);
-        *this = cleared;
+        shown_ = std::move(cleared);
       }
     } else {
       renderGrid(console, changed, out);
@@ -262,16 +163,16 @@ void Renderer::clearWindow(const TextConsole& console, std::string& out) {
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& cell = console.cell(row, column);
-      if (isBlank(cell.code)) ++counts[cell.attribute.background()];
+      if (showsAsBlank(cell.code)) ++counts[cell.attribute.background()];
     }
   }
   const int background = static_cast<int>(std::max_element(counts, counts + 8) - counts);
-  setAttribute(Attribute{static_cast<std::uint8_t>(0x07 | background << 4)}, true, out);
+  setAttribute(Attribute::fromColors(7, background), true, out);
   out += "\x1b[2J";
-  shown_.fill(Cell{' ', Attribute{static_cast<std::uint8_t>(attribute_)}});
-  shownValid_ = true;
-  borderShown_ = background;
-  borderDirty_.fill(false);
+  shown_.cells.emplace();
+  shown_.cells->fill(Cell{' ', *shown_.attribute});
+  shown_.border = background;
+  shown_.borderSpoilt.fill(false);
 }
 
 // Moves the band up on the terminal too, with the scroll region and line feeds at its bottom,
@@ -288,10 +189,10 @@ void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scrol
     for (int row = scroll.top; row <= scroll.bottom; ++row) {
       const Cell* want = &console.cell(row, 1);
       if (row + shift > scroll.bottom) {
-        for (int column = 0; column < kColumns; ++column) total += !isBlank(want[column].code);
+        for (int column = 0; column < kColumns; ++column) total += !showsAsBlank(want[column].code);
         continue;
       }
-      const Cell* have = &shown_[(row + shift - 1) * kColumns];
+      const Cell* have = shownRow(row + shift);
       bool inRun = false;
       for (int column = 0; column < kColumns; ++column) {
         const bool changed = !looksSame(want[column], have[column]);
@@ -304,19 +205,19 @@ void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scrol
   if (cost(scroll.count) + 10 >= cost(0)) return;
 
   setScrollRegion(scroll.top, scroll.bottom, out);
-  moveTo(scroll.bottom, cursor_.column > 0 ? cursor_.column : 1, out);
+  moveTo(scroll.bottom, shown_.cursor.column.value_or(1), out);
   // The rows opened at the bottom take the background in force; make it the console's.
   setAttribute(Attribute::fromColors(console.foreground(), console.background()), true, out);
   out.append(static_cast<std::size_t>(scroll.count), '\n');
 
-  Cell* band = &shown_[(scroll.top - 1) * kColumns];
+  Cell* band = shownRow(scroll.top);
   std::memmove(band, band + scroll.count * kColumns,
                sizeof(Cell) * static_cast<std::size_t>((height - scroll.count) * kColumns));
-  std::fill(&shown_[(scroll.bottom - scroll.count) * kColumns], &shown_[scroll.bottom * kColumns],
-            Cell{' ', Attribute{static_cast<std::uint8_t>(attribute_)}});
+  std::fill(band + (height - scroll.count) * kColumns, band + height * kColumns,
+            Cell{' ', *shown_.attribute});
   if (windowColumns_ > kColumns) {
     for (int row = scroll.bottom - scroll.count + 1; row <= scroll.bottom; ++row) {
-      borderDirty_[row - 1] = true;
+      shown_.borderSpoilt[row - 1] = true;
     }
   }
 }
@@ -324,20 +225,20 @@ void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scrol
 // The cells right of and below the grid, in the border colour.
 void Renderer::paintBorder(int border, std::string& out) {
   if (windowColumns_ <= kColumns && windowRows_ <= kRows) {
-    borderShown_ = border;
+    shown_.border = border;
     return;
   }
-  const bool all = border != borderShown_;
-  if (!all && std::none_of(borderDirty_.begin(), borderDirty_.end(), [](bool b) { return b; })) {
+  const bool all = shown_.border != border;
+  if (!all && std::none_of(shown_.borderSpoilt.begin(), shown_.borderSpoilt.end(),
+                           [](bool b) { return b; })) {
     return;
   }
-  out += "\x1b[0;37;";
-  appendNumber(out, backgroundCode(border));
-  out += 'm';
-  attribute_ = border < 8 ? (0x07 | border << 4) : -1;
+  out += EscapeSequence::csi({0, 37, backgroundCode(border)}, 'm');
+  shown_.attribute.reset();
+  if (border < 8) shown_.attribute = Attribute::fromColors(7, border);
   if (windowColumns_ > kColumns) {
     for (int row = 1; row <= kRows; ++row) {
-      if (!all && !borderDirty_[row - 1]) continue;
+      if (!all && !shown_.borderSpoilt[row - 1]) continue;
       moveTo(row, kColumns + 1, out);
       out += "\x1b[K";
     }
@@ -346,13 +247,13 @@ void Renderer::paintBorder(int border, std::string& out) {
     moveTo(kRows + 1, 1, out);
     out += "\x1b[J";
   }
-  borderShown_ = border;
-  borderDirty_.fill(false);
+  shown_.border = border;
+  shown_.borderSpoilt.fill(false);
 }
 
 void Renderer::renderRow(const TextConsole& console, int row, std::string& out) {
   const Cell* want = &console.cell(row, 1);
-  Cell* have = &shown_[(row - 1) * kColumns];
+  Cell* have = shownRow(row);
   for (int column = 1; column <= kColumns;) {
     // Four cells at a time through what is unchanged.
     if (column + 3 <= kColumns && sameWord(want + column - 1, have + column - 1)) {
@@ -363,7 +264,7 @@ void Renderer::renderRow(const TextConsole& console, int row, std::string& out) 
       ++column;
       continue;
     }
-    if (isBlank(want[column - 1].code)) {
+    if (showsAsBlank(want[column - 1].code)) {
       const int erased = eraseRun(row, want, column, out);
       if (erased > 0) {
         column += erased;
@@ -372,7 +273,7 @@ void Renderer::renderRow(const TextConsole& console, int row, std::string& out) 
     }
     fillGap(want, row, column, out);
     moveTo(row, column, out);
-    setAttribute(want[column - 1].attribute, isBlank(want[column - 1].code), out);
+    setAttribute(want[column - 1].attribute, showsAsBlank(want[column - 1].code), out);
     column = writeRun(want, have, column, out);
   }
   // Cells that only look the same are the same from now on.
@@ -381,40 +282,40 @@ void Renderer::renderRow(const TextConsole& console, int row, std::string& out) 
 
 // A short gap of cells that are already right is cheaper to write again than to jump over.
 void Renderer::fillGap(const Cell* want, int row, int column, std::string& out) {
-  if (cursor_.row != row || cursor_.column <= 0 || cursor_.column >= column ||
-      column - cursor_.column > 8 || attribute_ < 0) {
+  const std::optional<int> from = shown_.cursor.column;
+  if (shown_.cursor.row != row || !from || *from >= column || column - *from > 8 ||
+      !shown_.attribute) {
     return;
   }
-  const Attribute current{static_cast<std::uint8_t>(attribute_)};
+  const Attribute current = *shown_.attribute;
   int cost = 0;
-  for (int c = cursor_.column; c < column; ++c) {
+  for (int c = *from; c < column; ++c) {
     const Cell cell = want[c - 1];
     if (!(cell.attribute == current ||
-          (isBlank(cell.code) && cell.attribute.background() == current.background()))) {
+          (showsAsBlank(cell.code) && cell.attribute.background() == current.background()))) {
       return;
     }
     cost += glyphLength(cell.code);
   }
   // No move forward along a row is shorter than three bytes.
   if (cost > 3) {
-    char sequence[kLongestMove];
-    if (cost > moveSequence(row, column, sequence)) return;
+    if (cost > moveSequence(row, column).length()) return;
   }
-  for (int c = cursor_.column; c < column; ++c) {
+  for (int c = *from; c < column; ++c) {
     const Glyph& glyph = glyphs_[want[c - 1].code];
     out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
   }
-  cursor_.column = column;
+  shown_.cursor.column = column;
 }
 
 // Erases a run of changed blanks with ECH when that is shorter than writing them. Returns the
 // cells erased, 0 when blanks are to be written.
 int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) {
-  Cell* have = &shown_[(row - 1) * kColumns];
+  Cell* have = shownRow(row);
   const int background = want[column - 1].attribute.background();
   int lastChanged = column;
   int end = column;
-  for (; end <= kColumns && isBlank(want[end - 1].code) &&
+  for (; end <= kColumns && showsAsBlank(want[end - 1].code) &&
          want[end - 1].attribute.background() == background;
        ++end) {
     if (!looksSame(want[end - 1], have[end - 1])) lastChanged = end;
@@ -427,7 +328,7 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
   // Erasing to the end of the row also erases the cells right of the grid: only where there
   // are none, or they have this colour already.
   const bool toRowEnd =
-      end > kColumns && !moreInRow && (windowColumns_ == kColumns || borderShown_ == background);
+      end > kColumns && !moreInRow && (windowColumns_ == kColumns || shown_.border == background);
   // ECH leaves the cursor where it was: a later change in the row costs a move.
   const int cost = toRowEnd ? 3 : 3 + (count > 1 ? digitCount(count) : 0) + (moreInRow ? 3 : 0);
   if (count <= cost) return 0;
@@ -436,11 +337,10 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
   if (toRowEnd) {
     out += "\x1b[K";
   } else {
-    csi(out, count, 'X');
+    out += EscapeSequence::csiOrDefault(count, 'X');
   }
   const int erasedTo = toRowEnd ? kColumns : lastChanged;
-  std::fill(have + column - 1, have + erasedTo,
-            Cell{' ', Attribute{static_cast<std::uint8_t>(attribute_)}});
+  std::fill(have + column - 1, have + erasedTo, Cell{' ', *shown_.attribute});
   return erasedTo - column + 1;
 }
 
@@ -449,7 +349,7 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
 // may be worth erasing. Returns the column after the last one written. The caller brings the
 // shown row up to date.
 int Renderer::writeRun(const Cell* want, const Cell* have, int column, std::string& out) {
-  const Attribute current{static_cast<std::uint8_t>(attribute_)};
+  const Attribute current = *shown_.attribute;
   const int background = current.background();
   // Each glyph is copied as four bytes; the next one overwrites what lies beyond its length.
   char bytes[4 * kColumns + 4];
@@ -459,13 +359,13 @@ int Renderer::writeRun(const Cell* want, const Cell* have, int column, std::stri
   for (; next <= kColumns; ++next) {
     const Cell cell = want[next - 1];
     const Cell old = have[next - 1];
-    if (isBlank(cell.code)) {
+    if (showsAsBlank(cell.code)) {
       const int cellBackground = cell.attribute.background();
       if (cellBackground != background) break;
-      if (isBlank(old.code) && old.attribute.background() == cellBackground) break;
+      if (showsAsBlank(old.code) && old.attribute.background() == cellBackground) break;
       // Four blanks or more may be cheaper erased: the caller decides.
-      if (next + 3 <= kColumns && isBlank(want[next].code) && isBlank(want[next + 1].code) &&
-          isBlank(want[next + 2].code)) {
+      if (next + 3 <= kColumns && showsAsBlank(want[next].code) &&
+          showsAsBlank(want[next + 1].code) && showsAsBlank(want[next + 2].code)) {
         break;
       }
     } else if (cell == old || cell.attribute != current) {
@@ -477,64 +377,64 @@ int Renderer::writeRun(const Cell* want, const Cell* have, int column, std::stri
   }
   out.append(bytes, static_cast<std::size_t>(end - bytes));
   // With autowrap off the cursor stops at the window's last column after a glyph there.
-  cursor_.column = next - 1 < windowColumns_ ? next : 0;
+  shown_.cursor.column = next - 1 < windowColumns_ ? std::optional{next} : std::nullopt;
   return next;
 }
 
 void Renderer::renderCursor(const TextConsole& console, std::string& out) {
   if (!console.cursorShown()) return;
-  const int shape = console.insertCursor() ? 1 : 0;
-  if (shape != cursorShape_) {
+  using Shape = TerminalMirror::CursorShape;
+  const Shape shape = console.insertCursor() ? Shape::Block : Shape::Underline;
+  if (shown_.cursorShape != shape) {
+    const bool block = shape == Shape::Block;
     if (traits_.linuxConsole) {
-      out += shape == 1 ? "\x1b[?4c" : "\x1b[?2c";
+      out += block ? "\x1b[?4c" : "\x1b[?2c";
     } else {
-      out += shape == 1 ? "\x1b[1 q" : "\x1b[3 q";
+      out += block ? "\x1b[1 q" : "\x1b[3 q";
     }
-    cursorShape_ = shape;
+    shown_.cursorShape = shape;
   }
   // In the line-full state the cursor stays visible in column 80.
   const int row = console.cursorRow();
   const int column = std::min(console.cursorColumn(), kColumns);
   fillGap(&console.cell(row, 1), row, column, out);
   moveTo(row, column, out);
-  if (cursorVisible_ != 1) {
+  if (shown_.cursorVisible != true) {
     out += "\x1b[?25h";
-    cursorVisible_ = 1;
+    shown_.cursorVisible = true;
   }
 }
 
 void Renderer::renderNotice(std::string& out) {
   invalidate();
   out += "\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
-  std::string size = "This window: ";
-  appendNumber(size, windowColumns_);
-  size += " x ";
-  appendNumber(size, windowRows_);
+  const std::string size =
+      "This window: " + std::to_string(windowColumns_) + " x " + std::to_string(windowRows_);
   const std::string lines[] = {"DOMUSCAN needs a window", "of at least 80 columns", "and 25 rows.",
                                size};
   int row = 1;
   for (const std::string& line : lines) {
     if (row > windowRows_) break;
-    out += cursorPosition(row++, 1);
+    out += EscapeSequence::cursorPosition(row++, 1);
     out.append(line, 0, static_cast<std::size_t>(windowColumns_));
   }
-  noticeShown_ = true;
+  shown_.noticeShown = true;
 }
 
 std::string Renderer::closingSequence() const {
   std::string out = "\x1b[0m\x1b[r";
   if (windowColumns_ > kColumns) {
     for (int row = 1; row <= std::min(kRows, windowRows_); ++row) {
-      out += cursorPosition(row, kColumns + 1);
+      out += EscapeSequence::cursorPosition(row, kColumns + 1);
       out += "\x1b[K";
     }
   }
   if (windowRows_ > kRows) {
-    out += cursorPosition(kRows + 1, 1);
+    out += EscapeSequence::cursorPosition(kRows + 1, 1);
     out += "\x1b[J";
   } else {
     // The window holds the grid and no more: one line feed makes room for the prompt.
-    out += cursorPosition(windowRows_, 1);
+    out += EscapeSequence::cursorPosition(windowRows_, 1);
     out += '\n';
   }
   out += "\x1b[?7h\x1b[?25h";
@@ -543,136 +443,123 @@ std::string Renderer::closingSequence() const {
 }
 
 void Renderer::moveTo(int row, int column, std::string& out) {
-  if (cursor_.row == row && cursor_.column == column) return;
+  const TerminalMirror::Cursor at = shown_.cursor;
+  if (at.row == row && at.column == column) return;
   // The moves to the start of this row or the next are the shortest there are.
-  if (column == 1 && cursor_.row == row) {
+  if (column == 1 && at.row == row) {
     out += '\r';
-  } else if (column == 1 && cursor_.row + 1 == row && cursor_.row > 0 &&
-             canStepVertically(cursor_.row, row)) {
-    if (cursor_.column != 1) out += '\r';
+  } else if (column == 1 && at.row && *at.row + 1 == row && canStepVertically(*at.row, row)) {
+    if (at.column != 1) out += '\r';
     out += '\n';
   } else {
-    char sequence[kLongestMove];
-    out.append(sequence, static_cast<std::size_t>(moveSequence(row, column, sequence)));
+    out += moveSequence(row, column);
   }
-  cursor_ = Position{row, column};
+  shown_.cursor = {row, column};
 }
 
 // Relative moves up and down stop at the scroll region's margins: they are only used where
 // the move does not cross one.
 bool Renderer::canStepVertically(int from, int to) const {
-  if (regionTop_ == 0) return false;
-  if (to > from) return !(from <= regionBottom_ && to > regionBottom_);
-  return !(from >= regionTop_ && to < regionTop_);
+  if (!shown_.region) return false;
+  const auto [top, bottom] = *shown_.region;
+  if (to > from) return !(from <= bottom && to > bottom);
+  return !(from >= top && to < top);
 }
 
 // The cheapest way from the known cursor to the cell: nothing, CR, CR LF, one step,
 // column-only, row-only or absolute. Of two ways equally long the one tried first is taken.
-int Renderer::moveSequence(int row, int column, char* to) const {
-  const Position at = cursor_;
-  if (at.row == row && at.column == column) return 0;
-  Sequence best = cursorPositionSequence(row, column);
-  const auto consider = [&best](const Sequence& candidate) {
-    if (candidate.length < best.length) best = candidate;
+EscapeSequence Renderer::moveSequence(int row, int column) const {
+  const TerminalMirror::Cursor at = shown_.cursor;
+  if (at.row == row && at.column == column) return {};
+  EscapeSequence best = EscapeSequence::cursorPosition(row, column);
+  const auto consider = [&best](const EscapeSequence& candidate) {
+    if (candidate.length() < best.length()) best = candidate;
   };
-  // From a column (0 unknown) to `column` on the same row.
-  const auto horizontal = [column](int from) {
-    Sequence way;
+  // From a column, known or not, to `column` on the same row.
+  const auto horizontal = [column](std::optional<int> from) {
+    EscapeSequence way;
     if (from == column) return way;
-    if (column == 1) {
-      way.add('\r');
-      return way;
-    }
-    way.csi(column, 'G');
-    Sequence fromStart;
-    fromStart.add('\r');
-    fromStart.csi(column - 1, 'C');
-    if (fromStart.length < way.length) way = fromStart;
-    if (from > 0) {
-      Sequence step;
-      if (column == from - 1) {
+    if (column == 1) return way.add('\r');
+    way = EscapeSequence::csiOrDefault(column, 'G');
+    EscapeSequence fromStart;
+    fromStart.add('\r').add(EscapeSequence::csiOrDefault(column - 1, 'C'));
+    if (fromStart.length() < way.length()) way = fromStart;
+    if (from) {
+      EscapeSequence step;
+      if (column == *from - 1) {
         step.add('\b');
       } else {
-        step.csi(column > from ? column - from : from - column, column > from ? 'C' : 'D');
+        step = column > *from ? EscapeSequence::csiOrDefault(column - *from, 'C')
+                              : EscapeSequence::csiOrDefault(*from - column, 'D');
       }
-      if (step.length < way.length) way = step;
+      if (step.length() < way.length()) way = step;
     }
     return way;
   };
 
   if (at.row == row) {
     consider(horizontal(at.column));
-  } else if (at.row > 0 && canStepVertically(at.row, row)) {
-    const int distance = row - at.row;
-    Sequence vertical;
+  } else if (at.row && canStepVertically(*at.row, row)) {
+    const int distance = row - *at.row;
+    EscapeSequence vertical;
     if (distance > 0 && distance <= 2) {
-      for (int i = 0; i < distance; ++i) vertical.add('\n');
+      vertical.add(std::string_view("\n\n", static_cast<std::size_t>(distance)));
     } else if (distance == -1) {
-      vertical.add('\x1b');
-      vertical.add('M');
+      vertical.add("\x1bM");
     } else {
-      vertical.csi(distance > 0 ? distance : -distance, distance > 0 ? 'B' : 'A');
+      vertical = distance > 0 ? EscapeSequence::csiOrDefault(distance, 'B')
+                              : EscapeSequence::csiOrDefault(-distance, 'A');
     }
     vertical.add(horizontal(at.column));
     consider(vertical);
   }
   if (at.column == column && at.row != row) {
-    Sequence rowOnly;
-    rowOnly.csi(row, 'd');
-    consider(rowOnly);
+    consider(EscapeSequence::csiOrDefault(row, 'd'));
   }
-  std::memcpy(to, best.bytes, static_cast<std::size_t>(best.length));
-  return best.length;
+  return best;
 }
 
 // Sends only the attributes that differ; a blank needs only its background.
 void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
-  if (attribute_ == attribute.value) return;
-  if (attribute_ >= 0) {
-    const Attribute current{static_cast<std::uint8_t>(attribute_)};
+  if (shown_.attribute == attribute) return;
+  if (shown_.attribute) {
+    const Attribute current = *shown_.attribute;
     if (blank) {
       if (current.background() == attribute.background()) return;
       attribute =
           Attribute{static_cast<std::uint8_t>((current.value & 0x8F) | (attribute.value & 0x70))};
     }
-    std::string delta;
-    const auto add = [&delta](int code) {
-      if (!delta.empty()) delta += ';';
-      appendNumber(delta, code);
-    };
-    if (current.foreground() != attribute.foreground()) add(foregroundCode(attribute.foreground()));
-    if (current.background() != attribute.background()) add(backgroundCode(attribute.background()));
-    if (current.blink() != attribute.blink()) add(attribute.blink() ? 5 : 25);
-    const std::size_t fullLength = 7 + (attribute.blink() ? 2 : 0);
-    if (delta.size() <= fullLength) {
-      out += "\x1b[";
+    EscapeSequence delta = EscapeSequence::csi();
+    if (current.foreground() != attribute.foreground()) {
+      delta.parameter(foregroundCode(attribute.foreground()));
+    }
+    if (current.background() != attribute.background()) {
+      delta.parameter(backgroundCode(attribute.background()));
+    }
+    if (current.blink() != attribute.blink()) delta.parameter(attribute.blink() ? 5 : 25);
+    delta.add('m');
+    // Where the changes alone are no shorter than all the attributes anew, all are sent.
+    const int fullLength = 10 + (attribute.blink() ? 2 : 0);
+    if (delta.length() <= fullLength) {
       out += delta;
-      out += 'm';
-      attribute_ = attribute.value;
+      shown_.attribute = attribute;
       return;
     }
   }
-  out += "\x1b[0;";
-  appendNumber(out, foregroundCode(attribute.foreground()));
-  out += ';';
-  appendNumber(out, backgroundCode(attribute.background()));
-  if (attribute.blink()) out += ";5";
-  out += 'm';
-  attribute_ = attribute.value;
+  EscapeSequence full = EscapeSequence::csi().parameter(0);
+  full.parameter(foregroundCode(attribute.foreground()));
+  full.parameter(backgroundCode(attribute.background()));
+  if (attribute.blink()) full.parameter(5);
+  out += full.add('m');
+  shown_.attribute = attribute;
 }
 
 void Renderer::setScrollRegion(int top, int bottom, std::string& out) {
-  if (regionTop_ == top && regionBottom_ == bottom) return;
-  out += "\x1b[";
-  if (top != 1 || bottom != windowRows_) {
-    appendNumber(out, top);
-    out += ';';
-    appendNumber(out, bottom);
-  }
-  out += 'r';
-  regionTop_ = top;
-  regionBottom_ = bottom;
-  cursor_ = Position{1, 1};  // setting the region homes the cursor
+  if (shown_.region && shown_.region->top == top && shown_.region->bottom == bottom) return;
+  out += top != 1 || bottom != windowRows_ ? EscapeSequence::csi({top, bottom}, 'r')
+                                           : EscapeSequence::csi({}, 'r');
+  shown_.region = TerminalMirror::ScrollRegion{top, bottom};
+  shown_.cursor = {1, 1};  // setting the region homes the cursor
 }
 
 }  // namespace domuscan

@@ -2,21 +2,42 @@
 // The console's grid as escape sequences: each frame carries only what changed since the last.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/text_console.h"
+#include "terminal/escape_sequence.h"
+#include "terminal/terminal_traits.h"
 
 namespace domuscan {
 
-// What the terminal on the other side understands beyond the common xterm set.
-struct TerminalTraits {
-  bool utf8 = true;           // glyphs as UTF-8; otherwise ASCII look-alikes
-  bool linuxConsole = false;  // the Linux console shapes its cursor with its own sequence
-};
+// What the renderer knows the terminal to show and to have in force. An empty field is not
+// known (at the start, after a resize, or after a write whose effect on it is unsure): the
+// next use of it sets it outright instead of changing it.
+struct TerminalMirror {
+  enum class CursorShape { Underline, Block };
+  struct Cursor {
+    std::optional<int> row;
+    std::optional<int> column;  // unknown after a glyph in the window's last column
+  };
+  struct ScrollRegion {
+    int top;
+    int bottom;
+  };
 
-// The traits for the terminal named by TERM and a locale (LC_ALL, LC_CTYPE, LANG) as given.
-TerminalTraits terminalTraits(const char* term, const char* lcAll, const char* lcCtype,
-                              const char* lang);
+  // The grid's cells as the terminal shows them.
+  std::optional<std::array<Cell, TextConsole::kRows * TextConsole::kColumns>> cells;
+  Cursor cursor;
+  // The attributes in force; unknown after a bright border colour, which no grid cell has.
+  std::optional<Attribute> attribute;
+  std::optional<ScrollRegion> region;
+  std::optional<bool> cursorVisible;
+  std::optional<CursorShape> cursorShape;
+  // The colour of the cells right of and below the grid.
+  std::optional<int> border;
+  std::array<bool, TextConsole::kRows> borderSpoilt{};  // rows whose border a scroll spoilt
+  bool noticeShown = false;                             // the notice asking for a larger window
+};
 
 // Mirrors what the terminal shows (cells, cursor, current attributes, scroll region) and turns
 // the console's state into the cheapest bytes that bring the terminal there. Writes nothing
@@ -44,11 +65,6 @@ class Renderer {
   std::string closingSequence() const;
 
  private:
-  struct Position {
-    int row = 0;     // 0: unknown
-    int column = 0;  // 0: unknown
-  };
-
   void renderGrid(const TextConsole& console, std::uint32_t rows, std::string& out);
   void clearWindow(const TextConsole& console, std::string& out);
   void replayScroll(const TextConsole& console, const ScrollEvent& scroll, std::string& out);
@@ -61,14 +77,16 @@ class Renderer {
   void renderNotice(std::string& out);
 
   void moveTo(int row, int column, std::string& out);
-  // Writes the cheapest move from the cursor to the cell at `to` (at most kLongestMove bytes)
-  // and returns its length.
-  static constexpr int kLongestMove = 24;
-  int moveSequence(int row, int column, char* to) const;
+  // The cheapest move from the cursor to the cell.
+  EscapeSequence moveSequence(int row, int column) const;
   bool canStepVertically(int from, int to) const;
   void setAttribute(Attribute attribute, bool blank, std::string& out);
   void setScrollRegion(int top, int bottom, std::string& out);
   int glyphLength(std::uint8_t code) const { return glyphs_[code].length; }
+  // A row of the mirror's cells; they are known.
+  Cell* shownRow(int row) {
+    return &(*shown_.cells)[static_cast<std::size_t>((row - 1) * TextConsole::kColumns)];
+  }
 
   struct Glyph {
     char bytes[4] = {};  // the UTF-8 bytes, padded
@@ -80,18 +98,7 @@ class Renderer {
   int windowRows_ = TextConsole::kRows;
   int windowColumns_ = TextConsole::kColumns;
 
-  // What the terminal shows, as far as known.
-  std::array<Cell, TextConsole::kRows * TextConsole::kColumns> shown_{};
-  bool shownValid_ = false;
-  bool noticeShown_ = false;
-  Position cursor_;
-  int attribute_ = -1;  // the attribute value in force, -1 unknown
-  int regionTop_ = 0;   // 0: unknown
-  int regionBottom_ = 0;
-  int cursorVisible_ = -1;
-  int cursorShape_ = -1;  // 0 underline, 1 block
-  int borderShown_ = -1;
-  std::array<bool, TextConsole::kRows> borderDirty_{};  // rows whose border a scroll spoilt
+  TerminalMirror shown_;
   unsigned bells_ = 0;
 };
 

@@ -10,43 +10,11 @@
 
 #include "bench/frame_costs.h"
 #include "bench/tour.h"
-#include "terminal/cp437.h"
-#include "terminal/renderer.h"
+#include "tests/terminal/shows_console.h"
 #include "tests/terminal/vt_screen.h"
 
 namespace domuscan::testing {
 namespace {
-
-constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Where the model terminal's screen differs from the frame: "" when it shows it exactly.
-std::string difference(const VtScreen& screen, const TextConsole& frame) {
-  for (int row = 1; row <= TextConsole::kRows; ++row) {
-    for (int column = 1; column <= TextConsole::kColumns; ++column) {
-      const Cell want = frame.cell(row, column);
-      const VtCell& have = screen.at(row, column);
-      const bool blank = want.code == ' ' || want.code == 0 || want.code == 255;
-      const int f = want.attribute.foreground();
-      const bool same =
-          have.background == 40 + kAnsi[want.attribute.background()] &&
-          (blank ? have.character == U' '
-                 : have.character == kCp437ToUnicode[want.code] &&
-                       have.foreground == (f < 8 ? 30 + kAnsi[f] : 90 + kAnsi[f - 8]) &&
-                       have.blink == want.attribute.blink());
-      if (!same) {
-        return "row " + std::to_string(row) + " column " + std::to_string(column) + ": shows \"" +
-               screen.text(row) + "\"";
-      }
-    }
-  }
-  if (frame.cursorShown() != screen.cursorVisible()) return "cursor visibility";
-  if (frame.cursorShown() &&
-      (screen.row() != frame.cursorRow() ||
-       screen.column() != std::min(frame.cursorColumn(), TextConsole::kColumns))) {
-    return "cursor at " + std::to_string(screen.row()) + "," + std::to_string(screen.column());
-  }
-  return "";
-}
 
 TEST(OutputBudget, TheTourShowsEveryFrameExactlyWithinAFifthAboveTheLeastBytes) {
   const std::vector<TextConsole> frames = bench::recordFrames(bench::tourKeys());
@@ -54,7 +22,7 @@ TEST(OutputBudget, TheTourShowsEveryFrameExactlyWithinAFifthAboveTheLeastBytes) 
   VtScreen screen(TextConsole::kRows, TextConsole::kColumns);
   for (std::size_t i = 0; i < frames.size(); ++i) {
     screen.feed(written[i]);
-    ASSERT_EQ(difference(screen, frames[i]), "") << "frame " << i;
+    ASSERT_TRUE(showsConsole(screen, frames[i])) << "frame " << i;
   }
   std::size_t ours = 0;
   for (const std::string& frame : written) ours += frame.size();

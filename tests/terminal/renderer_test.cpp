@@ -8,66 +8,12 @@
 #include <string>
 
 #include "dialogs/main_menu.h"
-#include "terminal/cp437.h"
 #include "tests/support/session.h"
+#include "tests/terminal/shows_console.h"
 #include "tests/terminal/vt_screen.h"
 
 namespace domuscan::testing {
 namespace {
-
-// DOS colour number to the SGR code a terminal must receive.
-constexpr int kForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
-constexpr int kBackground[8] = {40, 44, 42, 46, 41, 45, 43, 47};
-
-bool blankCode(std::uint8_t code) { return code == 0 || code == ' ' || code == 255; }
-
-// Every grid cell of the terminal shows the console's cell; the cursor stands where it should.
-::testing::AssertionResult showsConsole(const VtScreen& screen, const TextConsole& console) {
-  for (int row = 1; row <= TextConsole::kRows; ++row) {
-    for (int column = 1; column <= TextConsole::kColumns; ++column) {
-      const Cell cell = console.cell(row, column);
-      const VtCell& shown = screen.at(row, column);
-      const bool blank = blankCode(cell.code);
-      const bool glyphRight = blank ? (shown.character == ' ' || shown.character == 0xA0)
-                                    : shown.character == kCp437ToUnicode[cell.code];
-      const bool coloursRight =
-          shown.background == kBackground[cell.attribute.background()] &&
-          (blank || (shown.foreground == kForeground[cell.attribute.foreground()] &&
-                     shown.blink == cell.attribute.blink()));
-      if (!glyphRight || !coloursRight) {
-        return ::testing::AssertionFailure()
-               << "cell " << row << "," << column << ": code " << int(cell.code) << " attribute "
-               << int(cell.attribute.value) << " shown as U+" << std::hex
-               << unsigned(shown.character) << std::dec << " fg " << shown.foreground << " bg "
-               << shown.background << " blink " << shown.blink;
-      }
-    }
-  }
-  // Around the grid, the border colour.
-  const int border = console.border();
-  const int borderCode = border < 8 ? kBackground[border] : 100 + kBackground[border - 8] - 40;
-  for (int row = 1; row <= screen.rows(); ++row) {
-    for (int column = row > TextConsole::kRows ? 1 : TextConsole::kColumns + 1;
-         column <= screen.columns(); ++column) {
-      if (screen.at(row, column).background != borderCode) {
-        return ::testing::AssertionFailure()
-               << "border cell " << row << "," << column << " has background "
-               << screen.at(row, column).background;
-      }
-    }
-  }
-  if (screen.cursorVisible() != console.cursorShown()) {
-    return ::testing::AssertionFailure() << "cursor visibility " << screen.cursorVisible();
-  }
-  if (console.cursorShown() &&
-      (screen.row() != console.cursorRow() ||
-       screen.column() != std::min(console.cursorColumn(), TextConsole::kColumns))) {
-    return ::testing::AssertionFailure()
-           << "cursor at " << screen.row() << "," << screen.column() << " instead of "
-           << console.cursorRow() << "," << console.cursorColumn();
-  }
-  return ::testing::AssertionSuccess();
-}
 
 struct Harness {
   explicit Harness(int rows = 25, int columns = 80, TerminalTraits traits = {})
@@ -481,16 +427,6 @@ TEST(Renderer, WholeProgramFramesAreSmall) {
   std::printf("menu frame %zu bytes; refused-answer frames:", menu);
   for (std::size_t i = 4; i < frames.size(); ++i) std::printf(" %zu", frames[i]);
   std::printf("\n");
-}
-
-TEST(Renderer, TraitsFollowTheLocaleAndTerm) {
-  EXPECT_TRUE(terminalTraits("xterm", nullptr, nullptr, "C.UTF-8").utf8);
-  EXPECT_TRUE(terminalTraits("xterm", nullptr, "en_US.utf8", nullptr).utf8);
-  EXPECT_FALSE(terminalTraits("xterm", "C", "en_US.UTF-8", "en_US.UTF-8").utf8);
-  EXPECT_FALSE(terminalTraits("xterm", nullptr, nullptr, nullptr).utf8);
-  EXPECT_TRUE(terminalTraits("xterm", "", "", "de_DE.UTF-8").utf8);
-  EXPECT_TRUE(terminalTraits("linux", nullptr, nullptr, nullptr).linuxConsole);
-  EXPECT_FALSE(terminalTraits("screen-256color", nullptr, nullptr, nullptr).linuxConsole);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// Whether a model terminal shows the console: every grid cell with its glyph and colours, the
+// border colour in every cell right of and below the grid, and the cursor where it should be.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "console/text_console.h"
+#include "terminal/cp437.h"
+#include "tests/terminal/vt_screen.h"
+
+namespace domuscan::testing {
+
+// DOS colour number to the SGR code a terminal must receive.
+inline constexpr int kSgrForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37,
+                                           90, 94, 92, 96, 91, 95, 93, 97};
+inline constexpr int kSgrBackground[16] = {40,  44,  42,  46,  41,  45,  43,  47,
+                                           100, 104, 102, 106, 101, 105, 103, 107};
+
+// A blank shows as a space in its background alone; any other code as its glyph, in its
+// foreground, background and blinking.
+inline ::testing::AssertionResult showsConsole(const VtScreen& screen, const TextConsole& console) {
+  for (int row = 1; row <= TextConsole::kRows; ++row) {
+    for (int column = 1; column <= TextConsole::kColumns; ++column) {
+      const Cell cell = console.cell(row, column);
+      const VtCell& shown = screen.at(row, column);
+      const bool blank = showsAsBlank(cell.code);
+      const bool glyphRight = shown.character == (blank ? U' ' : kCp437ToUnicode[cell.code]);
+      const bool coloursRight =
+          shown.background == kSgrBackground[cell.attribute.background()] &&
+          (blank || (shown.foreground == kSgrForeground[cell.attribute.foreground()] &&
+                     shown.blink == cell.attribute.blink()));
+      if (!glyphRight || !coloursRight) {
+        return ::testing::AssertionFailure()
+               << "cell " << row << "," << column << ": code " << int(cell.code) << " attribute "
+               << int(cell.attribute.value) << " shown as U+" << std::hex
+               << unsigned(shown.character) << std::dec << " fg " << shown.foreground << " bg "
+               << shown.background << " blink " << shown.blink << " in row \"" << screen.text(row)
+               << "\"";
+      }
+    }
+  }
+  const int border = kSgrBackground[console.border()];
+  for (int row = 1; row <= screen.rows(); ++row) {
+    for (int column = row > TextConsole::kRows ? 1 : TextConsole::kColumns + 1;
+         column <= screen.columns(); ++column) {
+      if (screen.at(row, column).background != border) {
+        return ::testing::AssertionFailure()
+               << "border cell " << row << "," << column << " has background "
+               << screen.at(row, column).background << " instead of " << border;
+      }
+    }
+  }
+  if (screen.cursorVisible() != console.cursorShown()) {
+    return ::testing::AssertionFailure() << "cursor visibility " << screen.cursorVisible();
+  }
+  if (console.cursorShown() &&
+      (screen.row() != console.cursorRow() ||
+       screen.column() != std::min(console.cursorColumn(), TextConsole::kColumns))) {
+    return ::testing::AssertionFailure()
+           << "cursor at " << screen.row() << "," << screen.column() << " instead of "
+           << console.cursorRow() << "," << console.cursorColumn();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace domuscan::testing
