@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "store/data_file.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {

@@ -28,7 +28,7 @@
 #include "dialogs/main_menu.h"
 #include "store/data_file.h"
 #include "store/property_table.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {

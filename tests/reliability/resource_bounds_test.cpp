@@ -17,7 +17,7 @@
 #include "console/keyboard.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 // AddressSanitizer holds freed memory back and cannot run under valgrind: the measures here mean
 // something only in a plain build.

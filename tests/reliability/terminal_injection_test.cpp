@@ -23,7 +23,7 @@
 #include "dialogs/main_menu.h"
 #include "terminal/cp437.h"
 #include "terminal/renderer.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 #include "tests/terminal/vt_screen.h"
 
 namespace domuscan::testing {

@@ -8,7 +8,7 @@
 #include "store/data_file.h"
 #include "store/property_table.h"
 #include "tests/support/menu_screen.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 #include <unistd.h>
 

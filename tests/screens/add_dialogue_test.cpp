@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/menu_screen.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/settings.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {
