@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
-
 std::string listingLine(int i) {
   return "OWNER" + std::to_string(i) +
          ",VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE VIEW,LHS, 200000  25 \r\n";

@@ -271,7 +271,7 @@ TEST(KeyboardChaos, RandomKeysKeepTheConsoleAndTheFileSound) {
   }
   nearlyFull += endMarker;
 
-  ProgramRun folder;  // a fresh current folder for the whole test
+  TemporaryFolder folder("domuscan-chaos");  // the current folder for the whole test
   TextConsole console;
   ChaosFigures figures;
   ChaosKeyboard keyboard(console, seed, figures);

@@ -99,7 +99,7 @@ class RepeatingKeyboard : public Keyboard {
 };
 
 void expectFlatMemory(const std::vector<Key>& script, long rounds, const char* what) {
-  ProgramRun folder;
+  const TemporaryFolder folder("domuscan-memory");
   TextConsole console;
   RepeatingKeyboard keyboard(script, rounds);
   EXPECT_THROW(runProgram(console, keyboard), RunOver) << "the program ended by itself";

@@ -31,8 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
-
 // One listing of the owner EVIL whose other texts are attacks on the terminal. The CR needs
 // quotes to stay inside its item.
 const std::string kHostileFile =

@@ -10,20 +10,12 @@
 namespace domuscan::testing {
 namespace {
 
-const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
-
 // The fifteen answers of a listing that passes every length rule, and its line in the file.
 const std::vector<std::string> kSmith = {
     "SMITH", "VA",  "12 ELM ST", "PORTLAND",     "ME", "04101", "207",         "555-1234",
     "H",     "3/2", "200000",    "QUIET STREET", "25", "LHS",   "WELL. SEPTIC"};
 const std::string kSmithLine =
     "SMITH,VA,12 ELM ST,PORTLAND,ME,04101,207,555-1234,H,3/2,QUIET STREET,LHS, 200000  25 \r\n";
-
-std::vector<Key> answerKeys(const std::vector<std::string>& lines) {
-  std::vector<Key> keys;
-  for (const std::string& line : lines) keys = keys + typed(line) + Key::named(KeyName::Enter);
-  return keys;
-}
 
 // A file of `count` listings with the owners OWNER1, OWNER2, ...
 std::string estateOf(int count) {
@@ -41,8 +33,8 @@ const std::string kMenuColours = kMenuColoursAbove + "\n" + std::string(27, 'E')
 
 TEST(AddDialogue, EveryLengthRuleRefusesOnceAndAsksAgain) {
   const std::vector<Key> upToAreaCode =
-      passTitles() + answerKeys({"2", "S", "SMITH", "VA", "12 ELM ST", "PORTLAND", "MAINE", "ME",
-                                 "0410", "04101"});
+      passTitles() +
+      answers({"2", "S", "SMITH", "VA", "12 ELM ST", "PORTLAND", "MAINE", "ME", "0410", "04101"});
   ProgramRun first;
   first.run(upToAreaCode);
   EXPECT_TRUE(screenIs(first.console(),
@@ -74,8 +66,8 @@ TEST(AddDialogue, EveryLengthRuleRefusesOnceAndAsksAgain) {
                        "F\n" + std::string(28, 'E') + "F"));
 
   ProgramRun second;
-  second.run(upToAreaCode + answerKeys({"2071", "207", "5551234", "555-1234", "H", "3/2", "200000",
-                                        "QUIET STREET", "25", "LHS", "WELL. SEPTIC"}));
+  second.run(upToAreaCode + answers({"2071", "207", "5551234", "555-1234", "H", "3/2", "200000",
+                                     "QUIET STREET", "25", "LHS", "WELL. SEPTIC"}));
   EXPECT_TRUE(
       screenIs(second.console(),
                "? 2071\n"
@@ -111,11 +103,11 @@ TEST(AddDialogue, EveryLengthRuleRefusesOnceAndAsksAgain) {
 TEST(AddDialogue, ListingSavedLoadedInAFreshProgramAndFound) {
   ProgramRun entering;
   entering.run(passTitles() +
-               answerKeys({"2",        "",     "S",   "OX",      "OWNER FINANCE", "1 A ST",
-                           "ALFRED",   "MAI",  "M",   "  12  ",  "0410",          "041011",
-                           "ABCDE",    "2071", "20",  "000",     "5551234",       "555-12345",
-                           "000-0000", "L",    "0/0", "1234567", "NO WELL YET",   "0.5",
-                           "NONE",     "NONE", "N",   "ESTATE"}));
+               answers({"2",        "",     "S",   "OX",      "OWNER FINANCE", "1 A ST",
+                        "ALFRED",   "MAI",  "M",   "  12  ",  "0410",          "041011",
+                        "ABCDE",    "2071", "20",  "000",     "5551234",       "555-12345",
+                        "000-0000", "L",    "0/0", "1234567", "NO WELL YET",   "0.5",
+                        "NONE",     "NONE", "N",   "ESTATE"}));
   const std::string file = entering.readFile("ESTATE");
   EXPECT_EQ(file,
             "OX,OWNER FINANCE,1 A ST,ALFRED,12,ABCDE,000,000-0000,L,0/0,NO WELL YET,NONE, 1234567 "
@@ -157,7 +149,7 @@ TEST(AddDialogue, ListingSavedLoadedInAFreshProgramAndFound) {
 
 // Entries the line input itself refuses are asked again there, without the dialogue's prompt.
 TEST(AddDialogue, RefusedEntriesAreAskedAgainWithoutThePrompt) {
-  const std::vector<Key> keys = passTitles() + answerKeys({"2", "SMITH, JONES", "SMITH"});
+  const std::vector<Key> keys = passTitles() + answers({"2", "SMITH, JONES", "SMITH"});
   ProgramRun text;
   text.run(keys);
   EXPECT_EQ(rows(text.console(), 17, 23),
@@ -170,8 +162,8 @@ TEST(AddDialogue, RefusedEntriesAreAskedAgainWithoutThePrompt) {
             "?");
 
   ProgramRun number;
-  number.run(keys + answerKeys({"VA", "12 ELM ST", "PORTLAND", "ME", "04101", "207", "555-1234",
-                                "H", "3/2", "200K", "200000"}));
+  number.run(keys + answers({"VA", "12 ELM ST", "PORTLAND", "ME", "04101", "207", "555-1234", "H",
+                             "3/2", "200K", "200000"}));
   EXPECT_EQ(rows(number.console(), 19, 25),
             "ENTER ASKING PRICE FOR PROPERTY\n"
             "? 200K\n"
@@ -183,7 +175,7 @@ TEST(AddDialogue, RefusedEntriesAreAskedAgainWithoutThePrompt) {
 }
 
 TEST(AddDialogue, AnotherListingWithY) {
-  const std::vector<Key> keys = passTitles() + answerKeys({"2"}) + answerKeys(kSmith);
+  const std::vector<Key> keys = passTitles() + answers({"2"}) + answers(kSmith);
   ProgramRun run;
   run.run(keys + answers({"Y"}));
   EXPECT_TRUE(
@@ -225,7 +217,7 @@ TEST(AddDialogue, AnotherListingWithY) {
 }
 
 TEST(AddDialogue, NSavesThroughTheSaveQuestion) {
-  const std::vector<Key> keys = passTitles() + answerKeys({"2"}) + answerKeys(kSmith);
+  const std::vector<Key> keys = passTitles() + answers({"2"}) + answers(kSmith);
   ProgramRun run;
   run.run(keys + answers({"N"}));
   EXPECT_TRUE(
@@ -268,12 +260,12 @@ TEST(AddDialogue, NSavesThroughTheSaveQuestion) {
 TEST(AddDialogue, OtherAnswersShowTheMenuWithoutSaving) {
   for (const char* answer : {"y", "n", "", "NO"}) {
     ProgramRun run;
-    run.run(passTitles() + answerKeys({"2"}) + answerKeys(kSmith) + answers({answer}));
+    run.run(passTitles() + answers({"2"}) + answers(kSmith) + answers({answer}));
     EXPECT_TRUE(screenIs(run.console(), kMenu, kMenuColours)) << "answer [" << answer << "]";
     EXPECT_FALSE(std::filesystem::exists(run.folder() / "ESTATE")) << "answer [" << answer << "]";
   }
   ProgramRun run;
-  run.run(passTitles() + answerKeys({"2"}) + answerKeys(kSmith) + answers({"y", "4", "SMITH"}));
+  run.run(passTitles() + answers({"2"}) + answers(kSmith) + answers({"y", "4", "SMITH"}));
   EXPECT_EQ(rows(run.console(), 15, 16), "SMITH,LOAN TYPE:VA\n(207)555-1234");
 }
 
@@ -295,8 +287,7 @@ TEST(AddDialogue, FullTableGoesOnIntoFind) {
 TEST(AddDialogue, ListingThatFillsTheTableThenYLeadsIntoFind) {
   ProgramRun run;
   run.writeFile("ESTATE", estateOf(199));
-  run.run(passTitles() + answers({"1", "ESTATE", "2"}) + answerKeys(kSmith) +
-          answers({"Y", "SMITH"}));
+  run.run(passTitles() + answers({"1", "ESTATE", "2"}) + answers(kSmith) + answers({"Y", "SMITH"}));
   EXPECT_TRUE(
       screenIs(run.console(),
                "? QUIET STREET\n"

@@ -123,8 +123,8 @@ TEST(SaveRequest, FromTheAddDialogue) {
   EXPECT_FALSE(run.run(passTitles() + listing + answers({"estate", "ESTATE"})));
   EXPECT_TRUE(screenIs(run.console(), kMenuRows + "    SELECT NUMBER 1 TO 7 ? "));
   EXPECT_EQ(run.readFile("ESTATE"),
-            "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS,-1500.5  25 \r\n"
-            "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ");
+            "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS,-1500.5  25 \r\n" +
+                kEndMarker);
   EXPECT_EQ(filesIn(run.folder()), 1);
 }
 

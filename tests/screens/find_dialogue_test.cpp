@@ -39,8 +39,6 @@ const std::string kLine9 =
     "MORVANE,VA,1 SHORE DR,YORK,ME,03909,207,555-0009,A,2/1,NEAR BEACH,YHS,-1500  3.5 \r\n";
 const std::string kLine10 =
     "WELLS,VA,2 FARM RD,NAPLES,ME,04055,207,555-0010,H,5/3,HORSE BARN,LRHS, 450000  120 \r\n";
-const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
-
 std::string estate(const std::vector<std::string>& lines) {
   std::string file;
   for (const std::string& line : lines) file += line;
