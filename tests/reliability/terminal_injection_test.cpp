@@ -169,16 +169,18 @@ class PtyRun {
 
 TEST(TerminalInjection, RealProgramWritesNoControlOfTheDataToItsTerminal) {
   ASSERT_TRUE(fs::exists(DOMUSCAN_ESTATE_BINARY)) << "build the estate target first";
-  ProgramRun folder;
+  const TemporaryFolder folder("domuscan-injection");
   folder.writeFile("ESTATE", kHostileFile);
-  PtyRun run(folder.folder());
+  PtyRun run(folder.path());
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.readUntil("press enter to continue")) << run.output;
   // Keys typed ahead are taken in order, so the whole script goes in one write.
   run.type("\r\r1\rESTATE\r4\rEVIL\rN\r1\r3\rEVIL\r");
   ASSERT_TRUE(run.readUntil("look for another property")) << run.output;
   const int status = run.stop(SIGTERM);
-  EXPECT_TRUE(WIFEXITED(status) || WIFSIGNALED(status));
+  // The terminal given back, the signal ends the program as it would have without a handler.
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
 
   const std::string& out = run.output;
   for (const std::string& text : expectedGlyphTexts()) {
