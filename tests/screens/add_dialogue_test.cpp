@@ -27,10 +27,6 @@ std::string estateOf(int count) {
   return file + kEndMarker;
 }
 
-// The menu's colours down to row 15; the answer row follows.
-const std::string kMenuColoursAbove = kMenuColourRows.substr(0, kMenuColourRows.size() - 1);
-const std::string kMenuColours = kMenuColoursAbove + "\n" + std::string(27, 'E') + "F";
-
 TEST(AddDialogue, EveryLengthRuleRefusesOnceAndAsksAgain) {
   const std::vector<Key> upToAreaCode =
       passTitles() +
@@ -38,31 +34,30 @@ TEST(AddDialogue, EveryLengthRuleRefusesOnceAndAsksAgain) {
   ProgramRun first;
   first.run(upToAreaCode);
   EXPECT_TRUE(screenIs(first.console(),
-                       "    7--CALENDAR ANY YEAR AND MONTH\n"
-                       "    SELECT NUMBER 1 TO 7 ? 2\n"
-                       "LAST NAME OF OWNER OR MORTAGE HOLDER\n"
-                       "? S\n"
-                       "NAME MUST HAVE AT LEAST TWO LETTERS\n"
-                       "LAST NAME OF OWNER OR MORTAGE HOLDER\n"
-                       "? SMITH\n"
-                       "TYPE OF LOAN - VA, FHA, OWNER FINANCE, ETC.\n"
-                       "? VA\n"
-                       "STREET ADDRESS\n"
-                       "? 12 ELM ST\n"
-                       "CITY\n"
-                       "? PORTLAND\n"
-                       "STATE--USE 2 LETTER ABBREVIATION:\n"
-                       "? MAINE\n"
-                       "USE 2 LETTER POSTAL ABBREVIATION:\n"
-                       "STATE--USE 2 LETTER ABBREVIATION:\n"
-                       "? ME\n"
-                       "ZIP CODE\n"
-                       "? 0410\n"
-                       "ZIP CODE MUST BE 5 DIGITS\n"
-                       "ZIP CODE\n"
-                       "? 04101\n"
-                       "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:\n"
-                       "? ",
+                       menuRowsFrom(15) + menuChoiceRow("2") +
+                           "LAST NAME OF OWNER OR MORTAGE HOLDER\n"
+                           "? S\n"
+                           "NAME MUST HAVE AT LEAST TWO LETTERS\n"
+                           "LAST NAME OF OWNER OR MORTAGE HOLDER\n"
+                           "? SMITH\n"
+                           "TYPE OF LOAN - VA, FHA, OWNER FINANCE, ETC.\n"
+                           "? VA\n"
+                           "STREET ADDRESS\n"
+                           "? 12 ELM ST\n"
+                           "CITY\n"
+                           "? PORTLAND\n"
+                           "STATE--USE 2 LETTER ABBREVIATION:\n"
+                           "? MAINE\n"
+                           "USE 2 LETTER POSTAL ABBREVIATION:\n"
+                           "STATE--USE 2 LETTER ABBREVIATION:\n"
+                           "? ME\n"
+                           "ZIP CODE\n"
+                           "? 0410\n"
+                           "ZIP CODE MUST BE 5 DIGITS\n"
+                           "ZIP CODE\n"
+                           "? 04101\n"
+                           "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:\n"
+                           "? ",
                        "F\n" + std::string(28, 'E') + "F"));
 
   ProgramRun second;
@@ -119,31 +114,22 @@ TEST(AddDialogue, ListingSavedLoadedInAFreshProgramAndFound) {
   finding.run(passTitles() + answers({"1", "ESTATE", "4", "OX"}));
   EXPECT_TRUE(
       screenIs(finding.console(),
-               "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
-               "\n"
-               "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
-               "    2--ADD ESTATE (PROPERTY) TO FILE\n"
-               "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
-               "    4--DISPLAY OR DELETE AN ESTATE\n"
-               "    5--END PROGRAM\n"
-               "    6--HELP WITH DOMUSCAN PROGRAM\n"
-               "    7--CALENDAR ANY YEAR AND MONTH\n"
-               "    SELECT NUMBER 1 TO 7 ? 4\n"
-               "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-               "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-               "? OX\n"
-               "\n"
-               "OX,LOAN TYPE:OWNER FINANCE\n"
-               "(000)000-0000\n"
-               "TYPE OF PROPERTY:L\n"
-               "1 A ST\n"
-               "ALFRED,12.ABCDE\n"
-               "\n"
-               "ASKING PRICE-COMMENTS 1234567 /NO WELL YET\n"
-               "AGE: .5 ,SCHOOLS:NONE\n"
-               "NUMBER BEDROOMS/BATHROOMS:0/0\n"
-               "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
-               "? ",
+               menuRowsFrom(7) + menuChoiceRow("4") +
+                   "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
+                   "FOR AN EXAMPLE- TYPE IN MORVANE\n"
+                   "? OX\n"
+                   "\n"
+                   "OX,LOAN TYPE:OWNER FINANCE\n"
+                   "(000)000-0000\n"
+                   "TYPE OF PROPERTY:L\n"
+                   "1 A ST\n"
+                   "ALFRED,12.ABCDE\n"
+                   "\n"
+                   "ASKING PRICE-COMMENTS 1234567 /NO WELL YET\n"
+                   "AGE: .5 ,SCHOOLS:NONE\n"
+                   "NUMBER BEDROOMS/BATHROOMS:0/0\n"
+                   "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
+                   "? ",
                std::string(62, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\n" + std::string(28, 'E') + "F"));
 }
 
@@ -279,7 +265,7 @@ TEST(AddDialogue, FullTableGoesOnIntoFind) {
                                "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
                                "FOR AN EXAMPLE- TYPE IN MORVANE\n"
                                "? ",
-                       kMenuColoursAbove + "\n" + std::string(28, 'E') + "F"));
+                       kMenuColourRows + menuChoiceColours("2") + "F"));
 }
 
 // The 200th listing fills the table: "Y" then finds the table full, and the find that follows
