@@ -17,6 +17,41 @@ const std::vector<std::string> kSmith = {
 const std::string kSmithLine =
     "SMITH,VA,12 ELM ST,PORTLAND,ME,04101,207,555-1234,H,3/2,QUIET STREET,LHS, 200000  25 \r\n";
 
+// The question of each field, in the order the fields are asked.
+const std::vector<std::string> kQuestions = {
+    "LAST NAME OF OWNER OR MORTAGE HOLDER",
+    "TYPE OF LOAN - VA, FHA, OWNER FINANCE, ETC.",
+    "STREET ADDRESS",
+    "CITY",
+    "STATE--USE 2 LETTER ABBREVIATION:",
+    "ZIP CODE",
+    "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:",
+    "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH",
+    "ENTER 'H' FOR HOUSE, 'A' FOR APARTMENT, 'L' FOR LAND.",
+    "NUMBER BEDROOMS/BATHROOMS",
+    "ENTER ASKING PRICE FOR PROPERTY",
+    "ENTER COMMENTS ABOUT PROPERTY- BE BRIEF!!-ONE OR TWO LINES- NO COMMAS",
+    "AGE OF PROPERTY - IN YEARS",
+    "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!",
+    "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS"};
+
+// The last `count` rows of kSmith entered, each ending in "\n": every question with its answer
+// row below it, then the closing question.
+std::string smithEnteredRows(int count) {
+  std::vector<std::string> lines;
+  for (std::size_t field = 0; field < kQuestions.size(); ++field) {
+    lines.push_back(kQuestions[field]);
+    lines.push_back("? " + kSmith[field]);
+  }
+  lines.emplace_back("DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO");
+  std::string out;
+  for (std::size_t line = lines.size() - static_cast<std::size_t>(count); line < lines.size();
+       ++line) {
+    out += lines[line] + "\n";
+  }
+  return out;
+}
+
 // A file of `count` listings with the owners OWNER1, OWNER2, ...
 std::string estateOf(int count) {
   std::string file;
@@ -164,34 +199,11 @@ TEST(AddDialogue, AnotherListingWithY) {
   const std::vector<Key> keys = passTitles() + answers({"2"}) + answers(kSmith);
   ProgramRun run;
   run.run(keys + answers({"Y"}));
-  EXPECT_TRUE(
-      screenIs(run.console(),
-               "? ME\n"
-               "ZIP CODE\n"
-               "? 04101\n"
-               "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:\n"
-               "? 207\n"
-               "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH\n"
-               "? 555-1234\n"
-               "ENTER 'H' FOR HOUSE, 'A' FOR APARTMENT, 'L' FOR LAND.\n"
-               "? H\n"
-               "NUMBER BEDROOMS/BATHROOMS\n"
-               "? 3/2\n"
-               "ENTER ASKING PRICE FOR PROPERTY\n"
-               "? 200000\n"
-               "ENTER COMMENTS ABOUT PROPERTY- BE BRIEF!!-ONE OR TWO LINES- NO COMMAS\n"
-               "? QUIET STREET\n"
-               "AGE OF PROPERTY - IN YEARS\n"
-               "? 25\n"
-               "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!\n"
-               "? LHS\n"
-               "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS\n"
-               "? WELL. SEPTIC\n"
-               "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
-               "? Y\n"
-               "LAST NAME OF OWNER OR MORTAGE HOLDER\n"
-               "? ",
-               "F"));
+  EXPECT_TRUE(screenIs(run.console(),
+                       smithEnteredRows(22) + "? Y\n"
+                                              "LAST NAME OF OWNER OR MORTAGE HOLDER\n"
+                                              "? ",
+                       "F"));
 
   // Both listings reach the file, in the order entered; empty texts and numbers are kept empty.
   ProgramRun saved;
@@ -206,34 +218,10 @@ TEST(AddDialogue, NSavesThroughTheSaveQuestion) {
   const std::vector<Key> keys = passTitles() + answers({"2"}) + answers(kSmith);
   ProgramRun run;
   run.run(keys + answers({"N"}));
-  EXPECT_TRUE(
-      screenIs(run.console(),
-               "STATE--USE 2 LETTER ABBREVIATION:\n"
-               "? ME\n"
-               "ZIP CODE\n"
-               "? 04101\n"
-               "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:\n"
-               "? 207\n"
-               "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH\n"
-               "? 555-1234\n"
-               "ENTER 'H' FOR HOUSE, 'A' FOR APARTMENT, 'L' FOR LAND.\n"
-               "? H\n"
-               "NUMBER BEDROOMS/BATHROOMS\n"
-               "? 3/2\n"
-               "ENTER ASKING PRICE FOR PROPERTY\n"
-               "? 200000\n"
-               "ENTER COMMENTS ABOUT PROPERTY- BE BRIEF!!-ONE OR TWO LINES- NO COMMAS\n"
-               "? QUIET STREET\n"
-               "AGE OF PROPERTY - IN YEARS\n"
-               "? 25\n"
-               "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!\n"
-               "? LHS\n"
-               "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS\n"
-               "? WELL. SEPTIC\n"
-               "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
-               "? N\n"
-               "    NAME OF FILE TO WRITE- ENTER - ESTATE? ",
-               "F"));
+  EXPECT_TRUE(screenIs(run.console(),
+                       smithEnteredRows(23) + "? N\n"
+                                              "    NAME OF FILE TO WRITE- ENTER - ESTATE? ",
+                       "F"));
   EXPECT_FALSE(std::filesystem::exists(run.folder() / "ESTATE"));
 
   ProgramRun saved;
@@ -274,34 +262,26 @@ TEST(AddDialogue, ListingThatFillsTheTableThenYLeadsIntoFind) {
   ProgramRun run;
   run.writeFile("ESTATE", estateOf(199));
   run.run(passTitles() + answers({"1", "ESTATE", "2"}) + answers(kSmith) + answers({"Y", "SMITH"}));
-  EXPECT_TRUE(
-      screenIs(run.console(),
-               "? QUIET STREET\n"
-               "AGE OF PROPERTY - IN YEARS\n"
-               "? 25\n"
-               "ENTER SHOOL SYSTEMS - EXAMPLE - OAK GROVE. LHS. ETC- REMEMBER- NO COMMAS!!\n"
-               "? LHS\n"
-               "ENTER SERVICES- WELL. SEPTIC., ETC.- NO COMMAS\n"
-               "? WELL. SEPTIC\n"
-               "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
-               "? Y\n"
-               "FILE IS FULL--CANNOT ADD RECORDS\n"
-               "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-               "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-               "? SMITH\n"
-               "\n"
-               "SMITH,LOAN TYPE:VA\n"
-               "(207)555-1234\n"
-               "TYPE OF PROPERTY:H\n"
-               "12 ELM ST\n"
-               "PORTLAND,ME.04101\n"
-               "\n"
-               "ASKING PRICE-COMMENTS 200000 /QUIET STREET\n"
-               "AGE: 25 ,SCHOOLS:LHS\n"
-               "NUMBER BEDROOMS/BATHROOMS:3/2\n"
-               "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
-               "? ",
-               "F"));
+  EXPECT_TRUE(screenIs(run.console(),
+                       smithEnteredRows(8) +
+                           "? Y\n"
+                           "FILE IS FULL--CANNOT ADD RECORDS\n"
+                           "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
+                           "FOR AN EXAMPLE- TYPE IN MORVANE\n"
+                           "? SMITH\n"
+                           "\n"
+                           "SMITH,LOAN TYPE:VA\n"
+                           "(207)555-1234\n"
+                           "TYPE OF PROPERTY:H\n"
+                           "12 ELM ST\n"
+                           "PORTLAND,ME.04101\n"
+                           "\n"
+                           "ASKING PRICE-COMMENTS 200000 /QUIET STREET\n"
+                           "AGE: 25 ,SCHOOLS:LHS\n"
+                           "NUMBER BEDROOMS/BATHROOMS:3/2\n"
+                           "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
+                           "? ",
+                       "F"));
 }
 
 }  // namespace
