@@ -8,14 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "bench/frame_costs.h"
 #include "bench/ncurses_replay.h"
 #include "bench/table.h"
-#include "bench/tour.h"
-#include "terminal/cp437.h"
+#include "testkit/frame_costs.h"
+#include "testkit/keys.h"
+#include "testkit/screen_text.h"
+#include "testkit/tour.h"
 
 using namespace domuscan;
 using namespace domuscan::bench;
+using namespace domuscan::testing;
 
 namespace {
 
@@ -101,11 +103,7 @@ Breakdown breakdown(const std::vector<std::string>& frames) {
 }
 
 // Typing at the menu: the keys up to it, then the entry.
-std::vector<Key> atMenu(const std::vector<Key>& entry) {
-  std::vector<Key> keys = answerKeys({"", ""});
-  keys.insert(keys.end(), entry.begin(), entry.end());
-  return keys;
-}
+std::vector<Key> atMenu(const std::vector<Key>& entry) { return passTitles() + entry; }
 
 // The last frame's bytes of a run that types the keys from the menu on, under each drawing.
 struct LastFrame {
@@ -122,40 +120,7 @@ LastFrame lastFrame(const std::vector<TextConsole>& frames) {
   return out;
 }
 
-// A full screen of different rows, then one line more: the 24-row viewport moves up by one.
-std::vector<TextConsole> scrollFrames() {
-  TextConsole console;
-  console.setColor(15, 1, 7);
-  console.clearScreen();
-  for (int row = 1; row <= 24; ++row) {
-    console.print("ROW " + std::to_string(row) + " OF A LISTING: " + std::string(row % 7 * 5, '*') +
-                      " 12 ELM ST, PORTLAND",
-                  row < 24 ? Separator::NewLine : Separator::Semicolon);
-  }
-  console.setLineInputActive(true);
-  std::vector<TextConsole> frames{console};
-  console.takeScrolls();
-  console.print("", Separator::NewLine);
-  console.print("ASKING PRICE 200000", Separator::Semicolon);
-  frames.push_back(console);
-  return frames;
-}
-
 }  // namespace
-
-// The screen's text, glyphs as UTF-8, trailing blanks cut.
-std::string screenText(const TextConsole& console) {
-  std::string out;
-  for (int row = 1; row <= TextConsole::kRows; ++row) {
-    std::string line;
-    for (int column = 1; column <= TextConsole::kColumns; ++column) {
-      line += glyphUtf8(console.cell(row, column).code);
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line + "\n";
-  }
-  return out;
-}
 
 int run(int argc, char** argv) {
   const bool listFrames = argc > 1 && std::strcmp(argv[1], "--frames") == 0;
@@ -164,7 +129,7 @@ int run(int argc, char** argv) {
     const std::vector<Key> keys = tourKeys();
     const std::vector<TextConsole> shown = recordFrames(keys, true);
     for (std::size_t i = 0; i < shown.size(); ++i) {
-      std::printf("=== frame %zu\n%s", i, screenText(shown[i]).c_str());
+      std::printf("=== frame %zu\n%s\n", i, screenText(shown[i]).c_str());
     }
     return 0;
   }

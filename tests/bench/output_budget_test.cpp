@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/frame_costs.h"
-#include "bench/tour.h"
+#include "terminal/cp437.h"
+#include "terminal/renderer.h"
+#include "testkit/frame_costs.h"
+#include "testkit/keys.h"
+#include "testkit/tour.h"
 #include "tests/terminal/shows_console.h"
 #include "tests/terminal/vt_screen.h"
 
@@ -17,8 +20,8 @@ namespace domuscan::testing {
 namespace {
 
 TEST(OutputBudget, TheTourShowsEveryFrameExactlyWithinAFifthAboveTheLeastBytes) {
-  const std::vector<TextConsole> frames = bench::recordFrames(bench::tourKeys());
-  const std::vector<std::string> written = bench::rendererFrames(frames);
+  const std::vector<TextConsole> frames = recordFrames(tourKeys());
+  const std::vector<std::string> written = rendererFrames(frames);
   VtScreen screen(TextConsole::kRows, TextConsole::kColumns);
   for (std::size_t i = 0; i < frames.size(); ++i) {
     screen.feed(written[i]);
@@ -27,7 +30,7 @@ TEST(OutputBudget, TheTourShowsEveryFrameExactlyWithinAFifthAboveTheLeastBytes) 
   std::size_t ours = 0;
   for (const std::string& frame : written) ours += frame.size();
   std::size_t least = 0;
-  for (const bench::LowerBound& bound : bench::lowerBounds(frames)) least += bound.total();
+  for (const LowerBound& bound : lowerBounds(frames)) least += bound.total();
   // 1.15 when this was written.
   EXPECT_LE(static_cast<double>(ours), 1.2 * static_cast<double>(least))
       << ours << " bytes against at least " << least;
@@ -35,9 +38,7 @@ TEST(OutputBudget, TheTourShowsEveryFrameExactlyWithinAFifthAboveTheLeastBytes) 
 
 // The keys to the main menu, then the given ones; the frames from there on.
 std::vector<std::string> framesAtMenu(const std::vector<Key>& keys) {
-  std::vector<Key> all = bench::answerKeys({"", ""});
-  all.insert(all.end(), keys.begin(), keys.end());
-  return bench::rendererFrames(bench::recordFrames(all, true));
+  return rendererFrames(recordFrames(passTitles() + keys, true));
 }
 
 TEST(OutputBudget, ATypedCharacterIsItsGlyphAlone) {
@@ -51,20 +52,7 @@ TEST(OutputBudget, ATypedCharacterIsItsGlyphAlone) {
 }
 
 TEST(OutputBudget, OneScrollOfTheViewportIsTheRegionALineFeedAndTheNewRow) {
-  TextConsole console;
-  console.setColor(15, 1, 7);
-  console.clearScreen();
-  for (int row = 1; row <= 24; ++row) {
-    console.print("ROW " + std::to_string(row) + " OF A LISTING " + std::string(row % 7 * 5, '*'),
-                  row < 24 ? Separator::NewLine : Separator::Semicolon);
-  }
-  console.setLineInputActive(true);
-  std::vector<TextConsole> frames{console};
-  console.takeScrolls();
-  console.print("", Separator::NewLine);
-  console.print("ASKING PRICE 200000", Separator::Semicolon);
-  frames.push_back(console);
-  const std::string scroll = bench::rendererFrames(frames).back();
+  const std::string scroll = rendererFrames(scrollFrames()).back();
   EXPECT_LE(scroll.size(), std::string("ASKING PRICE 200000").size() + 24) << scroll;
   EXPECT_NE(scroll.find('\n'), std::string::npos);
 }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan {
 namespace {

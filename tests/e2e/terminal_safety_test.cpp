@@ -24,7 +24,7 @@ TEST_F(Estate, FatalReportGivesTheTerminalBackAndKeepsItsKeys) {
   // Typed at once, during the report's pause: dropped. Then a key with an escape sequence and
   // a whole command line behind it: the first key ends the program, the rest is drained.
   run.keys("l s Enter");
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(waitUntil([&] { return run.waitsForAKey(); }));
   run.keys("Home e c h o Space L E A K E D Enter");
   ASSERT_TRUE(run.ended()) << run.screen();
   EXPECT_EQ(run.file("status"), "1\n");
@@ -58,7 +58,9 @@ TEST_F(Estate, SignalsInTheMiddleOfAnEntryRestoreTheTerminal) {
     TmuxRun run;
     ASSERT_TRUE(run.start());
     ASSERT_TRUE(run.toMenu()) << name;
-    run.keys("1 2 3 Insert Escape");
+    run.keys("1 2 3 Insert");
+    ASSERT_TRUE(run.screenShows("SELECT NUMBER 1 TO 7 ? 123")) << name << "\n" << run.screen();
+    run.keys("Escape");
     ASSERT_EQ(kill(run.estatePid(), signal), 0) << name;
     ASSERT_TRUE(run.ended()) << name << "\n" << run.screen();
     EXPECT_EQ(run.file("before"), run.file("after")) << name;

@@ -21,15 +21,17 @@ TEST_F(Estate, MenuInTmuxThenEndWithTerminalRestored) {
   EXPECT_EQ(run.display("#{cursor_x},#{cursor_y}"), "27,15");  // after "? " on row 16
 
   run.keys("5 Enter");
-  // The exit question, if the program asks it, is answered Y.
-  waitUntil([&] { return run.screen().find("Are you sure") != std::string::npos || run.ended(0); });
-  if (!run.ended(0)) run.keys("Y Enter");
-  ASSERT_TRUE(run.ended()) << run.screen();
+  ASSERT_TRUE(run.answerTheExitQuestion()) << run.screen();
   EXPECT_EQ(run.file("status"), "0\n");
   EXPECT_EQ(run.file("before"), run.file("after"));
   EXPECT_EQ(run.display(kModes), kModesRestored);
   // The last screen stays, moved up one row for the prompt below it.
-  EXPECT_NE(run.screen().find("    SELECT NUMBER 1 TO 7 ? 5"), std::string::npos) << run.screen();
+  EXPECT_NE(run.screen().find("    SELECT NUMBER 1 TO 7 ? 5\n"
+                              " Are you sure you want to exit  program?\n"
+                              " If so 'Y' = YES, 'N' = NO.\n"
+                              "? Y\n"),
+            std::string::npos)
+      << run.screen();
 }
 
 TEST_F(Estate, SignalsFromOutsideRestoreTheTerminal) {
@@ -52,9 +54,9 @@ TEST_F(Estate, BreakAtTheMenuEndsThroughItsReport) {
   ASSERT_TRUE(run.toMenu());
   run.keys("C-c");
   ASSERT_TRUE(run.screenShows("Hit any key to return to system")) << run.screen();
-  // Keys typed during the report's pause are dropped; the one after it ends the program, and
-  // those typed with it never reach the shell.
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // After the report's pause the first key ends the program, and those typed with it never
+  // reach the shell.
+  ASSERT_TRUE(waitUntil([&] { return run.waitsForAKey(); }));
   run.keys("x y Home z");
   ASSERT_TRUE(run.ended()) << run.screen();
   EXPECT_EQ(run.file("status"), "0\n");
@@ -70,17 +72,17 @@ TEST_F(Estate, SmallWindowKeepsTheKeysUntilItIsLargeEnough) {
   ASSERT_TRUE(run.toMenu());
   run.tmux("resize-window -t e2e -x 60 -y 20");
   ASSERT_TRUE(run.screenShows("DOMUSCAN needs a window")) << run.screen();
+  const unsigned long before = run.bytesRead();
   run.keys("5 Enter");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(run.ended(0));  // nothing acted on while the window is small
+  // Read and held: the program waits again with the notice still up, the choice not acted on.
+  ASSERT_TRUE(waitUntil([&] { return run.bytesRead() >= before + 2 && run.waitsForAKey(); }));
   EXPECT_NE(run.screen().find("This window: 60 x 20"), std::string::npos) << run.screen();
+  EXPECT_EQ(run.screen().find("Are you sure"), std::string::npos) << run.screen();
   run.tmux("resize-window -t e2e -x 100 -y 30");
   ASSERT_TRUE(run.screenShows("SELECT NUMBER 1 TO 7 ? 5")) << run.screen();
   EXPECT_EQ(run.screen().substr(0, kMenuInWindow.size() - 25),
             kMenuInWindow.substr(0, kMenuInWindow.size() - 25));
-  waitUntil([&] { return run.screen().find("Are you sure") != std::string::npos || run.ended(0); });
-  if (!run.ended(0)) run.keys("Y Enter");
-  ASSERT_TRUE(run.ended()) << run.screen();
+  ASSERT_TRUE(run.answerTheExitQuestion()) << run.screen();
   EXPECT_EQ(run.file("status"), "0\n");
   EXPECT_EQ(run.file("before"), run.file("after"));
 }

@@ -19,6 +19,7 @@
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/property_table.h"
+#include "testkit/temporary_folder.h"
 
 namespace domuscan {
 namespace {
@@ -48,19 +49,7 @@ void fillTable(PropertyTable& table, char generation) {
 
 class CrashSafeSave : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "domuscan-kill-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
-  fs::path previous_;
-  fs::path folder_;
+  testing::TemporaryFolder folder_{"domuscan-kill"};
 };
 
 TEST_F(CrashSafeSave, KilledSavesLeaveTheOldOrTheNewFile) {

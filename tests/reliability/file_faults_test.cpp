@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "store/data_file.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {
@@ -28,8 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
-
-const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
 
 std::string listingLine(int i) {
   return "OWNER" + std::to_string(i) +

@@ -28,7 +28,7 @@
 #include "dialogs/main_menu.h"
 #include "store/data_file.h"
 #include "store/property_table.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {
@@ -271,7 +271,7 @@ TEST(KeyboardChaos, RandomKeysKeepTheConsoleAndTheFileSound) {
   }
   nearlyFull += endMarker;
 
-  ProgramRun folder;  // a fresh current folder for the whole test
+  TemporaryFolder folder("domuscan-chaos");  // the current folder for the whole test
   TextConsole console;
   ChaosFigures figures;
   ChaosKeyboard keyboard(console, seed, figures);

@@ -8,11 +8,12 @@
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/property_table.h"
+#include "testkit/end_marker.h"
 
 namespace domuscan {
 namespace {
 
-const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+using testing::kEndMarker;
 
 TEST(ReloadedTexts, SavedFileLoadsBackWithTheSameTexts) {
   struct Case {

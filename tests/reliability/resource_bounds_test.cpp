@@ -17,7 +17,7 @@
 #include "console/keyboard.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 // AddressSanitizer holds freed memory back and cannot run under valgrind: the measures here mean
 // something only in a plain build.
@@ -99,7 +99,7 @@ class RepeatingKeyboard : public Keyboard {
 };
 
 void expectFlatMemory(const std::vector<Key>& script, long rounds, const char* what) {
-  ProgramRun folder;
+  const TemporaryFolder folder("domuscan-memory");
   TextConsole console;
   RepeatingKeyboard keyboard(script, rounds);
   EXPECT_THROW(runProgram(console, keyboard), RunOver) << "the program ended by itself";

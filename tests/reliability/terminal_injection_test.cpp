@@ -23,15 +23,13 @@
 #include "dialogs/main_menu.h"
 #include "terminal/cp437.h"
 #include "terminal/renderer.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 #include "tests/terminal/vt_screen.h"
 
 namespace domuscan::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
 
 // One listing of the owner EVIL whose other texts are attacks on the terminal. The CR needs
 // quotes to stay inside its item.
@@ -171,16 +169,18 @@ class PtyRun {
 
 TEST(TerminalInjection, RealProgramWritesNoControlOfTheDataToItsTerminal) {
   ASSERT_TRUE(fs::exists(DOMUSCAN_ESTATE_BINARY)) << "build the estate target first";
-  ProgramRun folder;
+  const TemporaryFolder folder("domuscan-injection");
   folder.writeFile("ESTATE", kHostileFile);
-  PtyRun run(folder.folder());
+  PtyRun run(folder.path());
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.readUntil("press enter to continue")) << run.output;
   // Keys typed ahead are taken in order, so the whole script goes in one write.
   run.type("\r\r1\rESTATE\r4\rEVIL\rN\r1\r3\rEVIL\r");
   ASSERT_TRUE(run.readUntil("look for another property")) << run.output;
   const int status = run.stop(SIGTERM);
-  EXPECT_TRUE(WIFEXITED(status) || WIFSIGNALED(status));
+  // The terminal given back, the signal ends the program as it would have without a handler.
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
 
   const std::string& out = run.output;
   for (const std::string& text : expectedGlyphTexts()) {

@@ -16,11 +16,13 @@
 
 #include "console/format_number.h"
 #include "console/text_console.h"
+#include "testkit/end_marker.h"
+#include "testkit/temporary_folder.h"
 
 namespace domuscan {
 namespace {
 
-const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+using testing::kEndMarker;
 
 // The message of the fatal stop the action ends in, or a note that it did not stop.
 std::string fatalMessage(const std::function<void()>& action) {
@@ -337,28 +339,7 @@ TEST(DataFileDemo, SampleFileLoadsAndWritesBackByteForByte) {
 // readTable and writeTable on the current folder's ESTATE.
 class DataFileOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "domuscan-data-file-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
-  }
-  static std::string fileContents(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  static void putFile(const std::string& name, const std::string& contents) {
-    std::ofstream(name, std::ios::binary) << contents;
-  }
-
-  std::filesystem::path previous_;
-  std::filesystem::path folder_;
+  testing::TemporaryFolder folder_{"domuscan-data-file"};
 };
 
 TEST_F(DataFileOnDisk, SavedTableLoadsBack) {
@@ -367,7 +348,7 @@ TEST_F(DataFileOnDisk, SavedTableLoadsBack) {
   add(table, listing("SMITH", 200000, 25));
   add(table, listing("A, B", -3, 0.5f));
   writeTable(table);
-  EXPECT_EQ(fileContents("ESTATE"), tableText(table));
+  EXPECT_EQ(folder_.readFile("ESTATE"), tableText(table));
 
   PropertyTable loaded;
   loaded.setUp();
@@ -413,11 +394,11 @@ TEST_F(DataFileOnDisk, TooManyListingsLeaveTheFileAsItWas) {
   std::string contents;
   for (int i = 1; i <= 201; ++i) contents += listingLine("OWNER" + std::to_string(i), " 1  2 ");
   contents += kEndMarker;
-  putFile("ESTATE", contents);
+  folder_.writeFile("ESTATE", contents);
   PropertyTable table;
   table.setUp();
   EXPECT_EQ(fatalMessage([&] { readTable(table); }), "Subscript out of range");
-  EXPECT_EQ(fileContents("ESTATE"), contents);
+  EXPECT_EQ(folder_.readFile("ESTATE"), contents);
 }
 
 }  // namespace

@@ -25,14 +25,15 @@
 
 #include "console/text_console.h"
 #include "store/data_file.h"
+#include "testkit/end_marker.h"
+#include "testkit/temporary_folder.h"
 
 namespace domuscan {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kOld =
-    "OLD,,,,,,,,,,,, 1  2 \r\nEND-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+const std::string kOld = "OLD,,,,,,,,,,,, 1  2 \r\n" + testing::kEndMarker;
 const std::string kNew = "NEW CONTENTS";
 
 std::string fatalMessage(const std::function<void()>& action) {
@@ -100,23 +101,14 @@ std::string asOrdinaryUser(const std::function<void()>& action) {
 // A fresh folder that is the current folder while the test runs.
 class FileStore : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "domuscan-file-store-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    fs::current_path(folder_);
-  }
+  // The folder is removed only after its permissions are given back.
   void TearDown() override {
-    fs::current_path(previous_);
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(folder_);
+    fs::permissions(folder_.path(), fs::perms::owner_all, fs::perm_options::add);
   }
   // Lets an ordinary user into the folder with the given permission bits.
-  void openFolder(fs::perms perms) { fs::permissions(folder_, perms); }
+  void openFolder(fs::perms perms) { fs::permissions(folder_.path(), perms); }
 
-  fs::path previous_;
-  fs::path folder_;
+  testing::TemporaryFolder folder_{"domuscan-file-store"};
 };
 
 TEST(FileErrorMessage, EachCauseHasItsReport) {
@@ -310,7 +302,7 @@ class TinyDisk : public FileStore {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       GTEST_SKIP() << "mounts cannot be made private: " << std::strerror(errno);
     }
-    disk_ = folder_ / "disk";
+    disk_ = folder_.path() / "disk";
     fs::create_directory(disk_);
     if (::mount("tmpfs", disk_.c_str(), "tmpfs", 0, "size=32k") != 0) {
       GTEST_SKIP() << "tmpfs cannot be mounted: " << std::strerror(errno);
@@ -319,7 +311,7 @@ class TinyDisk : public FileStore {
     fs::current_path(disk_);
   }
   void TearDown() override {
-    fs::current_path(folder_);
+    fs::current_path(folder_.path());
     if (mounted_) ::umount2(disk_.c_str(), MNT_DETACH);
     FileStore::TearDown();
   }

@@ -3,6 +3,7 @@
 // send-keys and read with capture-pane, on a private tmux server killed at the end.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -123,8 +125,44 @@ class TmuxRun {
     keys("Enter");
     return screenShows("SELECT NUMBER 1 TO 7 ?");
   }
+  // After choice 5: the exit question is asked, answered Y, and the program ends.
+  bool answerTheExitQuestion() const {
+    if (!screenShows(" Are you sure you want to exit  program?\n If so 'Y' = YES, 'N' = NO.\n"))
+      return false;
+    keys("Y Enter");
+    return ended();
+  }
   std::string file(const std::string& name) const { return readFile(folder_ / name); }
-  pid_t estatePid() const { return static_cast<pid_t>(std::atoi(file("pid").c_str())); }
+  // The program's process; throws when the pid file is missing or holds no process id, so that
+  // no signal goes to process 0 (the test's own group) or -1 (every process).
+  pid_t estatePid() const {
+    const std::string text = file("pid");
+    char* end = nullptr;
+    const long pid = std::strtol(text.c_str(), &end, 10);
+    if (pid <= 0 || end == text.c_str() || (*end != '\n' && *end != '\0')) {
+      throw std::runtime_error("no process id in " + (folder_ / "pid").string() + ": [" + text +
+                               "]");
+    }
+    return static_cast<pid_t>(pid);
+  }
+  // True while the program waits for a key with no time limit: blocked in poll without a
+  // timeout, not in the report's pause or in the wait for the rest of an escape sequence.
+  bool waitsForAKey() const {
+    std::istringstream call(readFile("/proc/" + std::to_string(estatePid()) + "/syscall"));
+    long number = -1;
+    std::string descriptors, count, timeout;
+    call >> number >> descriptors >> count >> timeout;
+#ifdef SYS_poll
+    if (number == SYS_poll) return timeout == "0xffffffff" || timeout == "0xffffffffffffffff";
+#endif
+    return number == SYS_ppoll && timeout == "0x0";
+  }
+  // The bytes the program has read so far, from the terminal and its own wake-up pipe.
+  unsigned long bytesRead() const {
+    const std::string io = readFile("/proc/" + std::to_string(estatePid()) + "/io");
+    const std::size_t at = io.find("rchar: ");
+    return at == std::string::npos ? 0 : std::stoul(io.substr(at + 7));
+  }
 
  private:
   std::string socket_;

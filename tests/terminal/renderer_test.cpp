@@ -8,7 +8,8 @@
 #include <string>
 
 #include "dialogs/main_menu.h"
-#include "tests/support/session.h"
+#include "terminal/cp437.h"
+#include "tests/support/program_run.h"
 #include "tests/terminal/shows_console.h"
 #include "tests/terminal/vt_screen.h"
 

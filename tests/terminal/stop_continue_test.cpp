@@ -44,9 +44,7 @@ TEST_F(Estate, StoppedFromOutsideThenContinuedItTakesTheTerminalAgain) {
   // Raw mode again: Enter arrives as Enter (not as a line feed of a cooked line) and ends the
   // answer.
   run.keys("5 Enter");
-  waitUntil([&] { return run.screen().find("Are you sure") != std::string::npos || run.ended(0); });
-  if (!run.ended(0)) run.keys("Y Enter");
-  ASSERT_TRUE(run.ended()) << run.screen();
+  ASSERT_TRUE(run.answerTheExitQuestion()) << run.screen();
   EXPECT_EQ(run.file("status"), "0\n");
   EXPECT_EQ(run.file("before"), run.file("after"));
   EXPECT_EQ(run.display(kModes), kModesRestored);

@@ -120,9 +120,10 @@ TEST(TerminalGuard, RawModeTurnsOffEveryTranslationFoundAndGivesThemBack) {
   EXPECT_TRUE(sameModes(found, after));
 }
 
-struct Session {
-  Session() : guard(pty.slave(), pty.slave()), keyboard(console, guard, TerminalTraits{}) {}
-  ~Session() { guard.restore(); }
+// The real keyboard on a pseudo-terminal, raw mode taken and given back.
+struct KeyboardOnPty {
+  KeyboardOnPty() : guard(pty.slave(), pty.slave()), keyboard(console, guard, TerminalTraits{}) {}
+  ~KeyboardOnPty() { guard.restore(); }
   Pty pty;
   TextConsole console;
   TerminalGuard guard;
@@ -130,7 +131,7 @@ struct Session {
 };
 
 TEST(TerminalKeyboard, ScrollsTheWindowAwayThenShowsTheFrameBeforeWaiting) {
-  Session s;
+  KeyboardOnPty s;
   // A scroll region left by another program is reset first, the cursor kept where it was.
   const std::string start = s.pty.output();
   EXPECT_EQ(start.substr(0, 32),
@@ -152,7 +153,7 @@ TEST(TerminalKeyboard, ScrollsTheWindowAwayThenShowsTheFrameBeforeWaiting) {
 // Stopped by SIGSTOP (which no handler sees) and continued: the shell meanwhile set its own
 // modes and wrote over the screen, so raw mode is taken again and the screen repainted.
 TEST(TerminalKeyboard, ContinuedAfterAStopItTakesRawModeAgainAndRepaints) {
-  Session s;
+  KeyboardOnPty s;
   s.console.print("HELLO", Separator::Semicolon);
   s.keyboard.present();
   s.pty.output();
@@ -174,7 +175,7 @@ TEST(TerminalKeyboard, ContinuedAfterAStopItTakesRawModeAgainAndRepaints) {
 }
 
 TEST(TerminalKeyboard, SequenceSplitOverReadsAndEscAlone) {
-  Session s;
+  KeyboardOnPty s;
   // A jittery link: a key cut after its ESC, and again inside its parameters, by 60 ms each.
   std::thread typist([&s] {
     s.pty.type("\x1b");
@@ -195,7 +196,7 @@ TEST(TerminalKeyboard, SequenceSplitOverReadsAndEscAlone) {
 }
 
 TEST(TerminalKeyboard, DiscardDropsTypeAhead) {
-  Session s;
+  KeyboardOnPty s;
   s.pty.type("abc\x1b[");
   s.keyboard.discardTypeAhead();
   s.pty.type("d");
@@ -203,7 +204,7 @@ TEST(TerminalKeyboard, DiscardDropsTypeAhead) {
 }
 
 TEST(TerminalKeyboard, KeysWaitWhileTheWindowIsSmall) {
-  Session s;
+  KeyboardOnPty s;
   s.pty.output();
   std::atomic<bool> largeAgain{false};
   std::thread window([&] {
@@ -227,7 +228,7 @@ TEST(TerminalKeyboard, KeysWaitWhileTheWindowIsSmall) {
 
 // While the notice is up nothing can be typed, but Ctrl+C still ends the program.
 TEST(TerminalKeyboard, BreakWhileTheWindowIsSmallEndsTheProgram) {
-  Session s;
+  KeyboardOnPty s;
   s.pty.resize(20, 60);
   kill(getpid(), SIGWINCH);
   s.pty.type("ab\x03");

@@ -3,12 +3,10 @@
 #include <string>
 
 #include "tests/support/menu_screen.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {
-
-const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
 
 // The listing SMITH as the find dialogue shows it below the menu, with the given asking price.
 std::string smithFound(const std::string& price) {

@@ -7,7 +7,7 @@
 #include "console/key.h"
 #include "console/text_console.h"
 
-namespace domuscan::bench {
+namespace domuscan::testing {
 
 // Title screens, menu, an add with refused answers, save, load, a find that walks three listings
 // and deletes one, a modify of two groups, three help pages, a calendar, and the exit.
@@ -22,7 +22,8 @@ std::string tourEstate();
 // the exit dialogue exactly when the keys run out.
 std::vector<TextConsole> recordFrames(const std::vector<Key>& keys, bool partial = false);
 
-// Keys for a text typed byte by byte, each answer ended with Enter.
-std::vector<Key> answerKeys(const std::vector<std::string>& lines);
+// A full screen of different rows, then one line more: the 24-row viewport moves up by one. Two
+// frames, before and after.
+std::vector<TextConsole> scrollFrames();
 
-}  // namespace domuscan::bench
+}  // namespace domuscan::testing

@@ -5,18 +5,10 @@
 #include <string>
 
 #include "tests/support/menu_screen.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {
-
-// Row 16 after the choice typed there: the choice row is yellow up to the answer.
-std::string choiceRow(const std::string& choice) {
-  return "    SELECT NUMBER 1 TO 7 ? " + choice + "\n";
-}
-std::string choiceColours(const std::string& choice) {
-  return std::string(27 + choice.size(), 'E') + "F\n";
-}
 
 std::string sampleFile() {
   std::ifstream in(DOMUSCAN_SOURCE_DIR "/demo_data/ESTATE", std::ios::binary);
@@ -34,7 +26,7 @@ TEST(LoadRequest, AsksAgainUntilEstate) {
   ProgramRun run;
   EXPECT_FALSE(run.run(passTitles() + answers({"1", "estate", "ESTATE.DAT", ""})));
   EXPECT_TRUE(screenIs(run.console(),
-                       kMenuRows + choiceRow("1") +
+                       kMenuRows + menuChoiceRow("1") +
                            "ENTER- ESTATE\n"
                            "? estate\n"
                            "ENTER- ESTATE\n"
@@ -43,7 +35,7 @@ TEST(LoadRequest, AsksAgainUntilEstate) {
                            "? \n"
                            "ENTER- ESTATE\n"
                            "? ",
-                       kMenuColourRows + choiceColours("1") + "F"));
+                       kMenuColourRows + menuChoiceColours("1") + "F"));
   EXPECT_EQ(run.console().cursorRow(), 24);
   EXPECT_EQ(run.console().cursorColumn(), 3);
 }
@@ -52,14 +44,14 @@ TEST(LoadRequest, MissingFileEndsWithTheReport) {
   ProgramRun run;
   EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE"})));
   EXPECT_TRUE(screenIs(run.console(),
-                       kMenuRows + choiceRow("1") +
+                       kMenuRows + menuChoiceRow("1") +
                            "ENTER- ESTATE\n"
                            "? ESTATE\n"
                            "\n"
                            "File not found in module ESTATE   at address 1E4A:01EE\n"
                            "\n"
                            "Hit any key to return to system",
-                       kMenuColourRows + choiceColours("1") + "F"));
+                       kMenuColourRows + menuChoiceColours("1") + "F"));
 }
 
 // The sample file loads; its first listing of MORVANE is the first one found.
@@ -67,34 +59,25 @@ TEST(LoadRequest, SampleFileLoads) {
   ProgramRun run;
   run.writeFile("ESTATE", sampleFile());
   EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE", "4", "MORVANE"})));
-  EXPECT_TRUE(
-      screenIs(run.console(),
-               "                   ** ENTER INFORMATION WITH CAPS LOCK ON!! **\n"
-               "\n"
-               "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
-               "    2--ADD ESTATE (PROPERTY) TO FILE\n"
-               "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
-               "    4--DISPLAY OR DELETE AN ESTATE\n"
-               "    5--END PROGRAM\n"
-               "    6--HELP WITH DOMUSCAN PROGRAM\n"
-               "    7--CALENDAR ANY YEAR AND MONTH\n" +
-                   choiceRow("4") +
-                   "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-                   "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-                   "? MORVANE\n"
-                   "\n"
-                   "MORVANE,LOAN TYPE:VA\n"
-                   "(207)555-0148\n"
-                   "TYPE OF PROPERTY:H\n"
-                   "14 HARBOR LANE\n"
-                   "WESTBROOK,ME.04092\n"
-                   "\n"
-                   "ASKING PRICE-COMMENTS 189500 /CAPE WITH NEW ROOF AND DECK\n"
-                   "AGE: 42 ,SCHOOLS:WESTBROOK HS\n"
-                   "NUMBER BEDROOMS/BATHROOMS:3/2\n"
-                   "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
-                   "? ",
-               std::string(62, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\n" + choiceColours("4") + "F"));
+  EXPECT_TRUE(screenIs(
+      run.console(),
+      menuRowsFrom(7) + menuChoiceRow("4") +
+          "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
+          "FOR AN EXAMPLE- TYPE IN MORVANE\n"
+          "? MORVANE\n"
+          "\n"
+          "MORVANE,LOAN TYPE:VA\n"
+          "(207)555-0148\n"
+          "TYPE OF PROPERTY:H\n"
+          "14 HARBOR LANE\n"
+          "WESTBROOK,ME.04092\n"
+          "\n"
+          "ASKING PRICE-COMMENTS 189500 /CAPE WITH NEW ROOF AND DECK\n"
+          "AGE: 42 ,SCHOOLS:WESTBROOK HS\n"
+          "NUMBER BEDROOMS/BATHROOMS:3/2\n"
+          "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
+          "? ",
+      std::string(62, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\n" + menuChoiceColours("4") + "F"));
   // Loading wrote nothing.
   EXPECT_EQ(run.readFile("ESTATE"), sampleFile());
 }
@@ -121,10 +104,10 @@ TEST(SaveRequest, FromTheAddDialogue) {
   }
   ProgramRun run;
   EXPECT_FALSE(run.run(passTitles() + listing + answers({"estate", "ESTATE"})));
-  EXPECT_TRUE(screenIs(run.console(), kMenuRows + "    SELECT NUMBER 1 TO 7 ? "));
+  EXPECT_TRUE(screenIs(run.console(), kMenu));
   EXPECT_EQ(run.readFile("ESTATE"),
-            "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS,-1500.5  25 \r\n"
-            "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ");
+            "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS,-1500.5  25 \r\n" +
+                kEndMarker);
   EXPECT_EQ(filesIn(run.folder()), 1);
 }
 

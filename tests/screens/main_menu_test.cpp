@@ -3,7 +3,7 @@
 
 #include "settings/settings.h"
 #include "tests/support/menu_screen.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {

@@ -1,16 +1,14 @@
-#include "bench/tour.h"
+#include "testkit/tour.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "console/keyboard.h"
 #include "dialogs/main_menu.h"
+#include "testkit/end_marker.h"
+#include "testkit/keys.h"
+#include "testkit/temporary_folder.h"
 
-namespace domuscan::bench {
+namespace domuscan::testing {
 
 namespace {
 
@@ -41,38 +39,7 @@ class RecordingKeyboard : public Keyboard {
   std::vector<TextConsole> frames_;
 };
 
-class TemporaryFolder {
- public:
-  TemporaryFolder() : previous_(std::filesystem::current_path()) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "domuscan-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path folder_;
-};
-
 }  // namespace
-
-std::vector<Key> answerKeys(const std::vector<std::string>& lines) {
-  std::vector<Key> keys;
-  for (const std::string& line : lines) {
-    for (unsigned char c : line) keys.push_back(Key::fromByte(c));
-    keys.push_back(Key::named(KeyName::Enter));
-  }
-  return keys;
-}
 
 std::string tourEstate() {
   return "SMITH,VA,12 ELM ST,PORTLAND,ME,04101,207,555-1234,H,3/2,"
@@ -90,12 +57,12 @@ std::string tourEstate() {
          "WELLS,VA,2 FARM RD,NAPLES,ME,04055,207,555-0010,H,5/3,HORSE BARN,LRHS, 450000  120 \r\n"
          "ASHWORTH,OWNER FINANCE,1402 NORTH RIVERBEND PARKWAY,CHRISTIANSBURG,VA,24073,540,"
          "555-1234,HOUSE WITH DETACHED WORKSHOP,4/2.5,BRICK RANCH ON A QUIET CUL-DE-SAC,"
-         "BLACKSBURG HIGH SCHOOL, 1250000  3.5 \r\n"
-         "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+         "BLACKSBURG HIGH SCHOOL, 1250000  3.5 \r\n" +
+         kEndMarker;
 }
 
 std::vector<Key> tourKeys() {
-  return answerKeys({
+  return answers({
       // Title and credit screens.
       "",
       "",
@@ -180,11 +147,8 @@ std::vector<Key> tourKeys() {
 }
 
 std::vector<TextConsole> recordFrames(const std::vector<Key>& keys, bool partial) {
-  TemporaryFolder folder;
-  {
-    std::ofstream file("ESTATE", std::ios::binary);
-    file << tourEstate();
-  }
+  const TemporaryFolder folder("domuscan-tour");
+  folder.writeFile("ESTATE", tourEstate());
   TextConsole console;
   RecordingKeyboard keyboard(console, keys);
   try {
@@ -197,4 +161,22 @@ std::vector<TextConsole> recordFrames(const std::vector<Key>& keys, bool partial
   return keyboard.takeFrames();
 }
 
-}  // namespace domuscan::bench
+std::vector<TextConsole> scrollFrames() {
+  TextConsole console;
+  console.setColor(15, 1, 7);
+  console.clearScreen();
+  for (int row = 1; row <= 24; ++row) {
+    console.print("ROW " + std::to_string(row) + " OF A LISTING: " + std::string(row % 7 * 5, '*') +
+                      " 12 ELM ST, PORTLAND",
+                  row < 24 ? Separator::NewLine : Separator::Semicolon);
+  }
+  console.setLineInputActive(true);
+  std::vector<TextConsole> frames{console};
+  console.takeScrolls();
+  console.print("", Separator::NewLine);
+  console.print("ASKING PRICE 200000", Separator::Semicolon);
+  frames.push_back(console);
+  return frames;
+}
+
+}  // namespace domuscan::testing

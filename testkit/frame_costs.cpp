@@ -1,4 +1,4 @@
-#include "bench/frame_costs.h"
+#include "testkit/frame_costs.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include "terminal/cp437.h"
 #include "terminal/renderer.h"
 
-namespace domuscan::bench {
+namespace domuscan::testing {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::vector<LowerBound> lowerBounds(const std::vector<TextConsole>& frames) {
   return out;
 }
 
-}  // namespace domuscan::bench
+}  // namespace domuscan::testing

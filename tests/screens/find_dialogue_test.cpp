@@ -8,7 +8,7 @@
 #include "store/data_file.h"
 #include "store/property_table.h"
 #include "tests/support/menu_screen.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {
@@ -39,8 +39,6 @@ const std::string kLine9 =
     "MORVANE,VA,1 SHORE DR,YORK,ME,03909,207,555-0009,A,2/1,NEAR BEACH,YHS,-1500  3.5 \r\n";
 const std::string kLine10 =
     "WELLS,VA,2 FARM RD,NAPLES,ME,04055,207,555-0010,H,5/3,HORSE BARN,LRHS, 450000  120 \r\n";
-const std::string kEndMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
-
 std::string estate(const std::vector<std::string>& lines) {
   std::string file;
   for (const std::string& line : lines) file += line;
@@ -54,6 +52,26 @@ const std::string kEstate =
 std::vector<Key> loadThen(std::initializer_list<std::string_view> lines) {
   return passTitles() + answers({"1", "ESTATE"}) + answers(lines);
 }
+
+// The search for SMITH down to the look-for-another question: the comments of slot 1 are too long
+// for the rest of their row and start on the next.
+const std::string kSmithShown =
+    "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
+    "FOR AN EXAMPLE- TYPE IN MORVANE\n"
+    "? SMITH\n"
+    "\n"
+    "SMITH,LOAN TYPE:VA\n"
+    "(207)555-1234\n"
+    "TYPE OF PROPERTY:H\n"
+    "12 ELM ST\n"
+    "PORTLAND,ME.04101\n"
+    "\n"
+    "ASKING PRICE-COMMENTS 200000 /\n"
+    "SUNNY CORNER LOT WITH NEW ROOF AND FURNACE. FENCED YARD. TWO CAR GARAGE. CLOSE T\n"
+    "O LAKE AND SHOPS.\n"
+    "AGE: 25 ,SCHOOLS:LHS\n"
+    "NUMBER BEDROOMS/BATHROOMS:3/2\n"
+    "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n";
 
 // An answer's row as the screen holds it: "? " and the entry, trailing blanks cut.
 std::string answerRow(std::string_view entry) {
@@ -91,34 +109,8 @@ TEST(FindDialogue, ListingWithLongCommentsMovesThemToTheNextRowAndWraps) {
   ProgramRun run;
   run.writeFile("ESTATE", kEstate);
   run.run(loadThen({"4", "SMITH"}));
-  EXPECT_TRUE(
-      screenIs(run.console(),
-               "   ►1--LOAD ESTATE FILE TO MEMORY - REQUIRED WHEN FIRST TURNING COMPUTER ON\n"
-               "    2--ADD ESTATE (PROPERTY) TO FILE\n"
-               "    3--MODIFY ESTATE'S INFO. - OR RETRIEVE ESTATE INFO. BY OWNER LAST NAME\n"
-               "    4--DISPLAY OR DELETE AN ESTATE\n"
-               "    5--END PROGRAM\n"
-               "    6--HELP WITH DOMUSCAN PROGRAM\n"
-               "    7--CALENDAR ANY YEAR AND MONTH\n"
-               "    SELECT NUMBER 1 TO 7 ? 4\n"
-               "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-               "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-               "? SMITH\n"
-               "\n"
-               "SMITH,LOAN TYPE:VA\n"
-               "(207)555-1234\n"
-               "TYPE OF PROPERTY:H\n"
-               "12 ELM ST\n"
-               "PORTLAND,ME.04101\n"
-               "\n"
-               "ASKING PRICE-COMMENTS 200000 /\n"
-               "SUNNY CORNER LOT WITH NEW ROOF AND FURNACE. FENCED YARD. TWO CAR GARAGE. CLOSE T\n"
-               "O LAKE AND SHOPS.\n"
-               "AGE: 25 ,SCHOOLS:LHS\n"
-               "NUMBER BEDROOMS/BATHROOMS:3/2\n"
-               "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
-               "? ",
-               "F\nF\nF\nF\nF\nF\nF\n" + std::string(28, 'E') + "F"));
+  EXPECT_TRUE(screenIs(run.console(), menuRowsFrom(9) + menuChoiceRow("4") + kSmithShown + "? ",
+                       "F\nF\nF\nF\nF\nF\nF\n" + std::string(28, 'E') + "F"));
 }
 
 // Slots 2, 5 and 9 one below the other; the near misses in slots 4 and 6 are passed over.
@@ -213,31 +205,13 @@ TEST(FindDialogue, WrongAnswerAtLookForAnotherGoesToTheOptionsInYellow) {
   run.run(loadThen({"4", "SMITH", "y"}));
   EXPECT_TRUE(screenIs(
       run.console(),
-      "    6--HELP WITH DOMUSCAN PROGRAM\n"
-      "    7--CALENDAR ANY YEAR AND MONTH\n"
-      "    SELECT NUMBER 1 TO 7 ? 4\n"
-      "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-      "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-      "? SMITH\n"
-      "\n"
-      "SMITH,LOAN TYPE:VA\n"
-      "(207)555-1234\n"
-      "TYPE OF PROPERTY:H\n"
-      "12 ELM ST\n"
-      "PORTLAND,ME.04101\n"
-      "\n"
-      "ASKING PRICE-COMMENTS 200000 /\n"
-      "SUNNY CORNER LOT WITH NEW ROOF AND FURNACE. FENCED YARD. TWO CAR GARAGE. CLOSE T\n"
-      "O LAKE AND SHOPS.\n"
-      "AGE: 25 ,SCHOOLS:LHS\n"
-      "NUMBER BEDROOMS/BATHROOMS:3/2\n"
-      "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
-      "? y\n"
-      "ANSWER 'Y' OR 'N'\n"
-      "\n"
-      " OPTIONS: 1-- RETURN TO MAIN MENU\n"
-      "          2-- DELETE PROPERTY FROM SYSTEM\n"
-      "? ",
+      menuRowsFrom(14) + menuChoiceRow("4") + kSmithShown +
+          "? y\n"
+          "ANSWER 'Y' OR 'N'\n"
+          "\n"
+          " OPTIONS: 1-- RETURN TO MAIN MENU\n"
+          "          2-- DELETE PROPERTY FROM SYSTEM\n"
+          "? ",
       // The rows opened by the line ends after the colour change are blank in yellow.
       "F\nF\n" + std::string(28, 'E') + "F\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\nF\n" +
           "F\nF\nF\nF\n" + std::string(33, 'E') + "F\nE\nE"));
@@ -297,18 +271,7 @@ TEST(FindDialogue, OptionTwoPointZeroShowsTheDeleteScreen) {
   ProgramRun run;
   run.writeFile("ESTATE", kEstate);
   run.run(loadThen({"4", "SMITH", "N", "2.0"}));
-  EXPECT_TRUE(screenIs(run.console(),
-                       "\n"
-                       "\n"
-                       "                             DELETE OPTION\n"
-                       "\n"
-                       "    To delete property it requires saving the deletion to the file.\n"
-                       "    Simply type in 'ESTATE' at the prompt and the info. will be\n"
-                       "    eliminated.\n"
-                       "\n"
-                       "    If you want to delete press enter, if not type 'N' and press enter.\n"
-                       "? ",
-                       "F\nF\n" + std::string(42, 'C') + "F"));
+  EXPECT_TRUE(screenIs(run.console(), kDeleteRows + "? ", kDeleteColours));
 }
 
 // Enter alone deletes the listing shown; the reminder follows and its save writes the table.
@@ -316,24 +279,8 @@ TEST(FindDialogue, DeleteConfirmedWithEnterRemovesTheListingAndReminds) {
   ProgramRun run;
   run.writeFile("ESTATE", kEstate);
   run.run(loadThen({"4", "MORVANE", "Y", "N", "2", ""}));
-  EXPECT_TRUE(screenIs(run.console(),
-                       "\n"
-                       "\n"
-                       "                             DELETE OPTION\n"
-                       "\n"
-                       "    To delete property it requires saving the deletion to the file.\n"
-                       "    Simply type in 'ESTATE' at the prompt and the info. will be\n"
-                       "    eliminated.\n"
-                       "\n"
-                       "    If you want to delete press enter, if not type 'N' and press enter.\n"
-                       "?\n"
-                       "REMINDER: IF YOU FORGOT TO WRITE  THE FILE TO DISK:\n"
-                       "ALL OF YOUR CHANGES WILL BE LOST!!!!!\n"
-                       "DO YOU WANT TO WRITE THE FILE NOW?\n"
-                       "enter 'Y' for yes or 'N' for no.\n"
-                       "? ",
-                       "F\nF\n" + std::string(42, 'C') + "F\nF\nF\nF\nF\nF\nF\nF\nF\nF\n" +
-                           std::string(34, 'E') + "F\n" + std::string(32, 'E') + "F\nEEF"));
+  EXPECT_TRUE(screenIs(run.console(), kDeleteRows + "?\n" + kReminderRows + "? ",
+                       kDeleteAndReminderColours));
 
   ProgramRun saved;
   saved.writeFile("ESTATE", kEstate);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/line_input.h"
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/session.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {
@@ -37,8 +37,8 @@ const std::string kFile =
     "TWO CAR GARAGE. NICE,BLACKSBURG HIGH SCHOOL. AUBURN MIDDLE. MARGARET BEEKS ELEM.,"
     " 1250000  3.5 \r\n"
     "MORVANE,FHA,9 ELM RD,ROANOKE,VA,24012,540,555-9876,A,2/1,NEAR BUS LINE,CAVE SPRING, 85000  40 "
-    "\r\n"
-    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+    "\r\n" +
+    kEndMarker;
 
 // Into the modify dialogue with the three listings above loaded, answering the search and on.
 std::vector<Key> modify(std::initializer_list<std::string_view> lines) {

@@ -6,7 +6,7 @@
 
 #include "console/text_console.h"
 
-namespace domuscan::bench {
+namespace domuscan::testing {
 
 // Our renderer on an 80x25 UTF-8 xterm, frame after frame; each frame's bytes.
 std::vector<std::string> rendererFrames(const std::vector<TextConsole>& frames);
@@ -33,4 +33,4 @@ std::vector<LowerBound> lowerBounds(const std::vector<TextConsole>& frames);
 // Blanks look alike whatever their foreground: only the background shows.
 bool looksSame(Cell a, Cell b);
 
-}  // namespace domuscan::bench
+}  // namespace domuscan::testing

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "settings/settings.h"
-#include "tests/support/session.h"
+#include "tests/support/menu_screen.h"
+#include "tests/support/program_run.h"
 
 namespace domuscan::testing {
 namespace {
@@ -76,9 +77,7 @@ TEST(HelpDialogue, OutOfRangeChoicesAskSilentlyFractionsRepeatTheMessage) {
 TEST(HelpDialogue, SevenShowsTheMainMenu) {
   ProgramRun run;
   run.run(help({"7"}));
-  EXPECT_EQ(rows(run.console(), 15, 17),
-            "    7--CALENDAR ANY YEAR AND MONTH\n"
-            "    SELECT NUMBER 1 TO 7 ?\n");
+  EXPECT_TRUE(screenIs(run.console(), kMenu, kMenuColours));
 }
 
 TEST(HelpDialogue, PageOneAndItsWaitLineAgainAfterAnAnswer) {
@@ -305,9 +304,7 @@ TEST(HelpDialogue, CampersPage) {
 TEST(HelpDialogue, CampersPageEnterShowsTheMainMenu) {
   ProgramRun run;
   run.run(help({"9", ""}));
-  EXPECT_EQ(rows(run.console(), 15, 17),
-            "    7--CALENDAR ANY YEAR AND MONTH\n"
-            "    SELECT NUMBER 1 TO 7 ?\n");
+  EXPECT_TRUE(screenIs(run.console(), kMenu, kMenuColours));
 }
 
 TEST(HelpDialogue, CampersPageOtherAnswerLeadsToTheCalendarPageThenTheHelpMenu) {
