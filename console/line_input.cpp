@@ -349,7 +349,7 @@ std::string LineInput::editLine(std::size_t maxLength) {
       case KeyName::Break:
         // The break report starts right after the entry.
         editor.cursorToEnd();
-        throw FatalStop{"", true};
+        breakStop();
       case KeyName::CtrlJ: editor.setInsert(false); break;
       case KeyName::Up:
       case KeyName::Down:

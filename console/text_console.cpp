@@ -16,8 +16,6 @@ void checkArgument(bool ok) {
 
 }  // namespace
 
-void fatalError(std::string_view message) { throw FatalStop{std::string(message), false}; }
-
 TextConsole::TextConsole() { cells_.fill(Cell{' ', currentAttribute()}); }
 
 void TextConsole::takeOverCursor(int row, int column) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/fatal_stop.h"
+
 namespace domuscan {
 
 // What follows a printed item: a line end, nothing, or a move to the next 14-column print zone.
@@ -39,17 +41,9 @@ struct ScrollEvent {
   int count = 0;
 };
 
-// Thrown by fatalError and by the break; the program's top level turns it into the report.
-struct FatalStop {
-  std::string message;  // empty for the break
-  bool isBreak = false;
-};
-
-// Ends the program through the fatal report with this message (throws FatalStop). Never returns.
-[[noreturn]] void fatalError(std::string_view message);
-
 // The 80x25 colour text screen: cells, cursor (with the line-full state at column 81), colours,
-// the text viewport and the cursor's look. Pure model: it writes nothing anywhere.
+// the text viewport and the cursor's look. Pure model: it writes nothing anywhere. Arguments out
+// of range stop the program with "Illegal function call" (FatalStop).
 class TextConsole {
  public:
   static constexpr int kRows = 25;
