@@ -18,11 +18,6 @@ void checkArgument(bool ok) {
 
 TextConsole::TextConsole() { cells_.fill(Cell{' ', currentAttribute()}); }
 
-void TextConsole::takeOverCursor(int row, int column) {
-  row_ = std::clamp(row, 1, kRows - 1);
-  column_ = std::clamp(column, 1, kColumns);
-}
-
 // The model is always the 80x25 colour text mode, so selecting it changes nothing.
 void TextConsole::setTextMode() {}
 

@@ -63,12 +63,9 @@ class TextConsole {
   void print(std::string_view text, Separator separator);
   void print(float value, Separator separator);
   void print(std::int16_t value, Separator separator);
-  void endStatement() {}
   void writeChar(std::uint8_t code);
   void lineEnd();
   void bell() { ++bellCount_; }
-
-  [[noreturn]] void fatalError(std::string_view message) { domuscan::fatalError(message); }
 
   // The report's own output: plain text at the cursor that keeps each cell's colours and
   // scrolls the whole screen from row 25, ignoring the viewport.
@@ -78,9 +75,6 @@ class TextConsole {
   // Line input shows the cursor while an entry is typed, shaped by the insert flag.
   void setLineInputActive(bool active) { lineInputActive_ = active; }
   void setInsertCursor(bool insert) { insertCursor_ = insert; }
-
-  // Where the display had its cursor when the program started (a cursor on row 25 moves up).
-  void takeOverCursor(int row, int column);
 
   // Read access for the renderer and the tests.
   const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }

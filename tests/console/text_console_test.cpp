@@ -250,15 +250,6 @@ TEST(TextConsole, CursorRules) {
        3,
        17,
        {{3, " 25 -3  1988 -5"}}},
-      {"endStatement writes nothing and keeps the cursor",
-       [](TextConsole& c) {
-         c.locate(3, 1);
-         c.print("AB", Separator::Semicolon);
-         c.endStatement();
-       },
-       3,
-       3,
-       {{3, "ABW 3"}}},
       {"setViewport moves the cursor to its top row",
        [](TextConsole& c) {
          c.locate(3, 7);
@@ -545,11 +536,10 @@ TEST(TextConsole, StartState) {
   TextConsole console;
   EXPECT_EQ(console.viewportTop(), 1);
   EXPECT_EQ(console.viewportBottom(), 24);
-  console.takeOverCursor(25, 40);
-  EXPECT_EQ(console.cursorRow(), 24);
-  EXPECT_EQ(console.cursorColumn(), 40);
+  console.locate(24, 40);
   console.setTextMode();
   EXPECT_EQ(console.cursorRow(), 24);
+  EXPECT_EQ(console.cursorColumn(), 40);
   console.bell();
   console.bell();
   EXPECT_EQ(console.bellCount(), 2u);
