@@ -194,20 +194,15 @@ class Editor {
       // A cell the entry already covers: no wrap and no scroll, and a locate only where the
       // cursor is not already there (along a row, each character leaves it at the next cell).
       const Position cell = cells_[index];
-      if (!visible(cell)) return;  // scrolled off the viewport
+      if (!console_.addressable(cell.row)) return;  // scrolled off the viewport
       if (console_.cursorRow() != cell.row || console_.cursorColumn() != cell.column) {
         console_.locate(cell.row, cell.column);
       }
-      console_.writeChar(code);
+      write(code);
       return;
     }
     cursorTo(index);
-    const bool scrolls = console_.cursorColumn() > TextConsole::kColumns &&
-                         (console_.cursorRow() == console_.viewportBottom() ||
-                          (console_.cursorRow() == TextConsole::kRows &&
-                           console_.viewportBottom() < TextConsole::kRows));
-    console_.writeChar(code);
-    if (scrolls) scrolled();
+    write(code);
     if (index == cells_.size()) {
       cells_.push_back(Position{console_.cursorRow(), console_.cursorColumn() - 1});
     }
@@ -216,7 +211,8 @@ class Editor {
   // Where the next character of the entry goes: its remembered cell, or after the last one.
   void cursorTo(std::size_t index) {
     if (index < cells_.size()) {
-      if (visible(cells_[index])) console_.locate(cells_[index].row, cells_[index].column);
+      const Position cell = cells_[index];
+      if (console_.addressable(cell.row)) console_.locate(cell.row, cell.column);
       return;
     }
     if (index == 0) return;  // nothing written yet: the cursor still stands at the entry's start
@@ -227,7 +223,7 @@ class Editor {
   // The cursor right after the cell (row, column); after column 80 that is the line-full state,
   // reached by writing the cell's character again.
   void placeAfter(int row, int column) {
-    if (!visible(Position{row, std::max(column, 1)})) return;
+    if (!console_.addressable(row)) return;
     if (console_.cursorRow() == row && console_.cursorColumn() == column + 1) return;
     if (column < TextConsole::kColumns) {
       console_.locate(row, column + 1);
@@ -235,24 +231,19 @@ class Editor {
     }
     console_.locate(row, TextConsole::kColumns);
     const Cell cell = console_.cell(row, TextConsole::kColumns);
-    if (cell.attribute == Attribute::fromColors(console_.foreground(), console_.background())) {
-      console_.writeChar(cell.code);
-    }
+    if (cell.attribute == console_.currentAttribute()) write(cell.code);
   }
 
-  // The viewport moved up one row under the entry.
-  void scrolled() {
-    const int top = console_.viewportTop();
-    const int bottom = console_.viewportBottom();
-    for (Position& cell : cells_) {
-      if (cell.row >= top && cell.row <= bottom) --cell.row;
-    }
-    if (startRow_ >= top && startRow_ <= bottom) --startRow_;
-  }
-
-  bool visible(Position cell) const {
-    return cell.row == TextConsole::kRows ||
-           (cell.row >= console_.viewportTop() && cell.row <= console_.viewportBottom());
+  // Every character goes through here: when the console scrolls a band of rows under the
+  // entry, the remembered cells in that band move up with it.
+  void write(std::uint8_t code) {
+    const std::optional<ScrollEvent> scrolled = console_.writeChar(code);
+    if (!scrolled) return;
+    const auto moveUp = [&scrolled](int& row) {
+      if (row >= scrolled->top && row <= scrolled->bottom) row -= scrolled->count;
+    };
+    for (Position& cell : cells_) moveUp(cell.row);
+    moveUp(startRow_);
   }
 
   TextConsole& console_;

@@ -63,8 +63,12 @@ class TextConsole {
   void print(std::string_view text, Separator separator);
   void print(float value, Separator separator);
   void print(std::int16_t value, Separator separator);
-  void writeChar(std::uint8_t code);
-  void lineEnd();
+  // Writes the character at the cursor in the current colours and moves on; in the line-full
+  // state a line end comes first. Returns the band that line end scrolled, if it scrolled.
+  std::optional<ScrollEvent> writeChar(std::uint8_t code);
+  // Column 1 of the next row; on the viewport's bottom row (or on row 25 below the viewport)
+  // the viewport scrolls up one row instead, and the band that moved is returned.
+  std::optional<ScrollEvent> lineEnd();
   void bell() { ++bellCount_; }
 
   // The report's own output: plain text at the cursor that keeps each cell's colours and
@@ -89,6 +93,10 @@ class TextConsole {
   bool cursorShown() const { return cursorVisible_ || lineInputActive_; }
   bool insertCursor() const { return insertCursor_; }
   unsigned bellCount() const { return bellCount_; }
+  // The colours that the next character written gets.
+  Attribute currentAttribute() const { return Attribute::fromColors(foreground_, background_); }
+  // A row that locate accepts: one of the viewport's, or row 25.
+  bool addressable(int row) const { return row == kRows || (row >= top_ && row <= bottom_); }
 
   // Scrolls since the renderer last asked, oldest first. When too many piled up the list is
   // empty: scrolls are only a hint, and comparing cells alone still gives the right screen.
@@ -96,7 +104,6 @@ class TextConsole {
 
  private:
   static constexpr int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
-  Attribute currentAttribute() const { return Attribute::fromColors(foreground_, background_); }
   void fillRows(int top, int bottom, Attribute attribute);
   void scrollUp(int top, int bottom, Attribute blank);
   void writeText(std::string_view text, Separator separator);
