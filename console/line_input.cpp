@@ -1,12 +1,10 @@
+// The line editor: the keys of one entry and the screen cells that show it.
 #include "console/line_input.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
-
-#include "console/parse_number.h"
 
 namespace domuscan {
 
@@ -14,84 +12,6 @@ namespace {
 
 constexpr bool isWordCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-constexpr bool isEntryBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-// Half of the last step below 2^128: a double this large rounds to infinity as a single.
-constexpr double kSingleOverflow = 0x1.ffffffp+127;
-
-std::size_t skipBlanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && isEntryBlank(text[at])) ++at;
-  return at;
-}
-
-// The nearest whole number, a half going to the even neighbour.
-double roundHalfEven(double value) {
-  const double below = std::floor(value);
-  const double fraction = value - below;
-  if (fraction > 0.5) return below + 1;
-  if (fraction < 0.5) return below;
-  return std::fmod(below, 2.0) == 0 ? below : below + 1;
-}
-
-// A number as a single-precision value, or the error that refuses it.
-struct SingleItem {
-  float value = 0;
-  NumberError error = NumberError::None;
-};
-
-SingleItem toSingle(const ParsedNumber& number) {
-  if (number.error != NumberError::None) return SingleItem{0, number.error};
-  if (std::fabs(number.value) >= kSingleOverflow) return SingleItem{0, NumberError::Overflow};
-  return SingleItem{static_cast<float>(number.value), NumberError::None};
-}
-
-// The outcome of taking one item from an entry: the item, or a refusal with an optional error.
-template <typename T>
-struct Taken {
-  std::optional<T> item;
-  NumberError error = NumberError::None;
-};
-
-Taken<std::string> textItem(std::string_view entry) {
-  std::size_t at = skipBlanks(entry, 0);
-  std::string item;
-  if (at < entry.size() && entry[at] == '"') {
-    const std::size_t close = entry.find('"', at + 1);
-    if (close == std::string_view::npos) {
-      item = entry.substr(at + 1);
-      at = entry.size();
-    } else {
-      item = entry.substr(at + 1, close - at - 1);
-      at = close + 1;
-    }
-  } else {
-    const std::size_t comma = entry.find(',', at);
-    const std::size_t end = comma == std::string_view::npos ? entry.size() : comma;
-    item = entry.substr(at, end - at);
-    while (!item.empty() && item.back() == ' ') item.pop_back();
-    at = end;
-  }
-  if (skipBlanks(entry, at) != entry.size()) return {};
-  return {std::move(item)};
-}
-
-Taken<float> numberItem(std::string_view entry) {
-  const std::size_t start = skipBlanks(entry, 0);
-  const ParsedNumber number = parseNumber(entry.substr(start));
-  if (skipBlanks(entry, start + number.used) != entry.size()) return {};
-  const SingleItem single = toSingle(number);
-  if (single.error != NumberError::None) return {std::nullopt, single.error};
-  return {single.value};
-}
-
-Taken<std::int16_t> integerItem(std::string_view entry) {
-  const Taken<float> number = numberItem(entry);
-  if (!number.item) return {std::nullopt, number.error};
-  const double whole = roundHalfEven(*number.item);
-  if (whole < -32768 || whole > 32767) return {std::nullopt, NumberError::Overflow};
-  return {static_cast<std::int16_t>(whole)};
 }
 
 // Keeps the cursor shown for the whole entry, however the entry ends.
@@ -194,20 +114,15 @@ class Editor {
       // A cell the entry already covers: no wrap and no scroll, and a locate only where the
       // cursor is not already there (along a row, each character leaves it at the next cell).
       const Position cell = cells_[index];
-      if (!visible(cell)) return;  // scrolled off the viewport
+      if (!console_.addressable(cell.row)) return;  // scrolled off the viewport
       if (console_.cursorRow() != cell.row || console_.cursorColumn() != cell.column) {
         console_.locate(cell.row, cell.column);
       }
-      console_.writeChar(code);
+      write(code);
       return;
     }
     cursorTo(index);
-    const bool scrolls = console_.cursorColumn() > TextConsole::kColumns &&
-                         (console_.cursorRow() == console_.viewportBottom() ||
-                          (console_.cursorRow() == TextConsole::kRows &&
-                           console_.viewportBottom() < TextConsole::kRows));
-    console_.writeChar(code);
-    if (scrolls) scrolled();
+    write(code);
     if (index == cells_.size()) {
       cells_.push_back(Position{console_.cursorRow(), console_.cursorColumn() - 1});
     }
@@ -216,7 +131,8 @@ class Editor {
   // Where the next character of the entry goes: its remembered cell, or after the last one.
   void cursorTo(std::size_t index) {
     if (index < cells_.size()) {
-      if (visible(cells_[index])) console_.locate(cells_[index].row, cells_[index].column);
+      const Position cell = cells_[index];
+      if (console_.addressable(cell.row)) console_.locate(cell.row, cell.column);
       return;
     }
     if (index == 0) return;  // nothing written yet: the cursor still stands at the entry's start
@@ -227,7 +143,7 @@ class Editor {
   // The cursor right after the cell (row, column); after column 80 that is the line-full state,
   // reached by writing the cell's character again.
   void placeAfter(int row, int column) {
-    if (!visible(Position{row, std::max(column, 1)})) return;
+    if (!console_.addressable(row)) return;
     if (console_.cursorRow() == row && console_.cursorColumn() == column + 1) return;
     if (column < TextConsole::kColumns) {
       console_.locate(row, column + 1);
@@ -235,24 +151,19 @@ class Editor {
     }
     console_.locate(row, TextConsole::kColumns);
     const Cell cell = console_.cell(row, TextConsole::kColumns);
-    if (cell.attribute == Attribute::fromColors(console_.foreground(), console_.background())) {
-      console_.writeChar(cell.code);
-    }
+    if (cell.attribute == console_.currentAttribute()) write(cell.code);
   }
 
-  // The viewport moved up one row under the entry.
-  void scrolled() {
-    const int top = console_.viewportTop();
-    const int bottom = console_.viewportBottom();
-    for (Position& cell : cells_) {
-      if (cell.row >= top && cell.row <= bottom) --cell.row;
-    }
-    if (startRow_ >= top && startRow_ <= bottom) --startRow_;
-  }
-
-  bool visible(Position cell) const {
-    return cell.row == TextConsole::kRows ||
-           (cell.row >= console_.viewportTop() && cell.row <= console_.viewportBottom());
+  // Every character goes through here: when the console scrolls a band of rows under the
+  // entry, the remembered cells in that band move up with it.
+  void write(std::uint8_t code) {
+    const std::optional<ScrollEvent> scrolled = console_.writeChar(code);
+    if (!scrolled) return;
+    const auto moveUp = [&scrolled](int& row) {
+      if (row >= scrolled->top && row <= scrolled->bottom) row -= scrolled->count;
+    };
+    for (Position& cell : cells_) moveUp(cell.row);
+    moveUp(startRow_);
   }
 
   TextConsole& console_;
@@ -349,7 +260,7 @@ std::string LineInput::editLine(std::size_t maxLength) {
       case KeyName::Break:
         // The break report starts right after the entry.
         editor.cursorToEnd();
-        throw FatalStop{"", true};
+        breakStop();
       case KeyName::CtrlJ: editor.setInsert(false); break;
       case KeyName::Up:
       case KeyName::Down:
@@ -361,156 +272,6 @@ std::string LineInput::editLine(std::size_t maxLength) {
       case KeyName::Ignored: break;
     }
   }
-}
-
-// Prompted input: the prompt and "? ", one entry, a line end, and the item; an entry that
-// cannot be taken is answered and asked again from the prompt.
-template <typename Take>
-auto promptedInput(TextConsole& console, LineInput& input, std::string_view prompt, Take take) {
-  for (;;) {
-    for (char c : prompt) console.writeChar(static_cast<std::uint8_t>(c));
-    console.writeChar('?');
-    console.writeChar(' ');
-    const std::string entry = input.editLine();
-    console.lineEnd();
-    auto taken = take(entry);
-    if (taken.item) return *taken.item;
-    console.lineEnd();
-    if (taken.error != NumberError::None) {
-      console.print(errorMessage(taken.error), Separator::NewLine);
-    }
-    console.print("Redo from start", Separator::NewLine);
-  }
-}
-
-std::string LineInput::inputText(std::string_view prompt) {
-  return promptedInput(console_, *this, prompt, textItem);
-}
-
-float LineInput::inputNumber(std::string_view prompt) {
-  return promptedInput(console_, *this, prompt, numberItem);
-}
-
-std::int16_t LineInput::inputInteger(std::string_view prompt) {
-  return promptedInput(console_, *this, prompt, integerItem);
-}
-
-namespace {
-
-constexpr char kEndOfFile = 26;
-
-bool atEnd(const InputFile& file) {
-  return file.position >= file.bytes.size() || file.bytes[file.position] == kEndOfFile;
-}
-
-char current(const InputFile& file) { return file.bytes[file.position]; }
-
-void skipSpaces(InputFile& file) {
-  while (!atEnd(file) && current(file) == ' ') ++file.position;
-}
-
-void startItem(InputFile& file) {
-  skipSpaces(file);
-  if (atEnd(file)) fatalError("Input past end of file");
-}
-
-// Uses up a CR and a LF right after it.
-void takeLineEnd(InputFile& file) {
-  ++file.position;
-  if (!atEnd(file) && current(file) == '\n') ++file.position;
-}
-
-// The separator after an item that ended at its closing quote, a blank or the end of the file.
-void takeSeparator(InputFile& file) {
-  skipSpaces(file);
-  if (atEnd(file)) return;
-  if (current(file) == ',') {
-    ++file.position;
-  } else if (current(file) == '\r') {
-    takeLineEnd(file);
-  }
-}
-
-// Ends an item at a comma or a CR, using it up; anything else goes through takeSeparator.
-void endItem(InputFile& file) {
-  if (atEnd(file)) return;
-  if (current(file) == ',') {
-    ++file.position;
-  } else if (current(file) == '\r') {
-    takeLineEnd(file);
-  } else {
-    takeSeparator(file);
-  }
-}
-
-}  // namespace
-
-std::string readTextItem(InputFile& file) {
-  startItem(file);
-  std::string item;
-  if (current(file) == '"') {
-    ++file.position;
-    while (!atEnd(file) && current(file) != '"') item += file.bytes[file.position++];
-    if (!atEnd(file)) ++file.position;
-    takeSeparator(file);
-    return item;
-  }
-  // The common item, with no line feed or byte 0 inside, is one slice of the file.
-  const std::string_view rest = file.bytes.substr(file.position);
-  // Each search is a memchr over one item's bytes: the loading of a large file rests on it.
-  const auto before = [&rest](char c, std::size_t limit) {
-    const void* found = std::memchr(rest.data(), c, limit);
-    return found == nullptr
-               ? limit
-               : static_cast<std::size_t>(static_cast<const char*>(found) - rest.data());
-  };
-  std::size_t end = before(',', rest.size());
-  end = before('\r', end);
-  end = before(kEndOfFile, end);
-  if (before('\n', end) == end && before('\0', end) == end) {
-    std::string_view slice = rest.substr(0, end);
-    const std::size_t first = slice.find_first_not_of(" \t");
-    slice = first == std::string_view::npos ? std::string_view() : slice.substr(first);
-    while (!slice.empty() && slice.back() == ' ') slice.remove_suffix(1);
-    file.position += end;
-    endItem(file);
-    return std::string(slice);
-  }
-  bool leading = true;
-  while (!atEnd(file)) {
-    const char c = current(file);
-    if (c == ',' || c == '\r') break;
-    ++file.position;
-    if (c == '\n') {
-      // A line feed is dropped, and a CR right after it does not end the item.
-      if (!atEnd(file) && current(file) == '\r') ++file.position;
-      continue;
-    }
-    if (c == '\0') continue;
-    if (leading && (c == '\t' || c == ' ')) continue;
-    leading = false;
-    item += c;
-  }
-  while (!item.empty() && item.back() == ' ') item.pop_back();
-  endItem(file);
-  return item;
-}
-
-float readNumberItem(InputFile& file) {
-  startItem(file);
-  std::string text;
-  while (!atEnd(file)) {
-    const char c = current(file);
-    if (c == ' ' || c == ',' || c == '\r') break;
-    ++file.position;
-    if (c == '\0') continue;
-    text += c;
-    if (c == '\n' && !atEnd(file) && current(file) == '\r') ++file.position;
-  }
-  endItem(file);
-  const SingleItem single = toSingle(parseNumber(text));
-  if (single.error != NumberError::None) fatalError(errorMessage(single.error));
-  return single.value;
 }
 
 }  // namespace domuscan

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/fatal_stop.h"
 #include "console/keyboard.h"
 #include "console/text_console.h"
 
@@ -28,16 +29,5 @@ class LineInput {
   TextConsole& console_;
   Keyboard& keyboard_;
 };
-
-// An input file's contents read item by item from a position; code 26 counts as its end.
-struct InputFile {
-  std::string_view bytes;
-  std::size_t position = 0;
-};
-
-// The next text item / number item of a file. The end of the file before an item starts stops the
-// program ("Input past end of file"); a number item's errors stop it with their message.
-std::string readTextItem(InputFile& file);
-float readNumberItem(InputFile& file);
 
 }  // namespace domuscan

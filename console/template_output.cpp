@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "console/text_console.h"
+#include "console/fatal_stop.h"
 
 namespace domuscan {
 

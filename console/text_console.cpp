@@ -16,14 +16,7 @@ void checkArgument(bool ok) {
 
 }  // namespace
 
-void fatalError(std::string_view message) { throw FatalStop{std::string(message), false}; }
-
 TextConsole::TextConsole() { cells_.fill(Cell{' ', currentAttribute()}); }
-
-void TextConsole::takeOverCursor(int row, int column) {
-  row_ = std::clamp(row, 1, kRows - 1);
-  column_ = std::clamp(column, 1, kColumns);
-}
 
 // The model is always the 80x25 colour text mode, so selecting it changes nothing.
 void TextConsole::setTextMode() {}
@@ -66,7 +59,7 @@ void TextConsole::setViewport(int top, int bottom) {
 
 void TextConsole::locate(std::optional<int> row, std::optional<int> column,
                          std::optional<int> cursorVisible) {
-  checkArgument(!row || (*row >= 1 && ((*row >= top_ && *row <= bottom_) || *row == kRows)));
+  checkArgument(!row || addressable(*row));
   checkArgument(!column || (*column >= 1 && *column <= kColumns));
   checkArgument(!cursorVisible || *cursorVisible == 0 || *cursorVisible == 1);
   if (cursorVisible) cursorVisible_ = *cursorVisible == 1;
@@ -97,20 +90,23 @@ std::vector<ScrollEvent> TextConsole::takeScrolls() {
   return events;
 }
 
-void TextConsole::lineEnd() {
+std::optional<ScrollEvent> TextConsole::lineEnd() {
   column_ = 1;
   if (row_ == kRows && bottom_ < kRows) row_ = bottom_;
-  if (row_ == bottom_) {
-    scrollUp(top_, bottom_, currentAttribute());
-  } else {
+  if (row_ != bottom_) {
     ++row_;
+    return std::nullopt;
   }
+  scrollUp(top_, bottom_, currentAttribute());
+  return ScrollEvent{top_, bottom_, 1};
 }
 
-void TextConsole::writeChar(std::uint8_t code) {
-  if (column_ > kColumns) lineEnd();
+std::optional<ScrollEvent> TextConsole::writeChar(std::uint8_t code) {
+  std::optional<ScrollEvent> scrolled;
+  if (column_ > kColumns) scrolled = lineEnd();
   cells_[index(row_, column_)] = Cell{code, currentAttribute()};
   ++column_;
+  return scrolled;
 }
 
 void TextConsole::writeText(std::string_view text, Separator separator) {

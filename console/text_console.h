@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/fatal_stop.h"
+
 namespace domuscan {
 
 // What follows a printed item: a line end, nothing, or a move to the next 14-column print zone.
@@ -39,17 +41,9 @@ struct ScrollEvent {
   int count = 0;
 };
 
-// Thrown by fatalError and by the break; the program's top level turns it into the report.
-struct FatalStop {
-  std::string message;  // empty for the break
-  bool isBreak = false;
-};
-
-// Ends the program through the fatal report with this message (throws FatalStop). Never returns.
-[[noreturn]] void fatalError(std::string_view message);
-
 // The 80x25 colour text screen: cells, cursor (with the line-full state at column 81), colours,
-// the text viewport and the cursor's look. Pure model: it writes nothing anywhere.
+// the text viewport and the cursor's look. Pure model: it writes nothing anywhere. Arguments out
+// of range stop the program with "Illegal function call" (FatalStop).
 class TextConsole {
  public:
   static constexpr int kRows = 25;
@@ -69,12 +63,13 @@ class TextConsole {
   void print(std::string_view text, Separator separator);
   void print(float value, Separator separator);
   void print(std::int16_t value, Separator separator);
-  void endStatement() {}
-  void writeChar(std::uint8_t code);
-  void lineEnd();
+  // Writes the character at the cursor in the current colours and moves on; in the line-full
+  // state a line end comes first. Returns the band that line end scrolled, if it scrolled.
+  std::optional<ScrollEvent> writeChar(std::uint8_t code);
+  // Column 1 of the next row; on the viewport's bottom row (or on row 25 below the viewport)
+  // the viewport scrolls up one row instead, and the band that moved is returned.
+  std::optional<ScrollEvent> lineEnd();
   void bell() { ++bellCount_; }
-
-  [[noreturn]] void fatalError(std::string_view message) { domuscan::fatalError(message); }
 
   // The report's own output: plain text at the cursor that keeps each cell's colours and
   // scrolls the whole screen from row 25, ignoring the viewport.
@@ -84,9 +79,6 @@ class TextConsole {
   // Line input shows the cursor while an entry is typed, shaped by the insert flag.
   void setLineInputActive(bool active) { lineInputActive_ = active; }
   void setInsertCursor(bool insert) { insertCursor_ = insert; }
-
-  // Where the display had its cursor when the program started (a cursor on row 25 moves up).
-  void takeOverCursor(int row, int column);
 
   // Read access for the renderer and the tests.
   const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
@@ -101,6 +93,10 @@ class TextConsole {
   bool cursorShown() const { return cursorVisible_ || lineInputActive_; }
   bool insertCursor() const { return insertCursor_; }
   unsigned bellCount() const { return bellCount_; }
+  // The colours that the next character written gets.
+  Attribute currentAttribute() const { return Attribute::fromColors(foreground_, background_); }
+  // A row that locate accepts: one of the viewport's, or row 25.
+  bool addressable(int row) const { return row == kRows || (row >= top_ && row <= bottom_); }
 
   // Scrolls since the renderer last asked, oldest first. When too many piled up the list is
   // empty: scrolls are only a hint, and comparing cells alone still gives the right screen.
@@ -108,7 +104,6 @@ class TextConsole {
 
  private:
   static constexpr int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
-  Attribute currentAttribute() const { return Attribute::fromColors(foreground_, background_); }
   void fillRows(int top, int bottom, Attribute attribute);
   void scrollUp(int top, int bottom, Attribute blank);
   void writeText(std::string_view text, Separator separator);

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/line_input.h"
-#include "console/text_console.h"
+#include "console/fatal_stop.h"
+#include "console/file_items.h"
 
 using namespace domuscan;
 

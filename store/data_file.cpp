@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "console/file_items.h"
 #include "console/line_input.h"
 #include "console/text_console.h"
 #include "store/file_store.h"

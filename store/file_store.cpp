@@ -9,7 +9,7 @@
 #include <random>
 #include <utility>
 
-#include "console/text_console.h"
+#include "console/fatal_stop.h"
 
 namespace domuscan {
 

@@ -31,7 +31,6 @@ class PropertyTable {
   static constexpr int kCapacity = 200;
 
   int count() const { return count_; }
-  int capacity() const { return kCapacity; }
   bool isFull() const { return count_ >= kCapacity; }
   void clear() { count_ = 0; }
   // A fresh table: count 0 and every slot holding empty texts and zero numbers.

@@ -1,11 +1,13 @@
 // Text and number items read from a file's bytes: separators, quotes, dropped bytes, the end.
+#include "console/file_items.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "console/line_input.h"
+#include "console/fatal_stop.h"
 
 namespace domuscan {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/text_console.h"
+#include "console/fatal_stop.h"
 
 namespace domuscan {
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,15 +251,6 @@ TEST(TextConsole, CursorRules) {
        3,
        17,
        {{3, " 25 -3  1988 -5"}}},
-      {"endStatement writes nothing and keeps the cursor",
-       [](TextConsole& c) {
-         c.locate(3, 1);
-         c.print("AB", Separator::Semicolon);
-         c.endStatement();
-       },
-       3,
-       3,
-       {{3, "ABW 3"}}},
       {"setViewport moves the cursor to its top row",
        [](TextConsole& c) {
          c.locate(3, 7);
@@ -286,6 +278,58 @@ TEST(TextConsole, CursorRules) {
     EXPECT_EQ(console.cursorColumn(), c.column);
     for (const auto& [row, text] : c.rowTexts)
       EXPECT_EQ(rowText(console, row), text) << "row " << row;
+  }
+}
+
+// What writeChar tells of its line end: the band that scrolled, or nothing. The line editor
+// moves the cells it remembers by this alone.
+TEST(TextConsole, WriteCharReportsTheBandItsLineEndScrolled) {
+  struct Case {
+    const char* name;
+    int top, bottom;  // the viewport
+    int row, column;  // where the character is written from
+    std::optional<ScrollEvent> scrolled;
+  };
+  const Case cases[] = {
+      {"inside a row", 1, 24, 24, 80, std::nullopt},
+      {"line-full above the bottom row", 1, 24, 23, 81, std::nullopt},
+      {"line-full on the bottom row", 1, 24, 24, 81, ScrollEvent{1, 24, 1}},
+      {"line-full on row 25 below the viewport", 1, 24, 25, 81, ScrollEvent{1, 24, 1}},
+      {"line-full on row 25 below a small viewport", 5, 10, 25, 81, ScrollEvent{5, 10, 1}},
+      {"line-full on row 25 inside the viewport", 20, 25, 25, 81, ScrollEvent{20, 25, 1}},
+      {"line-full on row 25 in a viewport of one row", 25, 25, 25, 81, ScrollEvent{25, 25, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextConsole console;
+    console.setViewport(c.top, c.bottom);
+    console.locate(c.row, c.column == 81 ? 80 : c.column);
+    if (c.column == 81) console.writeChar('-');
+    const std::optional<ScrollEvent> scrolled = console.writeChar('X');
+    ASSERT_EQ(scrolled.has_value(), c.scrolled.has_value());
+    if (!scrolled) continue;
+    EXPECT_EQ(scrolled->top, c.scrolled->top);
+    EXPECT_EQ(scrolled->bottom, c.scrolled->bottom);
+    EXPECT_EQ(scrolled->count, 1);
+    EXPECT_EQ(console.cell(c.scrolled->bottom, 1).code, 'X');
+  }
+}
+
+// The rows locate accepts are exactly the ones addressable tells.
+TEST(TextConsole, AddressableRowsAreTheViewportsAndRow25) {
+  TextConsole console;
+  console.setViewport(5, 10);
+  for (int row = 0; row <= TextConsole::kRows + 1; ++row) {
+    SCOPED_TRACE(row);
+    const bool want = row == 25 || (row >= 5 && row <= 10);
+    EXPECT_EQ(console.addressable(row), want);
+    bool accepted = true;
+    try {
+      console.locate(row, 1);
+    } catch (const FatalStop&) {
+      accepted = false;
+    }
+    EXPECT_EQ(accepted, want);
   }
 }
 
@@ -545,11 +589,10 @@ TEST(TextConsole, StartState) {
   TextConsole console;
   EXPECT_EQ(console.viewportTop(), 1);
   EXPECT_EQ(console.viewportBottom(), 24);
-  console.takeOverCursor(25, 40);
-  EXPECT_EQ(console.cursorRow(), 24);
-  EXPECT_EQ(console.cursorColumn(), 40);
+  console.locate(24, 40);
   console.setTextMode();
   EXPECT_EQ(console.cursorRow(), 24);
+  EXPECT_EQ(console.cursorColumn(), 40);
   console.bell();
   console.bell();
   EXPECT_EQ(console.bellCount(), 2u);

@@ -62,7 +62,6 @@ TEST(PropertyTable, SetUpGivesAnEmptyTableOfEmptySlots) {
   table->recordAt(1).services = "WELL";
   table->setUp();
   EXPECT_EQ(table->count(), 0);
-  EXPECT_EQ(table->capacity(), 200);
   EXPECT_FALSE(table->isFull());
   const PropertyRecord& slot1 = table->recordAt(1);
   expectStoredFieldsEqual(slot1, PropertyRecord{});

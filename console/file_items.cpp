@@ -1,0 +1,132 @@
+// The item readers of an input file: text items and number items, as the data file holds them.
+#include "console/file_items.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "console/fatal_stop.h"
+#include "console/parse_number.h"
+#include "console/single_item.h"
+
+namespace domuscan {
+
+namespace {
+
+constexpr char kEndOfFile = 26;
+
+bool atEnd(const InputFile& file) {
+  return file.position >= file.bytes.size() || file.bytes[file.position] == kEndOfFile;
+}
+
+char current(const InputFile& file) { return file.bytes[file.position]; }
+
+void skipSpaces(InputFile& file) {
+  while (!atEnd(file) && current(file) == ' ') ++file.position;
+}
+
+void startItem(InputFile& file) {
+  skipSpaces(file);
+  if (atEnd(file)) fatalError("Input past end of file");
+}
+
+// Uses up a CR and a LF right after it.
+void takeLineEnd(InputFile& file) {
+  ++file.position;
+  if (!atEnd(file) && current(file) == '\n') ++file.position;
+}
+
+// The separator after an item that ended at its closing quote, a blank or the end of the file.
+void takeSeparator(InputFile& file) {
+  skipSpaces(file);
+  if (atEnd(file)) return;
+  if (current(file) == ',') {
+    ++file.position;
+  } else if (current(file) == '\r') {
+    takeLineEnd(file);
+  }
+}
+
+// Ends an item at a comma or a CR, using it up; anything else goes through takeSeparator.
+void endItem(InputFile& file) {
+  if (atEnd(file)) return;
+  if (current(file) == ',') {
+    ++file.position;
+  } else if (current(file) == '\r') {
+    takeLineEnd(file);
+  } else {
+    takeSeparator(file);
+  }
+}
+
+}  // namespace
+
+std::string readTextItem(InputFile& file) {
+  startItem(file);
+  std::string item;
+  if (current(file) == '"') {
+    ++file.position;
+    while (!atEnd(file) && current(file) != '"') item += file.bytes[file.position++];
+    if (!atEnd(file)) ++file.position;
+    takeSeparator(file);
+    return item;
+  }
+  // The common item, with no line feed or byte 0 inside, is one slice of the file.
+  const std::string_view rest = file.bytes.substr(file.position);
+  // Each search is a memchr over one item's bytes: the loading of a large file rests on it.
+  const auto before = [&rest](char c, std::size_t limit) {
+    const void* found = std::memchr(rest.data(), c, limit);
+    return found == nullptr
+               ? limit
+               : static_cast<std::size_t>(static_cast<const char*>(found) - rest.data());
+  };
+  std::size_t end = before(',', rest.size());
+  end = before('\r', end);
+  end = before(kEndOfFile, end);
+  if (before('\n', end) == end && before('\0', end) == end) {
+    std::string_view slice = rest.substr(0, end);
+    const std::size_t first = slice.find_first_not_of(" \t");
+    slice = first == std::string_view::npos ? std::string_view() : slice.substr(first);
+    while (!slice.empty() && slice.back() == ' ') slice.remove_suffix(1);
+    file.position += end;
+    endItem(file);
+    return std::string(slice);
+  }
+  bool leading = true;
+  while (!atEnd(file)) {
+    const char c = current(file);
+    if (c == ',' || c == '\r') break;
+    ++file.position;
+    if (c == '\n') {
+      // A line feed is dropped, and a CR right after it does not end the item.
+      if (!atEnd(file) && current(file) == '\r') ++file.position;
+      continue;
+    }
+    if (c == '\0') continue;
+    if (leading && (c == '\t' || c == ' ')) continue;
+    leading = false;
+    item += c;
+  }
+  while (!item.empty() && item.back() == ' ') item.pop_back();
+  endItem(file);
+  return item;
+}
+
+float readNumberItem(InputFile& file) {
+  startItem(file);
+  std::string text;
+  while (!atEnd(file)) {
+    const char c = current(file);
+    if (c == ' ' || c == ',' || c == '\r') break;
+    ++file.position;
+    if (c == '\0') continue;
+    text += c;
+    if (c == '\n' && !atEnd(file) && current(file) == '\r') ++file.position;
+  }
+  endItem(file);
+  const SingleItem single = toSingle(parseNumber(text));
+  if (single.error != NumberError::None) fatalError(errorMessage(single.error));
+  return single.value;
+}
+
+}  // namespace domuscan
