@@ -92,8 +92,8 @@ void giveBack(int action) noexcept {
 }
 
 // Async-signal-safe: as much as the terminal takes without blocking; a terminal that takes
-// nothing for a moment is given up on.
-void writeBriefly(int fd, const char* data, std::size_t length) noexcept {
+// nothing for a moment is given up on (false).
+bool writeBriefly(int fd, const char* data, std::size_t length) noexcept {
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   while (length > 0) {
@@ -112,6 +112,7 @@ void writeBriefly(int fd, const char* data, std::size_t length) noexcept {
   }
   // The descriptor is shared with the shell, which expects it blocking again.
   if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags);
+  return length == 0;
 }
 
 // For a signal that ends the run: the modes at once, without waiting for output to drain, then
@@ -120,7 +121,7 @@ void giveBackAtOnce() noexcept {
   ::tcsetattr(state.inputFd, TCSANOW, &state.original);
   ::tcflush(state.inputFd, TCIFLUSH);
   // CAN ends an escape sequence that a cut frame left open, so the closing bytes act as such.
-  if (state.writing) writeBriefly(state.outputFd, "\x18", 1);
+  if (state.writing && !writeBriefly(state.outputFd, "\x18", 1)) return;
   writeBriefly(state.outputFd, state.closing, state.closingLength);
 }
 
