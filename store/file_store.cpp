@@ -426,7 +426,8 @@ void replaceFile(const std::string& path, std::string_view contents, const FileC
   auto [descriptor, error] = makeFreshFile(target, exists ? 0600 : 0666, freshName);
   if (!descriptor.isOpen()) {
     // The folder takes no new file, but the file itself may be written.
-    if (exists && (error == EACCES || error == EPERM)) return rewriteInPlace(target, contents, calls);
+    if (exists && (error == EACCES || error == EPERM))
+      return rewriteInPlace(target, contents, calls);
     failSave(error);
   }
   const int renameError = replaceThroughFreshFile(std::move(descriptor), freshName, target,

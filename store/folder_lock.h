@@ -11,9 +11,9 @@ namespace domuscan {
 class FolderLock {
  public:
   enum class State {
-    Held,          // this process holds the folder's lock
-    HeldByOther,   // another program holds it; holder() names it where the system tells
-    CannotLock,    // the file system takes no such lock (or the folder cannot be opened)
+    Held,         // this process holds the folder's lock
+    HeldByOther,  // another program holds it; holder() names it where the system tells
+    CannotLock,   // the file system takes no such lock (or the folder cannot be opened)
   };
 
   // Takes the lock of the folder without waiting.

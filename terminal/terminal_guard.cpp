@@ -20,14 +20,14 @@ namespace {
 
 // Every signal whose default action ends the process, but for KILL and STOP, which no handler
 // sees; the real-time signals from SIGRTMIN to SIGRTMAX end it too.
-constexpr int kEndSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,
-                               SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM,
-                               SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+constexpr int kEndSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
 #ifdef SIGSTKFLT
-                               SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 #ifdef SIGPWR
-                               SIGPWR,
+    SIGPWR,
 #endif
 };
 // A write past the file size limit then fails with EFBIG, reported like a full disk, instead
