@@ -9,6 +9,8 @@
 #include "app/arguments.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
+#include "store/file_store.h"
+#include "store/folder_lock.h"
 #include "terminal/terminal_guard.h"
 #include "terminal/terminal_keyboard.h"
 #include "terminal/terminal_traits.h"
@@ -18,6 +20,7 @@ namespace {
 int runOnTerminal() {
   using namespace domuscan;
   TerminalGuard guard(STDIN_FILENO, STDOUT_FILENO);
+  guard.setBeforeEnding(removeUnfinishedSave);
   TextConsole console;
   TerminalKeyboard keyboard(console, guard,
                             terminalTraits(std::getenv("TERM"), std::getenv("LC_ALL"),
@@ -36,6 +39,20 @@ int main(int argc, char** argv) {
 
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fputs("estate: needs an interactive terminal (standard input and output)\n", stderr);
+    return 1;
+  }
+  // One program at a time in a folder, for the whole run: a second one would lose the first
+  // one's listings at its save. Where the file system takes no lock, the program runs without.
+  const domuscan::FolderLock lock = domuscan::FolderLock::acquire(".");
+  if (lock.state() == domuscan::FolderLock::State::HeldByOther) {
+    if (lock.holder() > 0) {
+      std::fprintf(stderr,
+                   "estate: Permission denied: ESTATE in this folder is in use by process %d\n",
+                   static_cast<int>(lock.holder()));
+    } else {
+      std::fputs("estate: Permission denied: ESTATE in this folder is in use by another program\n",
+                 stderr);
+    }
     return 1;
   }
   try {

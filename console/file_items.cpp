@@ -1,7 +1,7 @@
 // The item readers of an input file: text items and number items, as the data file holds them.
 #include "console/file_items.h"
 
-#include <cstring>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -14,6 +14,14 @@ namespace domuscan {
 namespace {
 
 constexpr char kEndOfFile = 26;
+
+// The bytes that end a plain text item (comma, CR, end of file) or need more than a slice of
+// it (line feed, byte 0).
+constexpr auto kEndsPlainItem = [] {
+  std::array<bool, 256> ends{};
+  for (const unsigned char c : {',', '\r', '\n', '\0', '\x1a'}) ends[c] = true;
+  return ends;
+}();
 
 bool atEnd(const InputFile& file) {
   return file.position >= file.bytes.size() || file.bytes[file.position] == kEndOfFile;
@@ -71,19 +79,12 @@ std::string readTextItem(InputFile& file) {
     takeSeparator(file);
     return item;
   }
-  // The common item, with no line feed or byte 0 inside, is one slice of the file.
+  // The common item, with no line feed or byte 0 inside, is one slice of the file. One pass
+  // finds whichever ends or interrupts it first, so no item looks past its own end.
   const std::string_view rest = file.bytes.substr(file.position);
-  // Each search is a memchr over one item's bytes: the loading of a large file rests on it.
-  const auto before = [&rest](char c, std::size_t limit) {
-    const void* found = std::memchr(rest.data(), c, limit);
-    return found == nullptr
-               ? limit
-               : static_cast<std::size_t>(static_cast<const char*>(found) - rest.data());
-  };
-  std::size_t end = before(',', rest.size());
-  end = before('\r', end);
-  end = before(kEndOfFile, end);
-  if (before('\n', end) == end && before('\0', end) == end) {
+  std::size_t end = 0;
+  while (end < rest.size() && !kEndsPlainItem[static_cast<unsigned char>(rest[end])]) ++end;
+  if (end == rest.size() || (rest[end] != '\n' && rest[end] != '\0')) {
     std::string_view slice = rest.substr(0, end);
     const std::size_t first = slice.find_first_not_of(" \t");
     slice = first == std::string_view::npos ? std::string_view() : slice.substr(first);

@@ -1,15 +1,21 @@
 #include "store/file_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <utility>
 
 #include "console/fatal_stop.h"
+#include "store/folder_lock.h"
 
 namespace domuscan {
 
@@ -91,6 +97,30 @@ class Descriptor {
   int fd_ = -1;
 };
 
+// Every signal that could end the process is held back while one exists and acted on after;
+// the faults of the program itself (a bad address, a bad instruction) still end it at once.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+      sigdelset(&all, fault);
+    ::sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+// The fresh file of a save under way, for a signal handler to remove: a fixed buffer, since a
+// handler may not allocate.
+char unfinishedName[4096];
+volatile sig_atomic_t unfinished = 0;
+
 // A fresh file that is removed again unless it was renamed into place.
 class FreshFile {
  public:
@@ -101,10 +131,14 @@ class FreshFile {
   ~FreshFile() {
     if (descriptor_.isOpen()) descriptor_.close();
     if (!published_) ::unlink(name_.c_str());
+    unfinished = 0;
   }
   const std::string& name() const { return name_; }
   Descriptor& descriptor() { return descriptor_; }
-  void published() { published_ = true; }
+  void published() {
+    published_ = true;
+    unfinished = 0;
+  }
 
  private:
   std::string name_;
@@ -124,6 +158,17 @@ std::string baseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The kernel's rule for links in shared folders, applied whether or not the system enforces
+// it: in a folder that is sticky and writable by all, a link is followed only by its owner or
+// when the folder's owner made it. Another user's link there could make this save replace
+// any file the saver may write.
+bool mayFollow(const std::string& link, const struct stat& linkInfo) {
+  struct stat folder {};
+  if (::stat(folderOf(link).c_str(), &folder) != 0) failSave(errno);
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folder.st_uid;
+}
+
 // The file a name finally stands for through any chain of symbolic links; it may not exist yet
 // (a link that points nowhere names the file the save is to create).
 std::string followLinks(std::string path) {
@@ -134,6 +179,7 @@ std::string followLinks(std::string path) {
       failSave(errno);
     }
     if (!S_ISLNK(info.st_mode)) return path;
+    if (!mayFollow(path, info)) failSave(EACCES);
     std::string target(256, '\0');
     for (;;) {
       const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
@@ -150,6 +196,26 @@ std::string followLinks(std::string path) {
   failSave(ELOOP);
 }
 
+// Reads from the current position to the end; a size hint of the file saves growing the
+// string. Returns 0 or the error.
+int readAll(int fd, std::size_t sizeHint, std::string& contents) {
+  // One more byte than the hint sees the end in the same read.
+  contents.assign(sizeHint + 1, '\0');
+  std::size_t used = 0;
+  for (;;) {
+    if (used == contents.size()) contents.resize(contents.size() * 2);
+    const ssize_t got = ::read(fd, contents.data() + used, contents.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) break;
+    used += static_cast<std::size_t>(got);
+  }
+  contents.resize(used);
+  return 0;
+}
+
 // Writes every byte, resuming after interruptions and short writes. Returns 0 or the error.
 int writeAll(int fd, std::string_view contents, const FileCalls& calls) {
   while (!contents.empty()) {
@@ -164,11 +230,43 @@ int writeAll(int fd, std::string_view contents, const FileCalls& calls) {
   return 0;
 }
 
+// A file system that cannot flush a file to disk (EINVAL) leaves nothing more to do for it.
 int syncAll(int fd, const FileCalls& calls) {
   while (calls.fsync(fd) != 0) {
+    if (errno == EINVAL) return 0;
     if (errno != EINTR) return errno;
   }
   return 0;
+}
+
+bool isFreshFileName(std::string_view name, std::string_view stem) {
+  constexpr std::string_view kEnd = ".new";
+  constexpr std::size_t kSuffixDigits = 8;
+  if (name.size() != stem.size() + kSuffixDigits + kEnd.size()) return false;
+  if (name.substr(0, stem.size()) != stem || name.substr(name.size() - kEnd.size()) != kEnd)
+    return false;
+  const std::string_view digits = name.substr(stem.size(), kSuffixDigits);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// Fresh files of earlier saves that a kill cut short. Only while this process holds the
+// folder's lock can no other save be writing one of them.
+void removeStaleFreshFiles(const std::string& target) {
+  const std::string folder = folderOf(target);
+  if (!holdsFolderLock(folder)) return;
+  DIR* directory = ::opendir(folder.c_str());
+  if (directory == nullptr) return;
+  const std::string stem = "." + baseNameOf(target) + ".";
+  while (const dirent* entry = ::readdir(directory)) {
+    struct stat info {};
+    if (isFreshFileName(entry->d_name, stem) &&
+        ::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode)) {
+      (void)::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+  }
+  ::closedir(directory);
 }
 
 // A new file of a name nobody else holds, next to the file it is to replace. Returns the
@@ -181,20 +279,72 @@ std::pair<Descriptor, int> makeFreshFile(const std::string& target, mode_t mode,
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(randomSource()));
     name = stem + suffix + ".new";
+    // Made and made known to the signal handlers as one step.
+    const SignalsHeld held;
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd >= 0) return {Descriptor(fd), 0};
+    if (fd >= 0) {
+      if (name.size() < sizeof unfinishedName) {
+        std::memcpy(unfinishedName, name.c_str(), name.size() + 1);
+        unfinished = 1;
+      }
+      return {Descriptor(fd), 0};
+    }
     if (errno != EEXIST) return {Descriptor(), errno};
   }
   return {Descriptor(), EEXIST};
 }
 
-// The one case without the old-or-new guarantee: the folder takes no new file.
-void rewriteInPlace(Descriptor& file, std::string_view contents, const FileCalls& calls) {
-  if (::lseek(file.get(), 0, SEEK_SET) != 0) failSave(errno);
-  if (const int error = writeAll(file.get(), contents, calls)) failSave(error);
-  if (::ftruncate(file.get(), static_cast<off_t>(contents.size())) != 0) failSave(errno);
-  if (const int error = syncAll(file.get(), calls)) failSave(error);
-  if (const int error = file.close()) failSave(error);
+// Room on the disk for the new contents, taken before the first byte changes; the file's
+// size stays as it is. A file system that cannot reserve space is written without.
+int reserveSpace(int fd, std::size_t oldSize, std::size_t newSize) {
+  if (newSize <= oldSize) return 0;
+  const auto length = static_cast<off_t>(newSize);
+  if (::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0) return 0;
+  if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  const int error = ::posix_fallocate(fd, 0, length);
+  if (error == 0 || error == EOPNOTSUPP || error == EINVAL) return 0;
+  (void)::ftruncate(fd, static_cast<off_t>(oldSize));
+  return error;
+}
+
+int rewrite(int fd, std::string_view contents, const FileCalls& calls) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
+  if (const int error = writeAll(fd, contents, calls)) return error;
+  if (::ftruncate(fd, static_cast<off_t>(contents.size())) != 0) return errno;
+  return syncAll(fd, calls);
+}
+
+// Where no new file can take the old one's place: the old bytes are read first and written
+// back if the rewrite fails, and no signal ends the process in the middle of it. Only a kill
+// that cannot be caught, or the power failing, can still leave the file half rewritten.
+void rewriteInPlace(const std::string& target, std::string_view contents, const FileCalls& calls) {
+  Descriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+  if (!file.isOpen()) failSave(errno);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) failSave(errno);
+  std::string old;
+  if (const int error = readAll(file.get(), static_cast<std::size_t>(info.st_size), old))
+    failSave(error);
+
+  // A size limit or a full disk is found before anything changes.
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      contents.size() > limit.rlim_cur) {
+    failSave(EFBIG);
+  }
+  if (const int error = reserveSpace(file.get(), old.size(), contents.size())) failSave(error);
+
+  int error = 0;
+  {
+    const SignalsHeld held;
+    error = rewrite(file.get(), contents, calls);
+    if (error != 0) {
+      // The old bytes go back where they were: that space is the file's already.
+      (void)rewrite(file.get(), old, FileCalls::system());
+    }
+  }
+  if (error != 0) failSave(error);
+  if (const int closeError = file.close()) failSave(closeError);
 }
 
 // Makes the rename itself last; some file systems cannot sync a folder, which costs nothing here.
@@ -203,31 +353,54 @@ void syncFolder(const std::string& folder) {
   if (directory.isOpen()) (void)::fsync(directory.get());
 }
 
+// Writes the contents to a fresh file and renames it over the target. Returns 0 once done, or
+// the rename's error; every other failure stops the program.
+int replaceThroughFreshFile(Descriptor fd, const std::string& freshName, const std::string& target,
+                            const struct stat* old, std::string_view contents,
+                            const FileCalls& calls) {
+  FreshFile fresh(freshName, std::move(fd));
+  const int out = fresh.descriptor().get();
+  if (old != nullptr) {
+    // Owner first: a change of owner may clear the set-id bits that the mode then restores.
+    if (::fchown(out, old->st_uid, old->st_gid) != 0)
+      (void)::fchown(out, static_cast<uid_t>(-1), old->st_gid);
+    if (::fchmod(out, old->st_mode & 07777) != 0) failSave(errno);
+  }
+  if (const int writeError = writeAll(out, contents, calls)) failSave(writeError);
+  if (const int syncError = syncAll(out, calls)) failSave(syncError);
+  if (const int closeError = fresh.descriptor().close()) failSave(closeError);
+  if (calls.rename(fresh.name().c_str(), target.c_str()) != 0) return errno;
+  fresh.published();
+  syncFolder(folderOf(target));
+  return 0;
+}
+
 }  // namespace
+
+void removeUnfinishedSave() noexcept {
+  if (unfinished) {
+    ::unlink(unfinishedName);
+    unfinished = 0;
+  }
+}
 
 std::string readWholeFile(const std::string& path) {
   // Not blocking on open, so that a pipe under the name is refused instead of waited on.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!file.isOpen()) fail(errno);
+  if (!file.isOpen()) {
+    const int error = errno;
+    // A socket opens as a device that is not there; it is no data file either.
+    struct stat info {};
+    if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) fail(EINVAL);
+    fail(error);
+  }
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) fail(errno);
   if (S_ISDIR(info.st_mode)) fail(EISDIR);
   if (!S_ISREG(info.st_mode)) fail(EINVAL);
-  // Read straight into a string of the file's size (one more byte sees the end in the same
-  // read); a file that grows meanwhile is still read whole.
-  std::string contents(static_cast<std::size_t>(info.st_size) + 1, '\0');
-  std::size_t used = 0;
-  for (;;) {
-    if (used == contents.size()) contents.resize(contents.size() * 2);
-    const ssize_t got = ::read(file.get(), contents.data() + used, contents.size() - used);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    if (got == 0) break;
-    used += static_cast<std::size_t>(got);
-  }
-  contents.resize(used);
+  std::string contents;
+  if (const int error = readAll(file.get(), static_cast<std::size_t>(info.st_size), contents))
+    fail(error);
   return contents;
 }
 
@@ -241,38 +414,27 @@ void replaceFile(const std::string& path, std::string_view contents, const FileC
   }
 
   // An existing file must be writable by this user, as if it were to be overwritten.
-  Descriptor existing;
   if (exists) {
     if (S_ISDIR(old.st_mode)) failSave(EISDIR);
     if (!S_ISREG(old.st_mode)) failSave(EINVAL);
-    existing = Descriptor(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-    if (!existing.isOpen()) failSave(errno);
+    const Descriptor writable(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (!writable.isOpen()) failSave(errno);
   }
 
+  removeStaleFreshFiles(target);
   std::string freshName;
   auto [descriptor, error] = makeFreshFile(target, exists ? 0600 : 0666, freshName);
   if (!descriptor.isOpen()) {
-    if (exists && (error == EACCES || error == EPERM)) {
-      rewriteInPlace(existing, contents, calls);
-      return;
-    }
+    // The folder takes no new file, but the file itself may be written.
+    if (exists && (error == EACCES || error == EPERM))
+      return rewriteInPlace(target, contents, calls);
     failSave(error);
   }
-  FreshFile fresh(freshName, std::move(descriptor));
-  const int fd = fresh.descriptor().get();
-
-  if (exists) {
-    // Owner first: a change of owner may clear the set-id bits that the mode then restores.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    if (::fchmod(fd, old.st_mode & 07777) != 0) failSave(errno);
-  }
-  if (const int writeError = writeAll(fd, contents, calls)) failSave(writeError);
-  if (const int syncError = syncAll(fd, calls)) failSave(syncError);
-  if (const int closeError = fresh.descriptor().close()) failSave(closeError);
-  if (calls.rename(fresh.name().c_str(), target.c_str()) != 0) failSave(errno);
-  fresh.published();
-  syncFolder(folderOf(target));
+  const int renameError = replaceThroughFreshFile(std::move(descriptor), freshName, target,
+                                                  exists ? &old : nullptr, contents, calls);
+  // A sticky folder lets only the owner replace a file that others may still write.
+  if (renameError == EPERM && exists) return rewriteInPlace(target, contents, calls);
+  if (renameError != 0) failSave(renameError);
 }
 
 }  // namespace domuscan

@@ -28,13 +28,21 @@ struct FileCalls {
 std::string readWholeFile(const std::string& path);
 
 // Replaces the contents of the file at path by contents. A symbolic link is followed, so the
-// file it points to is replaced and the link stays. The new contents go to a fresh file in the
-// same folder, reach the disk, and are renamed over the old file, which keeps its permission
-// bits and, where the process may set them, its owner and group; a failure removes the fresh
-// file and leaves the old one whole. An existing file the user may not write is refused. When
-// the folder lets no new file be made but the file itself may be written, it is rewritten in
-// place instead. Every failure stops the program through fatalError.
+// file it points to is replaced and the link stays; in a folder that is sticky and writable by
+// all, only a link of this user or of the folder's owner is followed. The new contents go to a
+// fresh file in the same folder, reach the disk, and are renamed over the old file, which keeps
+// its permission bits and, where the process may set them, its owner and group; a failure
+// removes the fresh file and leaves the old one whole. An existing file the user may not write
+// is refused. Where the folder lets no new file be made, or lets no other user's file be
+// replaced, but the file itself may be written, it is rewritten in place: the new size is
+// reserved first, signals are held back meanwhile, and a failure writes the old bytes back.
+// While this process holds the folder's lock, fresh files that earlier saves left behind are
+// removed. Every failure stops the program through fatalError.
 void replaceFile(const std::string& path, std::string_view contents,
                  const FileCalls& calls = FileCalls::system());
+
+// Removes the fresh file of a save under way; safe to call from a signal handler that is about
+// to end the process.
+void removeUnfinishedSave() noexcept;
 
 }  // namespace domuscan

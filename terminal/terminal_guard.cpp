@@ -18,11 +18,23 @@ namespace domuscan {
 
 namespace {
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-// The ending signals, the crash signals, suspension, continuation and resize.
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,
-                                   SIGFPE,  SIGILL, SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr std::size_t kSignalCount = sizeof kHandledSignals / sizeof kHandledSignals[0];
+// Every signal whose default action ends the process, but for KILL and STOP, which no handler
+// sees; the real-time signals from SIGRTMIN to SIGRTMAX end it too.
+constexpr int kEndSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// A write past the file size limit then fails with EFBIG, reported like a full disk, instead
+// of ending the process.
+constexpr int kIgnoredSignals[] = {SIGXFSZ};
+// How long the closing bytes wait for a terminal that takes nothing, when a signal ends the run.
+constexpr int kClosingPatienceMs = 100;
 constexpr std::size_t kClosingCapacity = 1024;
 // Linux can map typed capitals to lower case (IUCLC); answers are compared case by case.
 #ifdef IUCLC
@@ -42,8 +54,11 @@ struct GuardState {
   std::size_t closingLength = 0;
   int wakeRead = -1;
   int wakeWrite = -1;
-  struct sigaction previous[kSignalCount] = {};
+  struct sigaction previous[NSIG] = {};
+  bool installed[NSIG] = {};
+  void (*beforeEnding)() noexcept = nullptr;
   volatile sig_atomic_t active = 0;
+  volatile sig_atomic_t writing = 0;  // a frame or the closing bytes are partly written
   volatile sig_atomic_t suspended = 0;
   volatile sig_atomic_t resized = 0;
 };
@@ -70,8 +85,44 @@ bool writeAll(int fd, const char* data, std::size_t length) noexcept {
 }
 
 void giveBack(int action) noexcept {
+  state.writing = 1;
   writeAll(state.outputFd, state.closing, state.closingLength);
+  state.writing = 0;
   ::tcsetattr(state.inputFd, action, &state.original);
+}
+
+// Async-signal-safe: as much as the terminal takes without blocking; a terminal that takes
+// nothing for a moment is given up on (false).
+bool writeBriefly(int fd, const char* data, std::size_t length) noexcept {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  while (length > 0) {
+    const ssize_t written = ::write(fd, data, length);
+    if (written > 0) {
+      data += written;
+      length -= static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    pollfd ready{fd, POLLOUT, 0};
+    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) ||
+        ::poll(&ready, 1, kClosingPatienceMs) <= 0) {
+      break;
+    }
+  }
+  // The descriptor is shared with the shell, which expects it blocking again.
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags);
+  return length == 0;
+}
+
+// For a signal that ends the run: the modes at once, without waiting for output to drain, then
+// the closing bytes without blocking, so that a stalled terminal cannot keep the process alive.
+void giveBackAtOnce() noexcept {
+  ::tcsetattr(state.inputFd, TCSANOW, &state.original);
+  ::tcflush(state.inputFd, TCIFLUSH);
+  // CAN ends an escape sequence that a cut frame left open, so the closing bytes act as such.
+  if (state.writing && !writeBriefly(state.outputFd, "\x18", 1)) return;
+  writeBriefly(state.outputFd, state.closing, state.closingLength);
 }
 
 void setDefault(int signal) noexcept {
@@ -85,8 +136,9 @@ void setDefault(int signal) noexcept {
 void onEndSignal(int signal) {
   if (state.active) {
     state.active = 0;
-    giveBack(TCSAFLUSH);
+    giveBackAtOnce();
   }
+  if (state.beforeEnding != nullptr) state.beforeEnding();
   setDefault(signal);
   ::raise(signal);  // held until this handler returns
 }
@@ -136,17 +188,38 @@ void onResize(int) {
 
 using Handler = void (*)(int);
 
-Handler handlerFor(int signal) {
-  if (signal == SIGTSTP) return onSuspend;
-  if (signal == SIGCONT) return onContinue;
-  if (signal == SIGWINCH) return onResize;
-  return onEndSignal;
+void install(int signal, Handler handler) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a resize must wake a blocked poll.
+  ::sigaction(signal, &action, &state.previous[signal]);
+  state.installed[signal] = true;
 }
 
+void installAll() {
+  for (int signal : kEndSignals) install(signal, onEndSignal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onEndSignal);
+  for (int signal : kIgnoredSignals) install(signal, SIG_IGN);
+  install(SIGTSTP, onSuspend);
+  install(SIGCONT, onContinue);
+  install(SIGWINCH, onResize);
+}
+
+void uninstallAll() {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (!state.installed[signal]) continue;
+    ::sigaction(signal, &state.previous[signal], nullptr);
+    state.installed[signal] = false;
+  }
+}
+
+// Held back while a frame is written: a stop in the middle would give the terminal back inside
+// an escape sequence. The ending signals are not held, so that they act even while the
+// terminal takes no output.
 sigset_t blockedWhileWriting() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : kEndSignals) sigaddset(&set, signal);
   sigaddset(&set, SIGTSTP);
   sigaddset(&set, SIGCONT);
   return set;
@@ -200,19 +273,11 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
   static const bool registered = std::atexit(restoreAtExit) == 0;
   (void)registered;
 
-  for (std::size_t i = 0; i < kSignalCount; ++i) {
-    struct sigaction action {};
-    action.sa_handler = handlerFor(kHandledSignals[i]);
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a resize must wake a blocked poll.
-    ::sigaction(kHandledSignals[i], &action, &state.previous[i]);
-  }
+  installAll();
 
   if (::tcsetattr(inputFd, TCSANOW, &raw) != 0) {
     const int error = errno;
-    for (std::size_t i = 0; i < kSignalCount; ++i) {
-      ::sigaction(kHandledSignals[i], &state.previous[i], nullptr);
-    }
+    uninstallAll();
     closeWakePipe();
     errno = error;
     fail("setting the terminal's modes");
@@ -228,20 +293,20 @@ void TerminalGuard::restore() noexcept {
   const sigset_t all = blockedWhileWriting();
   sigset_t previous;
   ::sigprocmask(SIG_BLOCK, &all, &previous);
-  const bool wasActive = state.active != 0;
-  if (wasActive) {
-    state.active = 0;
+  if (state.active) {
+    // Still active meanwhile: an ending signal while the terminal drains gives it back at once.
     giveBack(TCSAFLUSH);
-    for (std::size_t i = 0; i < kSignalCount; ++i) {
-      ::sigaction(kHandledSignals[i], &state.previous[i], nullptr);
-    }
+    state.active = 0;
+    uninstallAll();
     closeWakePipe();
   }
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void TerminalGuard::setClosingSequence(std::string_view bytes) {
-  const sigset_t all = blockedWhileWriting();
+  // No handler may see the sequence half copied; this never waits.
+  sigset_t all;
+  sigfillset(&all);
   sigset_t previous;
   ::sigprocmask(SIG_BLOCK, &all, &previous);
   state.closingLength = std::min(bytes.size(), kClosingCapacity);
@@ -253,7 +318,9 @@ void TerminalGuard::write(std::string_view bytes) {
   const sigset_t all = blockedWhileWriting();
   sigset_t previous;
   ::sigprocmask(SIG_BLOCK, &all, &previous);
+  state.writing = 1;
   const bool written = writeAll(outputFd_, bytes.data(), bytes.size());
+  state.writing = 0;
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
   if (!written) throw TerminalLost{};
 }
@@ -269,6 +336,8 @@ bool TerminalGuard::takeResize() {
   state.resized = 0;
   return true;
 }
+
+void TerminalGuard::setBeforeEnding(void (*action)() noexcept) { state.beforeEnding = action; }
 
 int TerminalGuard::wakeFd() const { return state.wakeRead; }
 

@@ -14,9 +14,10 @@ struct WindowSize {
 
 // Owns the terminal from construction to restore(): raw mode (every key arrives as a code:
 // no echo, no line editing, no signals from keys, no flow control, no Ctrl+V or Ctrl+O, no CR
-// to LF), handlers that give the terminal back before SIGTERM, SIGHUP, SIGINT, SIGQUIT and the
-// crash signals take their default course, and suspension by SIGTSTP with raw mode taken up
-// again on SIGCONT. Only one exists at a time: the signal handlers need its state.
+// to LF), handlers that give the terminal back before any signal whose default is to end the
+// process takes that course (at once, and without waiting on a terminal that takes no output),
+// SIGXFSZ ignored, and suspension by SIGTSTP with raw mode taken up again on SIGCONT. Only one
+// exists at a time: the signal handlers need its state.
 class TerminalGuard {
  public:
   // Throws std::system_error when the terminal's modes cannot be read or set.
@@ -32,9 +33,14 @@ class TerminalGuard {
   // The bytes restore() writes first; they change with the window's size.
   void setClosingSequence(std::string_view bytes);
 
-  // Writes every byte (one frame) with the ending signals held back meanwhile, so that the
-  // closing sequence never lands inside an escape sequence. Throws TerminalLost.
+  // Writes every byte (one frame), with a stop held back meanwhile. An ending signal still acts
+  // in the middle of it: the closing bytes then first end any escape sequence left open.
+  // Throws TerminalLost.
   void write(std::string_view bytes);
+
+  // Run by the handler of an ending signal after the terminal is given back, just before the
+  // process ends; it must be safe in a signal handler.
+  void setBeforeEnding(void (*action)() noexcept);
 
   WindowSize windowSize() const;
 

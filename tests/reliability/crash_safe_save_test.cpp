@@ -18,6 +18,7 @@
 
 #include "console/text_console.h"
 #include "store/data_file.h"
+#include "store/folder_lock.h"
 #include "store/property_table.h"
 #include "testkit/temporary_folder.h"
 
@@ -73,6 +74,9 @@ TEST_F(CrashSafeSave, KilledSavesLeaveTheOldOrTheNewFile) {
                               5 +
                           1;
 
+  // Held as the program holds it; the saving children inherit it.
+  const FolderLock lock = FolderLock::acquire(".");
+  ASSERT_EQ(lock.state(), FolderLock::State::Held);
   std::mt19937 random(12345);
   int oldSeen = 0;
   int newSeen = 0;
@@ -117,14 +121,16 @@ TEST_F(CrashSafeSave, KilledSavesLeaveTheOldOrTheNewFile) {
       if (name == kDataFileName) continue;
       ASSERT_EQ(name.rfind(".ESTATE.", 0), 0u) << name;
       ++freshLeft;
-      fs::remove(entry.path());
     }
-    // The next round starts from the old file, so that both outcomes stay possible.
-    if (contents != oldText) writeTable(oldTable);
+    // The next round starts from the old file, so that both outcomes stay possible. That save
+    // holds the folder's lock, so it removes what the kill left.
+    writeTable(oldTable);
+    ASSERT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
+        << "kill " << kill << ": a fresh file outlived the next save";
   }
   std::printf(
       "crash-safe save: %d kills (one save takes %lld us): old file %d, new file %d, "
-      "unfinished fresh files left by the kill %d\n",
+      "unfinished fresh files left by the kill %d (each removed by the next save)\n",
       kills, static_cast<long long>(saveMicros), oldSeen, newSeen, freshLeft);
   EXPECT_EQ(oldSeen + newSeen, kills);
 }

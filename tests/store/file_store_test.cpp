@@ -6,8 +6,10 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 
 #include "console/text_console.h"
 #include "store/data_file.h"
+#include "store/folder_lock.h"
 #include "testkit/end_marker.h"
 #include "testkit/temporary_folder.h"
 
@@ -70,32 +73,45 @@ struct stat statOf(const fs::path& path) {
 
 constexpr uid_t kNobody = 65534;
 
-// Runs the action as an ordinary user when the tests run as root, so that permission bits
-// count; returns the fatal stop's message, or "" when the action ended normally.
-std::string asOrdinaryUser(const std::function<void()>& action) {
-  if (::geteuid() != 0) return fatalMessage(action);
+// How an action run in a child process ended: the fatal stop's message ("" when it ended
+// normally) and the child's wait status (a signal that ended it shows here).
+struct ChildEnd {
+  std::string message;
+  int status = 0;
+};
+
+// Runs the action in a child process, as an ordinary user when asked and the tests run as root,
+// so that permission bits count.
+ChildEnd inChild(const std::function<void()>& action, bool ordinaryUser) {
   int channel[2];
-  if (::pipe(channel) != 0) return "(no pipe)";
+  if (::pipe(channel) != 0) return {"(no pipe)", -1};
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
     std::string message = "(could not become an ordinary user)";
-    if (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0) {
+    if (!ordinaryUser || ::geteuid() != 0 ||
+        (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0)) {
       message = fatalMessage(action);
     }
     if (::write(channel[1], message.data(), message.size()) < 0) ::_exit(2);
     ::_exit(0);
   }
   ::close(channel[1]);
-  std::string message;
+  ChildEnd end;
   char buffer[256];
   for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-    message.append(buffer, static_cast<std::size_t>(got));
+    end.message.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return message;
+  ::waitpid(child, &end.status, 0);
+  return end;
+}
+
+// Runs the action as an ordinary user when the tests run as root; returns the fatal stop's
+// message, or "" when the action ended normally.
+std::string asOrdinaryUser(const std::function<void()>& action) {
+  if (::geteuid() != 0) return fatalMessage(action);
+  return inChild(action, true).message;
 }
 
 // A fresh folder that is the current folder while the test runs.
@@ -291,6 +307,218 @@ TEST_F(FileStore, InterruptedAndShortWritesStillWriteEverything) {
   EXPECT_EQ(contentsOf("ESTATE"), kOld);
 }
 
+// Faults put into the calls of a save.
+std::function<void(FileCalls&)> writesFailAfter(std::size_t bytes, int error) {
+  return [bytes, error](FileCalls& calls) {
+    calls.write = [bytes, error, written = std::size_t{0}](int fd, const void* data,
+                                                           std::size_t size) mutable -> ssize_t {
+      if (written >= bytes) {
+        errno = error;
+        return -1;
+      }
+      const std::size_t part = std::min(size, bytes - written);
+      written += part;
+      return ::write(fd, data, part);
+    };
+  };
+}
+
+std::function<void(FileCalls&)> flushFails(int error) {
+  return [error](FileCalls& calls) {
+    calls.fsync = [error](int) {
+      errno = error;
+      return -1;
+    };
+  };
+}
+
+// Longer than the old file, so that a torn rewrite would show.
+const std::string kLonger = kNew + std::string(400, 'N');
+
+// A folder that takes no new file, with an ESTATE that anyone may write: saves rewrite it in
+// place.
+class ClosedFolder : public FileStore {
+ protected:
+  void SetUp() override {
+    FileStore::SetUp();
+    putOld();
+    openFolder(fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  }
+  void putOld() {
+    putFile("ESTATE", kOld);
+    ASSERT_EQ(::chmod("ESTATE", 0666), 0);
+  }
+};
+
+// A fault part-way through the rewrite: the old bytes are written back, so the report stands
+// over the old file, byte for byte.
+TEST_F(ClosedFolder, FailingRewriteLeavesTheOldBytes) {
+  struct Case {
+    const char* name;
+    std::function<void(FileCalls&)> fault;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"disk fills after a few bytes", writesFailAfter(20, ENOSPC), "Disk full"},
+      {"write error at once", writesFailAfter(0, EIO), "Device I/O error"},
+      {"write error past the old size", writesFailAfter(kOld.size() + 10, EIO), "Device I/O error"},
+      {"flush to disk fails", flushFails(EIO), "Device I/O error"},
+  };
+  const ino_t inode = statOf("ESTATE").st_ino;
+  for (const Case& c : cases) {
+    putOld();
+    FileCalls calls = FileCalls::system();
+    c.fault(calls);
+    EXPECT_EQ(asOrdinaryUser([&] { replaceFile("ESTATE", kLonger, calls); }), c.message) << c.name;
+    EXPECT_EQ(contentsOf("ESTATE"), kOld) << c.name;
+    EXPECT_EQ(statOf("ESTATE").st_ino, inode) << c.name;
+    EXPECT_EQ(namesIn("."), std::set<std::string>{"ESTATE"}) << c.name;
+  }
+}
+
+// An ending signal in the middle of the rewrite waits until the whole new file is there.
+TEST_F(ClosedFolder, SignalDuringTheRewriteActsAfterIt) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    putOld();
+    const ChildEnd end = inChild(
+        [signal] {
+          FileCalls calls = FileCalls::system();
+          calls.write = [signal](int fd, const void* bytes, std::size_t size) -> ssize_t {
+            ::kill(::getpid(), signal);
+            return ::write(fd, bytes, std::min<std::size_t>(size, 16));
+          };
+          replaceFile("ESTATE", kLonger, calls);
+        },
+        true);
+    EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == signal)
+        << "signal " << signal << ", wait status " << end.status;
+    EXPECT_EQ(contentsOf("ESTATE"), kLonger) << "signal " << signal;
+  }
+}
+
+// Over the file size limit, the rewrite is refused before it starts (without the limit's
+// signal, which would end the process part-way).
+TEST_F(ClosedFolder, FileSizeLimitIsFoundBeforeTheRewrite) {
+  const ChildEnd end = inChild(
+      [] {
+        const rlimit noCore{0, 0};
+        const rlimit limit{kOld.size() + 100, kOld.size() + 100};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        replaceFile("ESTATE", kLonger);
+      },
+      true);
+  EXPECT_TRUE(WIFEXITED(end.status)) << "wait status " << end.status;
+  EXPECT_EQ(end.message, "Disk full");
+  EXPECT_EQ(contentsOf("ESTATE"), kOld);
+}
+
+// A file system that cannot flush a file to disk says EINVAL: the save goes on without.
+TEST_F(FileStore, FlushTheFileSystemCannotDoIsPassedOver) {
+  FileCalls calls = FileCalls::system();
+  flushFails(EINVAL)(calls);
+  putFile("ESTATE", kOld);
+  EXPECT_EQ(fatalMessage([&] { replaceFile("ESTATE", kNew, calls); }), "");
+  EXPECT_EQ(contentsOf("ESTATE"), kNew);
+  EXPECT_EQ(namesIn("."), std::set<std::string>{"ESTATE"});
+}
+
+// In a sticky folder open to all, another user's ESTATE that anyone may write cannot be
+// replaced by a rename; it is rewritten in place instead of losing the run's changes.
+TEST_F(FileStore, ForeignWritableFileInAStickyFolderIsSaved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's file needs root to set up";
+  putFile("ESTATE", kOld);
+  ASSERT_EQ(::chmod("ESTATE", 0666), 0);
+  openFolder(fs::perms::all | fs::perms::sticky_bit);
+  const ino_t inode = statOf("ESTATE").st_ino;
+  EXPECT_EQ(asOrdinaryUser([] { replaceFile("ESTATE", kLonger); }), "");
+  EXPECT_EQ(contentsOf("ESTATE"), kLonger);
+  EXPECT_EQ(statOf("ESTATE").st_ino, inode);
+  EXPECT_EQ(namesIn("."), std::set<std::string>{"ESTATE"});
+}
+
+// A link is followed as the kernel's rule for shared folders would: in a sticky folder open to
+// all, only the link's owner or a link of the folder's owner is followed; otherwise nothing is
+// touched, and a link that points nowhere makes no file.
+TEST_F(FileStore, LinksInStickyFoldersAreFollowedOnlyAsTheKernelWould) {
+  if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to set up";
+  openFolder(fs::perms::all);
+  struct Case {
+    const char* what;
+    bool sticky;
+    uid_t linkOwner;
+    bool savedByNobody;
+    bool dangling;
+    bool followed;
+  };
+  const std::vector<Case> cases = {
+      {"another user's link, saved by root", true, kNobody, false, false, false},
+      {"another user's link pointing nowhere, saved by root", true, kNobody, false, true, false},
+      {"the saver's own link", true, kNobody, true, false, true},
+      {"a link of the folder's owner", true, 0, true, false, true},
+      {"another user's link in a folder that is not sticky", false, kNobody, false, false, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path shared = "shared" + std::to_string(n);
+    const fs::path targets = folder_.path() / ("targets" + std::to_string(n++));
+    fs::create_directory(shared);
+    fs::create_directory(targets);
+    fs::permissions(shared, fs::perms::all | (c.sticky ? fs::perms::sticky_bit : fs::perms::none));
+    fs::permissions(targets, fs::perms::all);
+    if (!c.dangling) {
+      putFile(targets / "victim", kOld);
+      ASSERT_EQ(::chmod((targets / "victim").c_str(), 0666), 0);
+    }
+    const fs::path link = shared / "ESTATE";
+    fs::create_symlink(targets / "victim", link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+    const auto save = [&] { replaceFile(link.string(), kNew); };
+    const std::string message = c.savedByNobody ? asOrdinaryUser(save) : fatalMessage(save);
+    EXPECT_TRUE(fs::is_symlink(link));
+    if (c.followed) {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(contentsOf(targets / "victim"), kNew);
+    } else {
+      EXPECT_EQ(message, "Path/File access error");
+      EXPECT_EQ(namesIn(targets),
+                c.dangling ? std::set<std::string>{} : std::set<std::string>{"victim"});
+      if (!c.dangling) {
+        EXPECT_EQ(contentsOf(targets / "victim"), kOld);
+      }
+    }
+    EXPECT_EQ(namesIn(shared), std::set<std::string>{"ESTATE"});
+  }
+}
+
+// Fresh files that killed saves left behind are removed by a save that holds the folder's
+// lock (no other save can be under way then), and only those.
+TEST_F(FileStore, StaleFreshFilesGoWhileTheFolderLockIsHeld) {
+  const std::set<std::string> stale = {".ESTATE.0badf00d.new", ".ESTATE.12345678.new"};
+  const std::set<std::string> kept = {".ESTATE.notes", ".ESTATE.0BADF00D.new",
+                                      ".ESTATE.0badf00d.new.old", "ESTATE.12345678.new",
+                                      ".ESTATE.1234567.new"};
+  for (const auto& name : stale) putFile(name, kOld);
+  for (const auto& name : kept) putFile(name, kOld);
+  fs::create_directory(".ESTATE.abcdef01.new");
+  std::set<std::string> all = stale;
+  all.insert(kept.begin(), kept.end());
+  all.insert({".ESTATE.abcdef01.new", "ESTATE"});
+
+  replaceFile("ESTATE", kNew);  // without the lock nothing tells they are stale
+  EXPECT_EQ(namesIn("."), all);
+
+  const FolderLock lock = FolderLock::acquire(".");
+  ASSERT_EQ(lock.state(), FolderLock::State::Held);
+  replaceFile("ESTATE", kNew);
+  std::set<std::string> left = kept;
+  left.insert({".ESTATE.abcdef01.new", "ESTATE"});
+  EXPECT_EQ(namesIn("."), left);
+}
+
 // A tiny tmpfs of this test's own, mounted in a mount namespace of this process alone.
 class TinyDisk : public FileStore {
  protected:
@@ -349,6 +577,18 @@ TEST_F(TinyDisk, ReadOnlyFileSystem) {
   EXPECT_EQ(contentsOf("ESTATE"), kOld);
   readTable(table);
   EXPECT_EQ(table.count(), 1);
+}
+
+// The in-place rewrite finds the full disk before it changes a byte.
+TEST_F(TinyDisk, FullDiskFoundBeforeARewriteInPlace) {
+  putFile("ESTATE", kOld);
+  ASSERT_EQ(::chmod("ESTATE", 0666), 0);
+  openFolder(fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+  ASSERT_EQ(::chmod(disk_.c_str(), 0555), 0);
+  const std::string big(40000, 'B');
+  EXPECT_EQ(asOrdinaryUser([&] { replaceFile("ESTATE", big); }), "Disk full");
+  EXPECT_EQ(contentsOf("ESTATE"), kOld);
+  EXPECT_EQ(namesIn("."), std::set<std::string>{"ESTATE"});
 }
 
 }  // namespace

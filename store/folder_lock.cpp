@@ -1,0 +1,116 @@
+#include "store/folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace domuscan {
+
+namespace {
+
+struct FolderId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FolderId&) const = default;
+};
+
+// The folders whose locks this process holds; forked children hold them too.
+std::vector<FolderId>& heldFolders() {
+  static std::vector<FolderId> held;
+  return held;
+}
+
+// The kernel lists every flock lock with the process that took it, the folder's device and
+// inode: "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF".
+pid_t lockHolder(FolderId folder) {
+  std::ifstream locks("/proc/locks");
+  for (std::string line; std::getline(locks, line);) {
+    std::istringstream fields(line);
+    std::string number, kind, mode, access, where;
+    long pid = 0;
+    if (!(fields >> number >> kind) || kind != "FLOCK") continue;  // waiters show "->" here
+    if (!(fields >> mode >> access >> pid >> where)) continue;
+    unsigned major = 0, minor = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(where.c_str(), "%x:%x:%lu", &major, &minor, &inode) != 3) continue;
+    if (makedev(major, minor) == folder.device && inode == folder.inode && pid > 0)
+      return static_cast<pid_t>(pid);
+  }
+  return 0;
+}
+
+}  // namespace
+
+FolderLock FolderLock::acquire(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    if (fd >= 0) ::close(fd);
+    return FolderLock(State::CannotLock, -1, 0, 0, 0);
+  }
+  const FolderId id{info.st_dev, info.st_ino};
+  // The holder may end between a refusal and the look-up of its id: then try again.
+  for (int attempt = 0;; ++attempt) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      heldFolders().push_back(id);
+      return FolderLock(State::Held, fd, 0, id.device, id.inode);
+    }
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) break;
+    const pid_t holder = lockHolder(id);
+    if (holder != 0 || attempt == 2) {
+      ::close(fd);
+      return FolderLock(State::HeldByOther, -1, holder, id.device, id.inode);
+    }
+  }
+  ::close(fd);
+  return FolderLock(State::CannotLock, -1, 0, id.device, id.inode);
+}
+
+FolderLock::FolderLock(FolderLock&& other) noexcept
+    : state_(other.state_),
+      fd_(std::exchange(other.fd_, -1)),
+      holder_(other.holder_),
+      device_(other.device_),
+      inode_(other.inode_) {}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    state_ = other.state_;
+    fd_ = std::exchange(other.fd_, -1);
+    holder_ = other.holder_;
+    device_ = other.device_;
+    inode_ = other.inode_;
+  }
+  return *this;
+}
+
+FolderLock::~FolderLock() { release(); }
+
+void FolderLock::release() noexcept {
+  if (fd_ < 0) return;
+  auto& held = heldFolders();
+  const auto found = std::find(held.begin(), held.end(), FolderId{device_, inode_});
+  if (found != held.end()) held.erase(found);
+  ::close(std::exchange(fd_, -1));
+}
+
+bool holdsFolderLock(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return false;
+  const auto& held = heldFolders();
+  return std::find(held.begin(), held.end(), FolderId{info.st_dev, info.st_ino}) != held.end();
+}
+
+}  // namespace domuscan

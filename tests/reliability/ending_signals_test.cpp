@@ -1,0 +1,169 @@
+// The real program ended by signals on a pseudo-terminal: every signal whose default is to end
+// the process gives the terminal back exactly as it was and then ends it as that signal does,
+// also while the terminal takes no output at all and in the middle of a save; a file size limit
+// is a full disk, not an end.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testkit/end_marker.h"
+#include "testkit/temporary_folder.h"
+#include "tests/support/pty_program.h"
+#include "tests/support/tmux_run.h"
+
+namespace domuscan::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The title screens, a load, and an added listing saved.
+const std::string kLoadAddAndSave =
+    "1\rESTATE\r2\rSMITH\rVA\r12 OAK ST\rWESTBROOK\rME\r04092\r207\r555-0148\rH\r3/2\r200000\r"
+    "NICE\r25\rLHS\rWELL\rN\rESTATE\r";
+// The closing bytes give autowrap back: what a broken terminal lacks first.
+const std::string kAutowrapOn = "\x1b[?7h";
+
+std::string fileOf(int listings) {
+  std::string contents;
+  for (int i = 1; i <= listings; ++i) {
+    contents +=
+        "OWNER" + std::to_string(i) +
+        ",VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE VIEW,LHS, 200000  25 \r\n";
+  }
+  return contents + kEndMarker;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+bool hasFreshFile(const fs::path& folder) {
+  for (const std::string& name : namesIn(folder)) {
+    if (name.rfind(".ESTATE.", 0) == 0) return true;
+  }
+  return false;
+}
+
+std::string describe(int status) {
+  if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  return "wait status " + std::to_string(status);
+}
+
+bool endedBy(const std::optional<int>& status, int signal) {
+  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
+}
+
+bool straceWorks() { return std::system("strace -D -o /dev/null true >/dev/null 2>&1") == 0; }
+
+TEST(EndingSignals, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) {
+  std::vector<int> signals = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+                              SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+  TemporaryFolder folder;
+  for (const int signal : signals) {
+    SCOPED_TRACE("signal " + std::to_string(signal) + " (" + strsignal(signal) + ")");
+    PtyProgram run(folder.path());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.toMenu()) << run.output;
+    const std::size_t before = run.output.size();
+    ASSERT_EQ(::kill(run.pid(), signal), 0);
+    const std::optional<int> status = run.waitEnd();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(endedBy(status, signal)) << describe(*status);
+    EXPECT_TRUE(sameModes(run.modes(), run.modesAtStart()));
+    EXPECT_NE(run.output.find(kAutowrapOn, before), std::string::npos);
+  }
+}
+
+// A write past the file size limit fails like a write to a full disk: the report, the terminal
+// given back, and no fresh file left behind.
+TEST(EndingSignals, FileSizeLimitEndsInTheDiskFullReport) {
+  TemporaryFolder folder;
+  const std::string old = fileOf(20);
+  folder.writeFile("ESTATE", old);
+  const rlim_t limit = old.size() + 20;  // the added listing does not fit
+  PtyProgram run(folder.path(), {DOMUSCAN_ESTATE_BINARY}, [limit] {
+    const rlimit fileSize{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &fileSize);
+  });
+  ASSERT_TRUE(run.toMenu()) << run.output;
+  run.type(kLoadAddAndSave);
+  ASSERT_TRUE(run.readUntil("Disk full in module ESTATE")) << run.output;
+  ASSERT_TRUE(run.readUntil("Hit any key to return to system")) << run.output;
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // keys in the pause are dropped
+  run.type("X");
+  const std::optional<int> status = run.waitEnd();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describe(*status);
+  EXPECT_TRUE(sameModes(run.modes(), run.modesAtStart()));
+  EXPECT_EQ(folder.readFile("ESTATE"), old);
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"ESTATE"});
+}
+
+// Stopped output (a frozen emulator, a stalled link): an ending signal still ends the program
+// within a second, with the modes given back, whether it comes while the program waits for a
+// key or while it writes a frame.
+TEST(EndingSignals, EndWithinASecondWhileTheTerminalTakesNoOutput) {
+  TemporaryFolder folder;
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    for (const bool midFrame : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + (midFrame ? ", mid-frame" : ", waiting"));
+      PtyProgram run(folder.path());
+      ASSERT_TRUE(run.toMenu()) << run.output;
+      ASSERT_EQ(::tcflow(run.slave(), TCOOFF), 0);
+      if (midFrame) {
+        run.type("1234");  // the echo's frame cannot be written
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      const auto start = std::chrono::steady_clock::now();
+      ASSERT_EQ(::kill(run.pid(), signal), 0);
+      const std::optional<int> status = run.waitEnd(3000, false);
+      const auto took = std::chrono::steady_clock::now() - start;
+      ::tcflow(run.slave(), TCOON);
+      ASSERT_TRUE(status) << "still running after 3 s";
+      EXPECT_LT(took, std::chrono::seconds(1));
+      EXPECT_TRUE(endedBy(status, signal)) << describe(*status);
+      EXPECT_TRUE(sameModes(run.modes(), run.modesAtStart()));
+    }
+  }
+}
+
+// A signal while the save's fresh file is being flushed to disk (held there for a second by
+// the tracer): the fresh file goes with the program, the old ESTATE stays.
+TEST(EndingSignals, SignalMidSaveLeavesNoFreshFile) {
+  if (!straceWorks()) GTEST_SKIP() << "strace is not installed or cannot trace here";
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    TemporaryFolder folder;
+    const std::string old = fileOf(20);
+    folder.writeFile("ESTATE", old);
+    PtyProgram run(folder.path(),
+                   {"strace", "-D", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                    "inject=fsync:delay_enter=1000000:when=1", DOMUSCAN_ESTATE_BINARY});
+    ASSERT_TRUE(run.toMenu()) << run.output;
+    run.type(kLoadAddAndSave);
+    ASSERT_TRUE(waitUntil([&] { return hasFreshFile(folder.path()); })) << "no save under way";
+    ASSERT_EQ(::kill(run.pid(), signal), 0);
+    const std::optional<int> status = run.waitEnd();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(endedBy(status, signal)) << describe(*status);
+    EXPECT_TRUE(sameModes(run.modes(), run.modesAtStart()));
+    EXPECT_EQ(folder.readFile("ESTATE"), old);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"ESTATE"});
+  }
+}
+
+}  // namespace
+}  // namespace domuscan::testing
