@@ -263,8 +263,11 @@ void replaceFile(const std::string& path, std::string_view contents, const FileC
 
   if (exists) {
     // Owner first: a change of owner may clear the set-id bits that the mode then restores.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-      (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // The group alone where the owner cannot be given; failing that, the file stays the saver's.
+      const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+      static_cast<void>(groupOnly);
+    }
     if (::fchmod(fd, old.st_mode & 07777) != 0) failSave(errno);
   }
   if (const int writeError = writeAll(fd, contents, calls)) failSave(writeError);
