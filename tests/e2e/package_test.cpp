@@ -220,7 +220,7 @@ TEST_F(Package, HoldsTheProgramItsManualPageCopyrightAndChangelog) {
 
 TEST_F(Package, EveryFileCarriesTheSourceDateOfTheBuild) {
   const std::string epoch = sourceDateEpoch();
-  if (epoch.empty()) GTEST_SKIP() << "not a git checkout and no SOURCE_DATE_EPOCH";
+  if (epoch.empty()) GTEST_SKIP() << "no SOURCE_DATE_EPOCH, and git gives no last commit here";
   const CommandResult times =
       runCommand("dpkg-deb --fsys-tarfile " + quoted(deb) +
                  " | tar -t --full-time --utc -v | awk '{print $4 \" \" $5}'"
