@@ -190,7 +190,8 @@ TEST_F(Package, HoldsTheProgramItsManualPageCopyrightAndChangelog) {
   const std::string title = page.substr(0, page.find('\n'));
   EXPECT_EQ(title.rfind(".TH ESTATE 1 \"", 0), 0u) << title;
   EXPECT_NE(title.find("\"DOMUSCAN " + kVersion + "\""), std::string::npos) << title;
-  EXPECT_EQ(page.find('@'), page.find("@example.com")) << "a placeholder left unfilled";
+  for (const char* placeholder : {"@PROJECT_", "@DOMUSCAN_"})
+    EXPECT_EQ(page.find(placeholder), std::string::npos) << "a placeholder left unfilled";
   if (haveProgram("groff")) {
     const fs::path manual = scratch / "estate.1";
     std::ofstream(manual) << page;
