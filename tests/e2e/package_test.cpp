@@ -239,7 +239,9 @@ TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
   if (!haveProgram("lintian")) GTEST_SKIP() << "lintian is not installed";
   // Informational tags are allowed: the one there is, spelling-error-in-binary, is for
   // "PROPERY", a word of the program's own screen text that is kept as it stands.
-  const CommandResult report = runCommand("lintian --no-cfg " + quoted(deb) + " 2>&1");
+  const CommandResult report =
+      runCommand("lintian --no-cfg --fail-on error,warning " + quoted(deb) + " 2>&1");
+  EXPECT_EQ(report.status, 0) << report.output;
   std::istringstream lines(report.output);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_TRUE(line.rfind("E:", 0) != 0 && line.rfind("W:", 0) != 0) << line;
