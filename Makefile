@@ -1,6 +1,9 @@
-# Thin wrapper over CMake. `make run` builds and starts the program in demo/;
-# `make test` builds everything and runs every test, plain and under the sanitizers.
+# Thin wrapper over CMake. `make run` builds and starts the program in demo/ (needs only g++ and
+# CMake); `make test` puts the test tools in place (tools/setup.sh), builds everything and runs
+# every test, plain and under the sanitizers.
 JOBS ?= $(shell nproc)
+# `make test SETUP=true` skips the set-up step.
+SETUP ?= tools/setup.sh
 
 .PHONY: run build test clean
 
@@ -14,9 +17,10 @@ run: build
 	cd demo && ../build/release/estate
 
 test:
-	cmake --preset release >/dev/null
+	$(SETUP)
+	cmake --preset release -DDOMUSCAN_TESTS=ON >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	cmake --preset sanitize >/dev/null
+	cmake --preset sanitize -DDOMUSCAN_TESTS=ON >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset release -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)

@@ -3,9 +3,10 @@
 
 namespace domuscan {
 
-// The command line: the program takes no options, but answers --help and --version on standard
-// output (status 0) and any other argument with a one-line usage message on standard error
-// (status 2). Returns the status to end with, or nothing when the program should start.
+// The command line. The program takes no operands; it answers -h/--help and -V/--version on
+// standard output (status 0, or 1 when that output cannot be written), and refuses any other
+// argument with two lines on standard error (status 2). "--" ends the options. Returns the
+// status to end with, or nothing when the program should start.
 std::optional<int> handleArguments(int argc, char** argv);
 
 }  // namespace domuscan

@@ -6,7 +6,10 @@
 //   process_bench run RUNS CMD [ARGS...] [-- CMD [ARGS...]]...
 //       from the fork to the end, output to /dev/null.
 // The commands take turns, run after run, so that a change in the machine's load falls on all
-// of them alike. Prints for each command: median_us=N min_us=N max_rss_kib=N
+// of them alike, each round in a new order (shuffled from a fixed seed, so every run of the
+// benchmark uses the same orders): a process starts faster or slower after some others, and no
+// command may always have the same place in the round or the same one before it. Prints for
+// each command: median_us=N min_us=N max_rss_kib=N
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -20,6 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -133,8 +138,12 @@ int main(int argc, char** argv) {
   }
   std::vector<std::vector<double>> times(commands.size());
   std::vector<long> maxRss(commands.size(), 0);
+  std::vector<std::size_t> order(commands.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::mt19937 shuffler(20240611);
   for (int run = 0; run < runs; ++run) {
-    for (std::size_t c = 0; c < commands.size(); ++c) {
+    std::shuffle(order.begin(), order.end(), shuffler);
+    for (const std::size_t c : order) {
       const Sample sample = pty ? underPty(commands[c]) : toTheEnd(commands[c]);
       times[c].push_back(sample.microseconds);
       maxRss[c] = std::max(maxRss[c], sample.maxRssKib);

@@ -303,7 +303,10 @@ int reserveSpace(int fd, std::size_t oldSize, std::size_t newSize) {
   if (errno != EOPNOTSUPP && errno != ENOSYS) return errno;
   const int error = ::posix_fallocate(fd, 0, length);
   if (error == 0 || error == EOPNOTSUPP || error == EINVAL) return 0;
-  (void)::ftruncate(fd, static_cast<off_t>(oldSize));
+  // posix_fallocate may have grown the file before it failed: back to the old size, as well as
+  // can be (the error reported is the reservation's).
+  const int shrunk = ::ftruncate(fd, static_cast<off_t>(oldSize));
+  static_cast<void>(shrunk);
   return error;
 }
 
@@ -362,8 +365,10 @@ int replaceThroughFreshFile(Descriptor fd, const std::string& freshName, const s
   const int out = fresh.descriptor().get();
   if (old != nullptr) {
     // Owner first: a change of owner may clear the set-id bits that the mode then restores.
-    if (::fchown(out, old->st_uid, old->st_gid) != 0)
-      (void)::fchown(out, static_cast<uid_t>(-1), old->st_gid);
+    if (::fchown(out, old->st_uid, old->st_gid) != 0) {
+      const int groupOnly = ::fchown(out, static_cast<uid_t>(-1), old->st_gid);
+      static_cast<void>(groupOnly);
+    }
     if (::fchmod(out, old->st_mode & 07777) != 0) failSave(errno);
   }
   if (const int writeError = writeAll(out, contents, calls)) failSave(writeError);

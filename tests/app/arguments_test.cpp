@@ -1,8 +1,12 @@
-// The command line: --help and --version answer and end, anything else is a usage error.
+// The command line: help and version answer and end, "--" ends the options, anything else is
+// refused on standard error with status 2.
 #include "app/arguments.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,50 +36,99 @@ Outcome handle(std::vector<std::string> words) {
   return outcome;
 }
 
-TEST(Arguments, NoneStartsTheProgramSilently) {
-  const Outcome outcome = handle({"estate"});
-  EXPECT_FALSE(outcome.status.has_value());
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "");
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + ("[" + word + "]");
+  return text;
 }
 
-TEST(Arguments, VersionPrintsOneLineWithTheConfiguredVersion) {
-  const Outcome outcome = handle({"estate", "--version"});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, std::string("estate (DOMUSCAN) ") + settings::version + "\n");
-  EXPECT_EQ(outcome.err, "");
+const std::string kVersionLine = std::string("estate (DOMUSCAN) ") + settings::version + "\n";
+const std::string kHelpStart = "Usage: estate [-h | --help | -V | --version]\n";
+
+std::string refusal(const std::string& argument) {
+  return "estate: unknown argument '" + argument + "'\nTry 'estate --help'.\n";
 }
 
-TEST(Arguments, HelpNamesBothOptionsAndTheDataFile) {
-  const Outcome outcome = handle({"estate", "--help"});
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out.rfind("Usage: estate [--help | --version]\n", 0), 0u) << outcome.out;
-  EXPECT_NE(outcome.out.find("ESTATE"), std::string::npos);
-  EXPECT_NE(outcome.out.find("80 columns and 25 rows"), std::string::npos);
-  EXPECT_EQ(outcome.err, "");
-}
-
-// Options in other spellings, extra words and plain words are all refused the same way.
-TEST(Arguments, AnythingElseIsAUsageErrorOnOneLine) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"estate", "-h"},
-      {"estate", "--HELP"},
-      {"estate", "--versions"},
-      {"estate", "ESTATE"},
-      {"estate", ""},
-      {"estate", "--"},
-      {"estate", "--help", "x"},
-      {"estate", "--version", "--help"},
-      {"estate", "x", "--help"},
+TEST(Arguments, EachFormAnswersStartsOrIsRefused) {
+  struct Case {
+    std::vector<std::string> words;
+    std::optional<int> status;  // nothing: the program starts
+    std::string out;            // for help, the text's first line
+    std::string err;
   };
-  for (const auto& words : cases) {
-    const Outcome outcome = handle(words);
-    SCOPED_TRACE(words[1] + (words.size() > 2 ? " " + words[2] : ""));
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.out, "");
-    ASSERT_FALSE(outcome.err.empty());
-    EXPECT_EQ(outcome.err.rfind("Usage: estate", 0), 0u) << outcome.err;
-    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+  const std::vector<Case> cases = {
+      {{"estate"}, std::nullopt, "", ""},
+      {{"estate", "--"}, std::nullopt, "", ""},
+      {{"estate", "--help"}, 0, kHelpStart, ""},
+      {{"estate", "-h"}, 0, kHelpStart, ""},
+      {{"estate", "--version"}, 0, kVersionLine, ""},
+      {{"estate", "-V"}, 0, kVersionLine, ""},
+      // The first option answers; what follows it is not looked at.
+      {{"estate", "--version", "--help"}, 0, kVersionLine, ""},
+      {{"estate", "-h", "x"}, 0, kHelpStart, ""},
+      // Other spellings, operands, and anything after "--".
+      {{"estate", "-v"}, 2, "", refusal("-v")},
+      {{"estate", "--HELP"}, 2, "", refusal("--HELP")},
+      {{"estate", "--versions"}, 2, "", refusal("--versions")},
+      {{"estate", "-hV"}, 2, "", refusal("-hV")},
+      {{"estate", "-"}, 2, "", refusal("-")},
+      {{"estate", ""}, 2, "", refusal("")},
+      {{"estate", "ESTATE"}, 2, "", refusal("ESTATE")},
+      {{"estate", "x", "--help"}, 2, "", refusal("x")},
+      {{"estate", "--", "--help"}, 2, "", refusal("--help")},
+      {{"estate", "--", "--"}, 2, "", refusal("--")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.words));
+    const Outcome outcome = handle(c.words);
+    EXPECT_EQ(outcome.status, c.status);
+    if (c.out == kHelpStart) {
+      EXPECT_EQ(outcome.out.rfind(kHelpStart, 0), 0u) << outcome.out;
+    } else {
+      EXPECT_EQ(outcome.out, c.out);
+    }
+    EXPECT_EQ(outcome.err, c.err);
+  }
+}
+
+TEST(Arguments, HelpNamesBothOptionsTheDataFileAndTheWindowSize) {
+  const std::string help = handle({"estate", "--help"}).out;
+  for (const char* part :
+       {"-h, --help", "-V, --version", "ESTATE", "80 columns and 25 rows", "estate(1)"}) {
+    EXPECT_NE(help.find(part), std::string::npos) << part << " in:\n" << help;
+  }
+  EXPECT_EQ(help.back(), '\n');
+}
+
+// Through the program itself: an answer that cannot be written ends with status 1 and says why,
+// and "--" goes on to start the program (which then wants a terminal).
+TEST(Arguments, TheProgramReportsWriteErrorsAndStartsAfterTheEndOfOptions) {
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* err;
+  };
+  const std::vector<Case> cases = {
+      {"--help >/dev/full", 1, "estate: write error: No space left on device\n"},
+      {"-V >/dev/full", 1, "estate: write error: No space left on device\n"},
+      {"--version >/dev/null", 0, ""},
+      {"-- </dev/null", 1, "estate: needs an interactive terminal (standard input and output)\n"},
+      {"--frobnicate", 2, "estate: unknown argument '--frobnicate'\nTry 'estate --help'.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    // Standard error is made the pipe first, then the case redirects standard output.
+    const std::string command = std::string("'") + DOMUSCAN_ESTATE_BINARY + "' 2>&1 " + c.arguments;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string err;
+    char buffer[512];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      err.append(buffer, got);
+    const int wait = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(wait));
+    EXPECT_EQ(WEXITSTATUS(wait), c.status);
+    EXPECT_EQ(err, c.err);
   }
 }
 

@@ -1,6 +1,8 @@
-// The Debian package: built with cpack from this build folder, its metadata read back with
-// dpkg-deb, unpacked into a scratch root with dpkg -x, and the unpacked program run there, on
-// its own and through tmux to the main menu and the end.
+// The Debian package: written once by the DebianPackage.Build fixture (cpack into package-test/
+// of the build folder), its metadata read back with dpkg-deb, checked by lintian, unpacked into a
+// scratch root with dpkg -x, and the unpacked program run there, on its own and through tmux to
+// the main menu and the end. A last test builds the package from two copies of the sources in
+// two folders and compares the two packages byte for byte.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,10 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "settings/settings.h"
 
@@ -71,38 +75,47 @@ std::map<std::string, std::string> controlFields(const std::string& info) {
 }
 
 const std::string kVersion = settings::version;
+const fs::path kBuildDir = fs::path(DOMUSCAN_ESTATE_BINARY).parent_path();
 
-// One package for all tests: cpack run into a scratch folder and the package unpacked there.
+// The scratch folder of one test program, removed at its end.
+fs::path makeScratch() {
+  std::string pattern = (fs::temp_directory_path() / "estate-package-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+// The time the build gives every dated thing: SOURCE_DATE_EPOCH, otherwise the last commit's.
+std::string sourceDateEpoch() {
+  if (const char* set = std::getenv("SOURCE_DATE_EPOCH")) return set;
+  const CommandResult commit =
+      runCommand("git -C " + quoted(DOMUSCAN_SOURCE_DIR) + " log -1 --format=%ct 2>/dev/null");
+  if (commit.status != 0 || commit.output.empty()) return "";
+  return commit.output.substr(0, commit.output.find('\n'));
+}
+
+// One package for all tests, from the fixture, unpacked into a scratch folder.
 class Package : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+#if defined(__SANITIZE_ADDRESS__)
+    skipReason = "the package is built from the release build, not from a sanitizer build";
+    return;
+#endif
     for (const char* program : {"cpack", "dpkg-deb", "dpkg"}) {
       if (!haveProgram(program)) {
         skipReason = std::string(program) + " is not installed";
         return;
       }
     }
-    const fs::path buildDir = fs::path(DOMUSCAN_ESTATE_BINARY).parent_path();
-    if (!fs::exists(DOMUSCAN_ESTATE_BINARY)) {
-      failure = "build the estate target first: " + std::string(DOMUSCAN_ESTATE_BINARY);
+    deb = kBuildDir / "package-test" / ("estate_" + kVersion + "_amd64.deb");
+    if (!fs::exists(deb)) {
+      failure = "no " + deb.string() + ": run the tests through ctest (its DebianPackage.Build " +
+                "fixture writes the package) or run cpack -B " + deb.parent_path().string();
       return;
     }
-    std::string pattern = (fs::temp_directory_path() / "estate-package-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      failure = "no scratch folder";
-      return;
-    }
-    scratch = pattern;
-    const CommandResult packed =
-        runCommand("cpack --config " + quoted(buildDir / "CPackConfig.cmake") + " -B " +
-                   quoted(scratch) + " 2>&1");
-    deb = scratch / ("estate_" + kVersion + "_amd64.deb");
-    if (packed.status != 0 || !fs::exists(deb)) {
-      failure = "cpack did not write " + deb.filename().string() + ":\n" + packed.output;
-      return;
-    }
+    scratch = makeScratch();
     root = scratch / "root";
-    if (runCommand("dpkg -x " + quoted(deb) + " " + quoted(root)).status != 0) {
+    if (scratch.empty() || runCommand("dpkg -x " + quoted(deb) + " " + quoted(root)).status != 0) {
       failure = "dpkg -x failed";
     }
   }
@@ -117,6 +130,9 @@ class Package : public ::testing::Test {
   }
 
   static fs::path program() { return root / "usr/bin/estate"; }
+  static std::string unzipped(const std::string& file) {
+    return runCommand("gzip -dc " + quoted(root / file)).output;
+  }
 
   static inline std::string skipReason;
   static inline std::string failure;
@@ -134,6 +150,7 @@ TEST_F(Package, MetadataNamesTheProgramItsMaintainerAndItsLibraries) {
   EXPECT_EQ(fields["Architecture"], "amd64");
   EXPECT_EQ(fields["Section"], "misc");
   EXPECT_EQ(fields["Priority"], "optional");
+  EXPECT_NE(fields["Installed-Size"], "");
   EXPECT_NE(fields["Maintainer"].find('<'), std::string::npos) << "a name and an address";
   EXPECT_NE(fields["Maintainer"].find('@'), std::string::npos);
   // A summary line, then a long description whose lines fit the usual width.
@@ -142,33 +159,113 @@ TEST_F(Package, MetadataNamesTheProgramItsMaintainerAndItsLibraries) {
   EXPECT_NE(description.find("\nDOMUSCAN keeps up to 200 property listings"), std::string::npos);
   std::istringstream lines(description);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
-  // The C library (the C++ run-time is linked into the program, except in sanitizer builds).
-  EXPECT_NE(fields["Depends"].find("libc6"), std::string::npos) << fields["Depends"];
+  // The C library alone: the C++ run-time is linked into the program.
+  EXPECT_EQ(fields["Depends"].rfind("libc6", 0), 0u) << fields["Depends"];
+  EXPECT_EQ(fields["Depends"].find(','), std::string::npos) << fields["Depends"];
 }
 
-TEST_F(Package, HoldsExactlyTheProgramAndItsManualPage) {
-  const CommandResult listing = runCommand("dpkg-deb --fsys-tarfile " + quoted(deb) + " | tar -t");
+TEST_F(Package, HoldsTheProgramItsManualPageCopyrightAndChangelog) {
+  const CommandResult listing =
+      runCommand("dpkg-deb --fsys-tarfile " + quoted(deb) + " | tar -tv --numeric-owner");
   ASSERT_EQ(listing.status, 0);
   std::string files;
   std::istringstream lines(listing.output);
   for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() != '/') files += line + "\n";
+    std::istringstream fields(line);
+    std::string mode, owner;
+    fields >> mode >> owner;
+    EXPECT_EQ(owner, "0/0") << "owned by root: " << line;
+    const std::string name = line.substr(line.rfind(' ') + 1);
+    if (!name.empty() && name.back() != '/') files += name + "\n";
   }
-  EXPECT_EQ(files, "./usr/bin/estate\n./usr/share/man/man1/estate.1\n");
-
-  const fs::path manual = root / "usr/share/man/man1/estate.1";
-  ASSERT_TRUE(fs::exists(manual));
+  EXPECT_EQ(files,
+            "./usr/bin/estate\n"
+            "./usr/share/doc/estate/changelog.gz\n"
+            "./usr/share/doc/estate/copyright\n"
+            "./usr/share/man/man1/estate.1.gz\n");
   EXPECT_EQ(fs::status(program()).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
-  // The page's title line carries the version the program reports.
-  const std::string page = readWhole(manual);
-  EXPECT_NE(page.find(".TH ESTATE 1"), std::string::npos);
-  EXPECT_NE(page.substr(0, page.find('\n')).find("DOMUSCAN " + kVersion), std::string::npos)
-      << page.substr(0, page.find('\n'));
+
+  // The manual page's title line carries the version the program reports and the build's date.
+  const std::string page = unzipped("usr/share/man/man1/estate.1.gz");
+  const std::string title = page.substr(0, page.find('\n'));
+  EXPECT_EQ(title.rfind(".TH ESTATE 1 \"", 0), 0u) << title;
+  EXPECT_NE(title.find("\"DOMUSCAN " + kVersion + "\""), std::string::npos) << title;
+  for (const char* placeholder : {"@PROJECT_", "@DOMUSCAN_"})
+    EXPECT_EQ(page.find(placeholder), std::string::npos) << "a placeholder left unfilled";
   if (haveProgram("groff")) {
+    const fs::path manual = scratch / "estate.1";
+    std::ofstream(manual) << page;
     const CommandResult check = runCommand("groff -man -ww -z " + quoted(manual) + " 2>&1");
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.output, "") << "groff warnings";
   }
+
+  // The changelog's entry is for this version; the copyright file is in the machine-readable
+  // format and grants the MIT licence (Debian's name for it: Expat).
+  const std::string changelog = unzipped("usr/share/doc/estate/changelog.gz");
+  EXPECT_EQ(changelog.rfind("estate (" + kVersion + ") unstable; urgency=medium\n", 0), 0u)
+      << changelog;
+  EXPECT_NE(changelog.find("\n -- Tellan Morvane <"), std::string::npos) << changelog;
+  const std::string copyright = readWhole(root / "usr/share/doc/estate/copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/"
+                            "1.0/\n",
+                            0),
+            0u);
+  EXPECT_NE(copyright.find("\nLicense: Expat\n Permission is hereby granted"), std::string::npos);
+  // gzip -n: neither a file name nor a time in the headers (flags byte 0, time bytes 0).
+  for (const char* file : {"usr/share/man/man1/estate.1.gz", "usr/share/doc/estate/changelog.gz"}) {
+    const std::string header = readWhole(root / file).substr(0, 8);
+    EXPECT_EQ(header.substr(3), std::string(5, '\0')) << file;
+  }
+}
+
+TEST_F(Package, EveryFileCarriesTheSourceDateOfTheBuild) {
+  const std::string epoch = sourceDateEpoch();
+  if (epoch.empty()) GTEST_SKIP() << "no SOURCE_DATE_EPOCH, and git gives no last commit here";
+  const CommandResult times =
+      runCommand("dpkg-deb --fsys-tarfile " + quoted(deb) +
+                 " | tar -t --full-time --utc -v | awk '{print $4 \" \" $5}'"
+                 " | sort -u");
+  const CommandResult expected = runCommand("date -u -d @" + epoch + " '+%Y-%m-%d %H:%M:%S'");
+  EXPECT_EQ(times.output, expected.output)
+      << "after a commit, build again so that the package takes its time";
+  const std::string page = unzipped("usr/share/man/man1/estate.1.gz");
+  EXPECT_NE(page.substr(0, page.find('\n')).find("\"" + expected.output.substr(0, 10) + "\""),
+            std::string::npos)
+      << page.substr(0, page.find('\n'));
+}
+
+TEST_F(Package, LintianFindsNoErrorAndNoWarning) {
+  if (!haveProgram("lintian")) GTEST_SKIP() << "lintian is not installed";
+  // Informational tags are allowed: the one there is, spelling-error-in-binary, is for
+  // "PROPERY", a word of the program's own screen text that is kept as it stands.
+  const CommandResult report =
+      runCommand("lintian --no-cfg --fail-on error,warning " + quoted(deb) + " 2>&1");
+  EXPECT_EQ(report.status, 0) << report.output;
+  std::istringstream lines(report.output);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(line.rfind("E:", 0) != 0 && line.rfind("W:", 0) != 0) << line;
+  }
+}
+
+// The packaged program: hardened, and without the compiler's version notes.
+TEST_F(Package, ProgramIsHardened) {
+  if (!haveProgram("readelf")) GTEST_SKIP() << "readelf is not installed";
+  const std::string elf = quoted(program());
+  const std::string header = runCommand("readelf -h -l -d -S -W " + elf).output;
+  const std::string symbols = runCommand("readelf --dyn-syms -W " + elf).output;
+  const std::vector<std::pair<std::string, bool>> expectations = {
+      {"DYN (Position-Independent Executable file)", true},  // PIE
+      {"GNU_RELRO", true},                                   // RELRO ...
+      {"BIND_NOW", true},                                    // ... made full by binding at once
+      {"PIE", true},
+      {" .comment ", false},
+  };
+  for (const auto& [text, present] : expectations) {
+    EXPECT_EQ(header.find(text) != std::string::npos, present) << text;
+  }
+  EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos) << "stack protector";
+  EXPECT_NE(symbols.find("_chk@"), std::string::npos) << "_FORTIFY_SOURCE: checked calls";
 }
 
 TEST_F(Package, InstalledProgramAnswersItsOptions) {
@@ -248,6 +345,53 @@ TEST_F(Package, InstalledProgramRunsToTheMenuAndEndsInTmux) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(readWhole(status), "0\n");
+}
+
+// Copies the sources (not the build folders, the checkout's metadata or the demo folder).
+void copySources(const fs::path& to) {
+  const fs::path from = DOMUSCAN_SOURCE_DIR;
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(from)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "build" || name == ".git" || name == "demo" || name == "compile_commands.json")
+      continue;
+    fs::copy(entry.path(), to / name,
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
+}
+
+// Two copies of the sources in two folders of different depth, each configured, built and
+// packaged on its own with the same SOURCE_DATE_EPOCH: the packages are the same bytes.
+TEST_F(Package, TwoBuildsInTwoFoldersGiveTheSamePackage) {
+  const std::string epoch = sourceDateEpoch().empty() ? "1700000000" : sourceDateEpoch();
+  const fs::path folders[] = {scratch / "one", scratch / "second" / "folder"};
+  std::vector<std::future<CommandResult>> builds;
+  for (const fs::path& folder : folders) {
+    copySources(folder / "src");
+    const std::string src = quoted(folder / "src");
+    const std::string out = quoted(folder / "build");
+    builds.push_back(std::async(std::launch::async, [=] {
+      return runCommand("export SOURCE_DATE_EPOCH=" + epoch + " && cmake -S " + src + " -B " + out +
+                        " -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMUSCAN_TESTS=OFF 2>&1" +
+                        " && cmake --build " + out + " -j 3 --target estate estate_documents 2>&1" +
+                        " && cd " + out + " && cpack -B " + out + "/deb 2>&1");
+    }));
+  }
+  for (auto& build : builds) {
+    const CommandResult result = build.get();
+    ASSERT_EQ(result.status, 0) << result.output;
+  }
+  const fs::path name = "estate_" + kVersion + "_amd64.deb";
+  const std::string first = readWhole(folders[0] / "build/deb" / name);
+  const std::string second = readWhole(folders[1] / "build/deb" / name);
+  ASSERT_FALSE(first.empty());
+  if (first != second) {
+    const CommandResult where = runCommand("cmp " + quoted(folders[0] / "build/deb" / name) + " " +
+                                           quoted(folders[1] / "build/deb" / name) + " 2>&1; cmp " +
+                                           quoted(folders[0] / "build/estate") + " " +
+                                           quoted(folders[1] / "build/estate") + " 2>&1");
+    ADD_FAILURE() << "the two packages differ:\n" << where.output;
+  }
 }
 
 }  // namespace

@@ -168,6 +168,16 @@ std::string becomeOrdinaryUser() {
                                        << outcome.screen;
 }
 
+// ESTATE's bytes, read as its owner also where its mode lets the owner write it only.
+std::string ownersView(ProgramRun& run) {
+  const fs::path path = run.folder() / "ESTATE";
+  const fs::perms mode = fs::status(path).permissions();
+  fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
+  std::string contents = run.readFile("ESTATE");
+  fs::permissions(path, mode);
+  return contents;
+}
+
 TEST(FileFaults, EachFaultEndsInItsReportAndLeavesTheOldFile) {
   struct Case {
     const char* what;
@@ -211,14 +221,13 @@ TEST(FileFaults, EachFaultEndsInItsReportAndLeavesTheOldFile) {
     SCOPED_TRACE(c.what);
     ProgramRun run;
     c.setUp(run);
-    const std::string before =
-        fs::is_regular_file(run.folder() / "ESTATE") ? run.readFile("ESTATE") : "";
+    const std::string before = fs::is_regular_file(run.folder() / "ESTATE") ? ownersView(run) : "";
     const Outcome outcome = runInChild(run, c.prepare, passTitles() + c.keys + kAnyKey);
     EXPECT_TRUE(showsReport(outcome, c.message));
     if (fs::is_directory(run.folder() / "ESTATE")) {
       EXPECT_TRUE(fs::is_empty(run.folder() / "ESTATE"));
     } else if (!before.empty()) {
-      EXPECT_EQ(run.readFile("ESTATE"), before);
+      EXPECT_EQ(ownersView(run), before);
     } else {
       EXPECT_FALSE(fs::exists(run.folder() / "ESTATE"));
     }

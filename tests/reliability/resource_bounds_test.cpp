@@ -7,8 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -177,8 +180,11 @@ TEST(ResourceBounds, MemcheckFindsNoLeakAndNoInvalidAccessOnTheTour) {
     GTEST_SKIP() << "valgrind is not installed";
   if (std::getenv("DOMUSCAN_UNDER_VALGRIND") != nullptr) GTEST_SKIP() << "already under valgrind";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  const std::string log =
-      (std::filesystem::temp_directory_path() / "domuscan-memcheck.log").string();
+  // A private folder: runs of other checkouts or users at the same time write their own logs.
+  std::string folder =
+      (std::filesystem::temp_directory_path() / "domuscan-memcheck-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr) << std::strerror(errno);
+  const std::string log = folder + "/memcheck.log";
   const std::string command =
       "DOMUSCAN_UNDER_VALGRIND=1 valgrind --tool=memcheck --leak-check=full "
       "--errors-for-leak-kinds=definite,indirect --error-exitcode=99 --log-file=" +
@@ -186,6 +192,7 @@ TEST(ResourceBounds, MemcheckFindsNoLeakAndNoInvalidAccessOnTheTour) {
   const int status = std::system(command.c_str());
   std::ifstream in(log);
   const std::string report{std::istreambuf_iterator<char>(in), {}};
+  std::filesystem::remove_all(folder);
   ASSERT_TRUE(WIFEXITED(status)) << report;
   if (report.find("debuginfo reader: ensure_valid failed") != std::string::npos) {
     GTEST_SKIP() << "this valgrind cannot read the build's debug information (DWARF 5 from clang)";

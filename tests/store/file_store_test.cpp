@@ -229,8 +229,11 @@ TEST_F(FileStore, ClosedFolderRewritesInPlace) {
   EXPECT_EQ(contentsOf("ESTATE"), kNew);
   EXPECT_EQ(statOf("ESTATE").st_ino, inode);
 
-  // Without an ESTATE there is nothing to rewrite.
+  // Without an ESTATE there is nothing to rewrite (the folder opened for the owner to remove it).
+  const fs::perms closed = fs::status(".").permissions();
+  openFolder(fs::perms::all);
   fs::remove("ESTATE");
+  openFolder(closed);
   EXPECT_EQ(asOrdinaryUser([] { replaceFile("ESTATE", kNew); }), "Path/File access error");
   EXPECT_TRUE(namesIn(".").empty());
 }

@@ -1,0 +1,70 @@
+#!/bin/sh
+# Puts in place, on a Debian machine, every tool that building and testing DOMUSCAN use, where
+# missing: with apt-get as root, through sudo otherwise. Where neither can, it stops with one
+# line naming the packages to install. The program alone needs only g++ and CMake.
+#
+#   tools/setup.sh        the tools of `make test`
+#   tools/setup.sh --ci   also those of .ci/run: clang, its formatter, its static checks and
+#                         its fuzzing run-time
+set -eu
+
+missing=""
+# need PACKAGE CHECK...: PACKAGE is missing unless one CHECK holds; a CHECK is a command name,
+# or a path (glob patterns allowed) when it starts with a slash.
+need() {
+  package=$1
+  shift
+  for check in "$@"; do
+    case $check in
+      /*) for path in $check; do [ -e "$path" ] && return 0; done ;;
+      *) command -v "$check" >/dev/null 2>&1 && return 0 ;;
+    esac
+  done
+  missing="$missing $package"
+}
+
+need cmake cmake
+need g++ g++
+need make make
+need git git
+need libgtest-dev /usr/include/gtest/gtest.h
+need nlohmann-json3-dev /usr/include/nlohmann/json.hpp
+# curses and terminfo (libtinfo) headers and libraries: the benchmarks and the terminal tests.
+need libncurses-dev /usr/include/term.h
+need tmux tmux
+# Faults injected into the save (the file fault tests).
+need strace strace
+need screen screen
+need valgrind valgrind
+need groff-base groff
+need dpkg-dev dpkg-shlibdeps
+need lintian lintian
+need xz-utils xz
+need binutils readelf objcopy
+if [ "${1:-}" = "--ci" ]; then
+  need clang clang++
+  need clang-format clang-format-14 clang-format
+  need clang-tidy run-clang-tidy-14 run-clang-tidy
+  need libclang-rt-14-dev '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'
+fi
+
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" = 0 ]; then
+  as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+  as_root="sudo"
+else
+  as_root="none"
+fi
+if [ "$as_root" = none ] || ! command -v apt-get >/dev/null 2>&1; then
+  echo "setup: install these packages first (apt-get install$missing), then run this again" >&2
+  exit 1
+fi
+echo "setup: installing$missing"
+# shellcheck disable=SC2086  # $as_root and $missing are split into words on purpose
+if ! $as_root apt-get update -qq ||
+  ! $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing; then
+  echo "setup: could not install$missing (apt-get install$missing)" >&2
+  exit 1
+fi
