@@ -12,6 +12,7 @@
 #include "terminal/renderer.h"
 #include "terminal/terminal_guard.h"
 #include "terminal/terminal_keyboard.h"
+#include "transfer/verbs.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ int runOnTerminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Arguments are answered before the terminal is taken over.
+  // Verbs and arguments are answered before the terminal is taken over.
+  if (const std::optional<int> status = domuscan::runVerb(argc, argv)) return *status;
   if (const std::optional<int> status = domuscan::handleArguments(argc, argv)) return *status;
 
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

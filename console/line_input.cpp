@@ -387,6 +387,11 @@ std::string LineInput::inputText(std::string_view prompt) {
   return promptedInput(console_, *this, prompt, textItem);
 }
 
+NumberEntry numberEntry(std::string_view entry) {
+  const Taken<float> taken = numberItem(entry);
+  return {taken.item, taken.error};
+}
+
 float LineInput::inputNumber(std::string_view prompt) {
   return promptedInput(console_, *this, prompt, numberItem);
 }

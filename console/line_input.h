@@ -1,10 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/keyboard.h"
+#include "console/parse_number.h"
 #include "console/text_console.h"
 
 namespace domuscan {
@@ -39,5 +41,13 @@ struct InputFile {
 // program ("Input past end of file"); a number item's errors stop it with their message.
 std::string readTextItem(InputFile& file);
 float readNumberItem(InputFile& file);
+
+// An entry taken as a number prompt takes it: its value, or none and the error that refuses it
+// (None when only "Redo from start" would be shown).
+struct NumberEntry {
+  std::optional<float> value;
+  NumberError error = NumberError::None;
+};
+NumberEntry numberEntry(std::string_view entry);
 
 }  // namespace domuscan
