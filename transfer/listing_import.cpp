@@ -68,35 +68,49 @@ struct Scratch {
   PropertyTable read;
 };
 
-// Where the data file would not give the listing back as it stands: the column first changed by
-// a save and a load, or the whole listing.
-std::optional<Refusal> unkept(const PropertyRecord& record, std::size_t line, Scratch& scratch) {
-  PropertyTable& written = scratch.written;
-  PropertyTable& read = scratch.read;
-  written.clear();
-  written.recordAt(written.appendSlot()) = record;
+// The listing as a save and a load give it back, if they give back one listing.
+std::optional<PropertyRecord> savedAndLoaded(const PropertyRecord& record, Scratch& scratch) {
+  scratch.written.clear();
+  scratch.written.recordAt(scratch.written.appendSlot()) = record;
   try {
-    readTableText(tableText(written), read);
+    readTableText(tableText(scratch.written), scratch.read);
   } catch (const FatalStop&) {
-    return Refusal{line, "", "the data file cannot keep this listing as it stands"};
+    return std::nullopt;
   }
-  if (read.count() == 0) {
-    return Refusal{line, "owner_last_name", "the listing would read back as the end marker"};
-  }
-  const PropertyRecord& back = read.recordAt(1);
+  if (scratch.read.count() != 1) return std::nullopt;
+  return scratch.read.recordAt(1);
+}
+
+bool sameListing(const PropertyRecord& a, const PropertyRecord& b) {
   for (const Column& column : kColumns) {
-    const bool same = column.text != nullptr ? back.*column.text == record.*column.text
-                                             : back.*column.number == record.*column.number;
-    if (!same) {
+    if (column.text != nullptr ? a.*column.text != b.*column.text
+                               : a.*column.number != b.*column.number) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Where the data file would not give the listing back as it stands: the first text it cannot
+// keep even on its own, or else the whole listing.
+std::optional<Refusal> unkept(const PropertyRecord& record, std::size_t line, Scratch& scratch) {
+  const std::optional<PropertyRecord> back = savedAndLoaded(record, scratch);
+  if (back && sameListing(*back, record)) return std::nullopt;
+  for (const Column& column : kColumns) {
+    if (column.text == nullptr) continue;
+    PropertyRecord alone;
+    alone.*column.text = record.*column.text;
+    const std::optional<PropertyRecord> aloneBack = savedAndLoaded(alone, scratch);
+    if (!aloneBack || *aloneBack.*column.text != record.*column.text) {
       return Refusal{line, std::string(column.name),
                      "the data file cannot keep a text that holds a double quote together with a "
                      "comma, a line end, a code 0 or blanks at its edges"};
     }
   }
-  if (read.count() != 1) {
-    return Refusal{line, "", "the data file cannot keep this listing as it stands"};
+  if (!back && record.ownerLastName == "END-OF-FILE") {
+    return Refusal{line, "", "the listing would read back as the end marker"};
   }
-  return std::nullopt;
+  return Refusal{line, "", "the data file cannot keep this listing as it stands"};
 }
 
 }  // namespace
