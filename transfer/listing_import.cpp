@@ -149,8 +149,9 @@ ImportedListings importCsv(std::string_view csv) {
     const CsvRow& row = table.rows[r];
     if (row.fields.size() != columns.size()) {
       out.refusals.push_back({row.line, "",
-                              std::to_string(row.fields.size()) + " fields where the header has " +
-                                  std::to_string(columns.size())});
+                              std::to_string(row.fields.size()) +
+                                  (row.fields.size() == 1 ? " field" : " fields") +
+                                  " where the header has " + std::to_string(columns.size())});
       continue;
     }
     PropertyRecord record;

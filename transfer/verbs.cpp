@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,8 +122,10 @@ int importVerb(int argc, char** argv) {
   if (imported.refusals.empty()) imported.refusals = appendListings(table, imported);
   if (!imported.refusals.empty()) {
     for (const Refusal& refusal : imported.refusals) report(refusalText(refusal));
-    report("nothing written: " + std::to_string(imported.refusals.size()) +
-           (imported.refusals.size() == 1 ? " row refused" : " rows refused"));
+    std::set<std::size_t> lines;
+    for (const Refusal& refusal : imported.refusals) lines.insert(refusal.line);
+    report("nothing written: " + std::to_string(lines.size()) +
+           (lines.size() == 1 ? " row refused" : " rows refused"));
     return 1;
   }
   writeTable(table);

@@ -124,6 +124,7 @@ class TmuxRun {
     return screenShows("SELECT NUMBER 1 TO 7 ?");
   }
   std::string file(const std::string& name) const { return readFile(folder_ / name); }
+  const fs::path& folder() const { return folder_; }
   pid_t estatePid() const { return static_cast<pid_t>(std::atoi(file("pid").c_str())); }
 
  private:
