@@ -1,32 +1,53 @@
 #include "transfer/csv.h"
 
+#include <array>
+
 namespace domuscan {
 
 namespace {
 
-bool needsQuotes(std::string_view field) {
-  return field.find_first_of(",\"\r\n") != std::string_view::npos;
-}
-
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// One test a character for the four that make a field need quotes: this runs over every byte
+// of an export.
+constexpr std::array<bool, 256> kNeedsQuotes = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {',', '"', '\r', '\n'}) table[c] = true;
+  return table;
+}();
+
+bool needsQuotes(std::string_view field) {
+  for (const char c : field) {
+    if (kNeedsQuotes[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void appendCsvField(std::string& out, std::string_view field) {
+  if (!needsQuotes(field)) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (std::size_t start = 0;;) {
+    const std::size_t quote = field.find('"', start);
+    out += field.substr(start, quote - start);
+    if (quote == std::string_view::npos) break;
+    out += "\"\"";
+    start = quote + 1;
+  }
+  out += '"';
+}
 
 void appendCsvRow(std::string& out, const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ',';
-    const std::string& field = fields[i];
-    if (needsQuotes(field)) {
-      out += '"';
-      for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-      }
-      out += '"';
-    } else if (field.empty() && fields.size() == 1) {
+    if (fields[i].empty() && fields.size() == 1) {
       out += "\"\"";  // bare, a row of one empty field would be an empty line
     } else {
-      out += field;
+      appendCsvField(out, fields[i]);
     }
   }
   out += "\r\n";

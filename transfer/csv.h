@@ -9,6 +9,8 @@
 
 namespace domuscan {
 
+// Appends one field, in quotes only where it needs them.
+void appendCsvField(std::string& out, std::string_view field);
 // Appends one row, ended by CR LF.
 void appendCsvRow(std::string& out, const std::vector<std::string>& fields);
 

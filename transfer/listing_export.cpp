@@ -1,8 +1,13 @@
 #include "transfer/listing_export.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -26,6 +31,34 @@ bool isPlainWhole(float value) {
          !(value == 0 && std::signbit(value));
 }
 
+// Whether a byte is outside the printable ASCII codes 32 to 126, or, with `csv`, a comma or a
+// double quote.
+constexpr bool isSpecial(char c, bool csv) {
+  return c < ' ' || c > '~' || (csv && (c == ',' || c == '"'));
+}
+
+// The offset of the first special byte, or the text's size. Sixteen bytes are tested at a time
+// where the processor can: this runs over every byte of an export.
+std::size_t firstSpecial(std::string_view text, bool csv) {
+  std::size_t at = 0;
+#ifdef __SSE2__
+  // Signed, the bytes 128 to 255 are below 32 too.
+  const __m128i space = _mm_set1_epi8(' ');
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i comma = _mm_set1_epi8(csv ? ',' : ' ');
+  const __m128i quote = _mm_set1_epi8(csv ? '"' : ' ');
+  for (; at + 16 <= text.size(); at += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(x, space), _mm_cmpeq_epi8(x, del)),
+                     _mm_or_si128(_mm_cmpeq_epi8(x, comma), _mm_cmpeq_epi8(x, quote)));
+    if (_mm_movemask_epi8(special) != 0) break;
+  }
+#endif
+  while (at < text.size() && !isSpecial(text[at], csv)) ++at;
+  return at;
+}
+
 }  // namespace
 
 std::string numberText(float value) {
@@ -37,33 +70,77 @@ std::string numberText(float value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string textUtf8(std::string_view text) {
-  if (text.find('\0') == std::string_view::npos) return cp437ToUtf8(text);
-  std::string out;
-  for (std::size_t start = 0;;) {
-    const std::size_t zero = text.find('\0', start);
-    out += cp437ToUtf8(text.substr(start, zero - start));
-    if (zero == std::string_view::npos) return out;
-    out += '\0';
-    start = zero + 1;
+void appendTextUtf8(std::string& out, std::string_view text) {
+  // The UTF-8 bytes of every code, made once.
+  static const std::array<std::string, 256> glyphs = [] {
+    std::array<std::string, 256> table;
+    for (int code = 0; code < 256; ++code) table[code] = glyphUtf8(static_cast<std::uint8_t>(code));
+    table[0] = std::string(1, '\0');
+    return table;
+  }();
+  for (std::size_t at = 0; at < text.size();) {
+    // Runs of printable ASCII, most of any text, go across whole.
+    const std::size_t end = at + firstSpecial(text.substr(at), false);
+    out += text.substr(at, end - at);
+    if (end == text.size()) break;
+    out += glyphs[static_cast<unsigned char>(text[end])];
+    at = end + 1;
   }
 }
 
-std::string csvExport(const PropertyTable& table) {
+std::string textUtf8(std::string_view text) {
+  std::string out;
+  appendTextUtf8(out, text);
+  return out;
+}
+
+void csvExport(const PropertyTable& table, const std::function<void(std::string_view)>& sink) {
+  // The rows go out in pieces of about this size: a buffer that stays in the cache costs less
+  // than one of the whole export.
+  constexpr std::size_t kPiece = 64 * 1024;
   // The byte order mark tells a spreadsheet that the file is UTF-8.
   std::string out = "\xEF\xBB\xBF";
-  std::vector<std::string> fields;
-  for (const Column& column : kColumns) fields.emplace_back(column.name);
-  appendCsvRow(out, fields);
+  out.reserve(2 * kPiece);
+  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    if (i > 0) out += ',';
+    out += kColumns[i].name;
+  }
+  out += "\r\n";
+  std::string utf8;
   for (int slot = 1; slot <= table.count(); ++slot) {
     const PropertyRecord& record = table.recordAt(slot);
     for (std::size_t i = 0; i < kColumns.size(); ++i) {
       const Column& column = kColumns[i];
-      fields[i] = column.text != nullptr ? textUtf8(record.*column.text)
-                                         : numberText(record.*column.number);
+      if (i > 0) out += ',';
+      if (column.text == nullptr) {
+        out += numberText(record.*column.number);
+        continue;
+      }
+      const std::string_view text = record.*column.text;
+      if (firstSpecial(text, true) == text.size()) {
+        out += text;
+      } else if (text.find(',') == std::string_view::npos &&
+                 text.find('"') == std::string_view::npos) {
+        // Code page 437 glyphs in UTF-8 hold no comma, quote or line end: no quotes needed.
+        appendTextUtf8(out, text);
+      } else {
+        utf8.clear();
+        appendTextUtf8(utf8, text);
+        appendCsvField(out, utf8);
+      }
     }
-    appendCsvRow(out, fields);
+    out += "\r\n";
+    if (out.size() >= kPiece) {
+      sink(out);
+      out.clear();
+    }
   }
+  sink(out);
+}
+
+std::string csvExport(const PropertyTable& table) {
+  std::string out;
+  csvExport(table, [&out](std::string_view piece) { out += piece; });
   return out;
 }
 
