@@ -17,6 +17,8 @@ constexpr std::array<bool, 256> kNeedsQuotes = [] {
 }();
 
 bool needsQuotes(std::string_view field) {
+  // A byte order mark would be taken for the file's own at the start of a file.
+  if (field.substr(0, kByteOrderMark.size()) == kByteOrderMark) return true;
   for (const char c : field) {
     if (kNeedsQuotes[static_cast<unsigned char>(c)]) return true;
   }

@@ -144,7 +144,7 @@ ImportedListings importCsv(std::string_view csv) {
   }
   if (!out.refusals.empty()) return out;
 
-  const auto scratch = std::make_unique<Scratch>();
+  std::unique_ptr<Scratch> scratch;  // made when the first row needs it
   for (std::size_t r = 1; r < table.rows.size(); ++r) {
     const CsvRow& row = table.rows[r];
     if (row.fields.size() != columns.size()) {
@@ -186,6 +186,7 @@ ImportedListings importCsv(std::string_view csv) {
       }
     }
     if (!refused) {
+      if (!scratch) scratch = std::make_unique<Scratch>();
       if (std::optional<Refusal> refusal = unkept(record, row.line, *scratch)) {
         out.refusals.push_back(std::move(*refusal));
         refused = true;

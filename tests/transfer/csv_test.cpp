@@ -33,6 +33,7 @@ TEST(CsvWriter, QuotesAFieldOnlyWhereItMust) {
       {{""}, "\"\"\r\n"},  // bare it would be an empty line
       {{"  EDGES  ", "\tTAB"}, "  EDGES  ,\tTAB\r\n"},
       {{"CAF\xC3\xA9"}, "CAF\xC3\xA9\r\n"},
+      {{"\xEF\xBB\xBFMARK"}, "\"\xEF\xBB\xBFMARK\"\r\n"},  // not the file's own mark
   };
   for (const auto& c : cases) EXPECT_EQ(row(c.fields), c.written);
 }
