@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "store/data_file.h"
 #include "store/file_store.h"
@@ -17,14 +18,18 @@
 namespace domuscan {
 namespace {
 
-// The best of many runs, in microseconds: the least disturbed by the rest of the machine.
-double bestMicroseconds(const std::function<void()>& action) {
-  double best = 1e300;
-  for (int run = 0; run < 200; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    action();
-    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count());
+// The best of many runs of each action, in microseconds: the least disturbed by the rest of the
+// machine. The runs take turns, so that a busy spell weighs on every action alike.
+std::vector<double> bestMicroseconds(const std::vector<std::function<void()>>& actions) {
+  std::vector<double> best(actions.size(), 1e300);
+  for (int run = 0; run < 300; ++run) {
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      actions[i]();
+      const std::chrono::duration<double, std::micro> took =
+          std::chrono::steady_clock::now() - start;
+      best[i] = std::min(best[i], took.count());
+    }
   }
   return best;
 }
@@ -55,15 +60,20 @@ TEST(ExportSpeed, TwoHundredListingsExportWithinTwiceTheLoad) {
 
   PropertyTable loaded;
   std::size_t bytes = 0;
-  const double load = bestMicroseconds([&] { readTableText(readWholeFile(path), loaded); });
-  const double csv = bestMicroseconds([&] {
-    readTableText(readWholeFile(path), loaded);
-    csvExport(loaded, [&bytes](std::string_view piece) { bytes += piece.size(); });
+  const std::vector<double> best = bestMicroseconds({
+      [&] { readTableText(readWholeFile(path), loaded); },
+      [&] {
+        readTableText(readWholeFile(path), loaded);
+        csvExport(loaded, [&bytes](std::string_view piece) { bytes += piece.size(); });
+      },
+      [&] {
+        readTableText(readWholeFile(path), loaded);
+        bytes += jsonExport(loaded).size();
+      },
   });
-  const double json = bestMicroseconds([&] {
-    readTableText(readWholeFile(path), loaded);
-    bytes += jsonExport(loaded).size();
-  });
+  const double load = best[0];
+  const double csv = best[1];
+  const double json = best[2];
   std::remove(path.c_str());
   std::printf("load %.0f us, export as CSV %.0f us (%.2fx), as JSON %.0f us (%.2fx)\n", load, csv,
               csv / load, json, json / load);
