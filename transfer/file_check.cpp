@@ -103,10 +103,10 @@ void noteText(std::string_view contents, const Item& item, std::vector<std::stri
   const std::string_view raw = contents.substr(at, end - at);
   std::vector<std::string> losses;
   if (at > item.start || (!raw.empty() && raw.front() == '\t'))
-    losses.push_back("blanks before it");
-  if (!raw.empty() && raw.back() == ' ') losses.push_back("the blanks at its end");
-  if (raw.find('\n') != std::string_view::npos) losses.push_back("line feeds inside it");
-  if (raw.find('\0') != std::string_view::npos) losses.push_back("codes 0 inside it");
+    losses.emplace_back("blanks before it");
+  if (!raw.empty() && raw.back() == ' ') losses.emplace_back("the blanks at its end");
+  if (raw.find('\n') != std::string_view::npos) losses.emplace_back("line feeds inside it");
+  if (raw.find('\0') != std::string_view::npos) losses.emplace_back("codes 0 inside it");
   if (losses.empty()) return;
   std::string lost = losses[0];
   for (std::size_t i = 1; i < losses.size(); ++i) lost += " and " + losses[i];

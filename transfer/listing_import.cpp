@@ -203,7 +203,7 @@ ImportedListings importCsv(std::string_view csv) {
 
 std::vector<Refusal> appendListings(PropertyTable& table, const ImportedListings& imported) {
   std::vector<Refusal> refusals;
-  const std::size_t room = static_cast<std::size_t>(table.capacity() - table.count());
+  const auto room = static_cast<std::size_t>(table.capacity() - table.count());
   for (std::size_t i = room; i < imported.listings.size(); ++i) {
     refusals.push_back({imported.lines[i], "",
                         "listing " + std::to_string(table.count() + static_cast<int>(i) + 1) +

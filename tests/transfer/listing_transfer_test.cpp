@@ -202,8 +202,8 @@ TEST(Import, ReportsEveryRefusedRowWithItsLineColumnAndReason) {
       "line 5, age_years: \"1E39\": Overflow",
       "line 5, owner_last_name: NAME MUST HAVE AT LEAST TWO LETTERS (\"M\")",
       "line 5, area_code: AREA CODE HAS 3 DIGITS (\"20\")",
-      "line 5, phone_number: PHONE# SHOULD BE 8 CHARACTERS, COUNTING THE DASH! IF NO PHONE ENTER "
-      "000-0000 (\"555-014\")",
+      std::string("line 5, phone_number: ") + std::string(kPhoneNumberRule.message) +
+          " (\"555-014\")",
       "line 7, city: \"\xE2\x82\xAC\" (U+20AC) is not in code page 437",
       "line 7, comments: holds code 26, which ends a data file",
       "line 7, schools: holds code 26, which ends a data file",
