@@ -13,6 +13,9 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: estate [-h | --help | -V | --version]\n"
+    "       estate export [--format csv|json] [FILE]\n"
+    "       estate import [--append] CSV\n"
+    "       estate check [FILE]\n"
     "DOMUSCAN: a full-screen text program for a real-estate office's property listings.\n"
     "\n"
     "Start it without arguments in a terminal of at least 80 columns and 25 rows.\n"
@@ -20,6 +23,12 @@ constexpr const char* kHelp =
     "\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
+    "\n"
+    "  export     write the listings of FILE (default ESTATE) to standard output as CSV\n"
+    "             or JSON\n"
+    "  import     replace the listings of ESTATE by those of a CSV file (- for standard\n"
+    "             input), or add them after the existing ones with --append\n"
+    "  check      tell whether FILE (default ESTATE) loads, and where it stops if not\n"
     "\n"
     "See estate(1) for the keys, the data file and the exit status.\n";
 

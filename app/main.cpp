@@ -14,6 +14,7 @@
 #include "terminal/terminal_guard.h"
 #include "terminal/terminal_keyboard.h"
 #include "terminal/terminal_traits.h"
+#include "transfer/verbs.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ int runOnTerminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Arguments are answered before the terminal is taken over.
+  // Verbs and arguments are answered before the terminal is taken over.
+  if (const std::optional<int> status = domuscan::runVerb(argc, argv)) return *status;
   if (const std::optional<int> status = domuscan::handleArguments(argc, argv)) return *status;
 
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -45,14 +47,7 @@ int main(int argc, char** argv) {
   // one's listings at its save. Where the file system takes no lock, the program runs without.
   const domuscan::FolderLock lock = domuscan::FolderLock::acquire(".");
   if (lock.state() == domuscan::FolderLock::State::HeldByOther) {
-    if (lock.holder() > 0) {
-      std::fprintf(stderr,
-                   "estate: Permission denied: ESTATE in this folder is in use by process %d\n",
-                   static_cast<int>(lock.holder()));
-    } else {
-      std::fputs("estate: Permission denied: ESTATE in this folder is in use by another program\n",
-                 stderr);
-    }
+    std::fprintf(stderr, "estate: %s\n", lock.heldByOtherMessage().c_str());
     return 1;
   }
   try {

@@ -99,6 +99,11 @@ auto promptedInput(TextConsole& console, LineInput& input, std::string_view prom
   }
 }
 
+NumberEntry numberEntry(std::string_view entry) {
+  const Taken<float> taken = numberItem(entry);
+  return {taken.item, taken.error};
+}
+
 std::string LineInput::inputText(std::string_view prompt) {
   return promptedInput(console_, *this, prompt, textItem);
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/fatal_stop.h"
 #include "console/keyboard.h"
+#include "console/parse_number.h"
 #include "console/text_console.h"
 
 namespace domuscan {
@@ -29,5 +31,13 @@ class LineInput {
   TextConsole& console_;
   Keyboard& keyboard_;
 };
+
+// An entry taken as a number prompt takes it: its value, or none and the error that refuses it
+// (None when only "Redo from start" would be shown).
+struct NumberEntry {
+  std::optional<float> value;
+  NumberError error = NumberError::None;
+};
+NumberEntry numberEntry(std::string_view entry);
 
 }  // namespace domuscan

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "dialogs/dialogues.h"
+#include "store/data_file.h"
+#include "store/length_rules.h"
 
 namespace domuscan {
 
@@ -21,13 +23,13 @@ float askNumber(Context& context, std::string_view prompt) {
   return context.input.inputNumber("");
 }
 
-// Asks until the entry's length lies in shortest..longest; each refusal prints the message and
-// then the prompt again.
-void askChecked(Context& context, std::string& field, std::string_view prompt, std::size_t shortest,
-                std::size_t longest, std::string_view message) {
+// Asks until the entry meets the rule; each refusal prints the rule's message and then the prompt
+// again.
+void askChecked(Context& context, std::string& field, std::string_view prompt,
+                const LengthRule& rule) {
   field = askText(context, prompt);
-  while (field.size() < shortest || field.size() > longest) {
-    context.console.print(message, NewLine);
+  while (!rule.holds(field)) {
+    context.console.print(rule.message, NewLine);
     field = askText(context, prompt);
   }
 }
@@ -46,18 +48,17 @@ Next addDialogue(Context& context) {
     // The slot counts as part of the table from here on, before its first field is typed.
     PropertyRecord& record = table.recordAt(table.appendSlot());
 
-    askChecked(context, record.ownerLastName, "LAST NAME OF OWNER OR MORTAGE HOLDER", 2,
-               LineInput::kMaxEntry, "NAME MUST HAVE AT LEAST TWO LETTERS");
+    askChecked(context, record.ownerLastName, "LAST NAME OF OWNER OR MORTAGE HOLDER",
+               kOwnerNameRule);
     record.loanType = askText(context, "TYPE OF LOAN - VA, FHA, OWNER FINANCE, ETC.");
     record.streetAddress = askText(context, "STREET ADDRESS");
     record.city = askText(context, "CITY");
-    askChecked(context, record.state, "STATE--USE 2 LETTER ABBREVIATION:", 2, 2,
-               "USE 2 LETTER POSTAL ABBREVIATION:");
-    askChecked(context, record.zipCode, "ZIP CODE", 5, 5, "ZIP CODE MUST BE 5 DIGITS");
-    askChecked(context, record.areaCode, "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:", 3,
-               3, "AREA CODE HAS 3 DIGITS");
-    askChecked(context, record.phoneNumber, "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH", 8, 8,
-               "PHONE# SHOULD BE 8 CHARACTERS, COUNTING THE DASH! IF NO PHONE ENTER 000-0000");
+    askChecked(context, record.state, "STATE--USE 2 LETTER ABBREVIATION:", kStateRule);
+    askChecked(context, record.zipCode, "ZIP CODE", kZipCodeRule);
+    askChecked(context, record.areaCode,
+               "PHONE--AREA CODE- ENTER 000 IF AREA CODE NOT KNOWN:", kAreaCodeRule);
+    askChecked(context, record.phoneNumber, "PHONE NUMBER-8 CHARACTERS, INCLUDING DASH",
+               kPhoneNumberRule);
     record.propertyType = askText(context, "ENTER 'H' FOR HOUSE, 'A' FOR APARTMENT, 'L' FOR LAND.");
     record.bedroomsBaths = askText(context, "NUMBER BEDROOMS/BATHROOMS");
     record.askingPrice = askNumber(context, "ENTER ASKING PRICE FOR PROPERTY");

@@ -27,7 +27,7 @@ for target in $targets; do
     grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$work/log" || true
   else
     status=1
-    grep -E 'ERROR|SUMMARY|formatNumber|table reader|saved table|Test unit written|^artifact' \
+    grep -E 'ERROR|SUMMARY|formatNumber|table reader|saved table|csv reader|Test unit written|^artifact' \
       "$work/log" | head -20 || true
     echo "!! $target found a fault (whole log: $work/log)"
   fi

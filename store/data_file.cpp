@@ -92,23 +92,40 @@ std::string tableText(const PropertyTable& table) {
   return file;
 }
 
-void readTableText(std::string_view contents, PropertyTable& table) {
+void readTableText(std::string_view contents, PropertyTable& table, ReadObserver* observer) {
   InputFile file{contents, 0};
+  int record = 1;
+  int field = 0;
+  // Each item read is told to the observer, if there is one.
+  const auto observed = [&](auto read) {
+    const std::size_t start = file.position;
+    auto item = read(file);
+    if (observer != nullptr) observer->itemRead(record, field, start, file.position);
+    ++field;
+    return item;
+  };
   table.clear();
-  for (;;) {
-    std::array<std::string, kTextItems> texts;
-    for (std::string& text : texts) text = readTextItem(file);
-    const float price = readNumberItem(file);
-    const float age = readNumberItem(file);
-    if (isEndMarker(texts)) return;
-    // The table has no slot 201; loading only the first 200 would lose the rest at the next save.
-    if (table.isFull()) fatalError("Subscript out of range");
+  try {
+    for (;; ++record) {
+      field = 0;
+      std::array<std::string, kTextItems> texts;
+      for (std::string& text : texts) text = observed(readTextItem);
+      const float price = observed(readNumberItem);
+      const float age = observed(readNumberItem);
+      if (isEndMarker(texts)) return;
+      // The table has no slot 201; loading only the first 200 would lose the rest at the next
+      // save.
+      if (table.isFull()) fatalError("Subscript out of range");
 
-    PropertyRecord& record = table.recordAt(table.appendSlot());
-    std::size_t item = 0;
-    forEachText(record, [&](std::string& field) { field = std::move(texts[item++]); });
-    record.askingPrice = price;
-    record.ageYears = age;
+      PropertyRecord& listing = table.recordAt(table.appendSlot());
+      std::size_t item = 0;
+      forEachText(listing, [&](std::string& text) { text = std::move(texts[item++]); });
+      listing.askingPrice = price;
+      listing.ageYears = age;
+    }
+  } catch (const FatalStop&) {
+    if (observer != nullptr) observer->stopped(record, field, file.position);
+    throw;
   }
 }
 

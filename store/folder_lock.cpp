@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,11 @@ bool holdsFolderLock(const std::string& folder) {
   if (::stat(folder.c_str(), &info) != 0) return false;
   const auto& held = heldFolders();
   return std::find(held.begin(), held.end(), FolderId{info.st_dev, info.st_ino}) != held.end();
+}
+
+std::string FolderLock::heldByOtherMessage() const {
+  return "Permission denied: ESTATE in this folder is in use by " +
+         (holder_ > 0 ? "process " + std::to_string(holder_) : std::string("another program"));
 }
 
 }  // namespace domuscan

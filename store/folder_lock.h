@@ -28,6 +28,9 @@ class FolderLock {
   State state() const { return state_; }
   // The process id of the program that holds the lock; 0 when it is not known.
   pid_t holder() const { return holder_; }
+  // The line that tells a program started second why it does not go on, without a line end:
+  // "Permission denied: ESTATE in this folder is in use by process N".
+  std::string heldByOtherMessage() const;
 
  private:
   FolderLock(State state, int fd, pid_t holder, dev_t device, ino_t inode)

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,7 +76,16 @@ std::string glyphUtf8(std::uint8_t code);
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
 // A whole text of code page 437 bytes as UTF-8 (for tests and diagnostics).
 std::string cp437ToUtf8(std::string_view text);
-// A UTF-8 text as code page 437 bytes; characters without a code become '?'.
-std::string utf8ToCp437(std::string_view text);
+// A UTF-8 text as code page 437 bytes: each character by the code whose glyph it is, and the
+// control characters U+0000 to U+001F and U+007F as those same codes. Where a character has no
+// code, or the bytes are no UTF-8, the conversion stops: `failedAt` is the offset of that
+// character in the text and `character` the character (0 for bytes that are no UTF-8).
+struct Cp437Conversion {
+  std::string bytes;
+  std::size_t failedAt = std::string_view::npos;
+  char32_t character = 0;
+  bool ok() const { return failedAt == std::string_view::npos; }
+};
+Cp437Conversion utf8ToCp437(std::string_view text);
 
 }  // namespace domuscan

@@ -133,6 +133,7 @@ class TmuxRun {
     return ended();
   }
   std::string file(const std::string& name) const { return readFile(folder_ / name); }
+  const fs::path& folder() const { return folder_; }
   // The program's process; throws when the pid file is missing or holds no process id, so that
   // no signal goes to process 0 (the test's own group) or -1 (every process).
   pid_t estatePid() const {

@@ -1,0 +1,120 @@
+// CSV rows written and read: quoting only where a field needs it, every line end form, and the
+// line each row starts on.
+#include "transfer/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace domuscan {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+std::string row(const Fields& fields) {
+  std::string out;
+  appendCsvRow(out, fields);
+  return out;
+}
+
+TEST(CsvWriter, QuotesAFieldOnlyWhereItMust) {
+  const struct {
+    Fields fields;
+    std::string written;
+  } cases[] = {
+      {{"SMITH", "VA"}, "SMITH,VA\r\n"},
+      {{"A, B", "C"}, "\"A, B\",C\r\n"},
+      {{"SAY \"HI\""}, "\"SAY \"\"HI\"\"\"\r\n"},
+      {{"\"", "x"}, "\"\"\"\",x\r\n"},
+      {{"TWO\r\nLINES", "LF\nONLY", "CR\rONLY"}, "\"TWO\r\nLINES\",\"LF\nONLY\",\"CR\rONLY\"\r\n"},
+      {{"", "", ""}, ",,\r\n"},
+      {{""}, "\"\"\r\n"},  // bare it would be an empty line
+      {{"  EDGES  ", "\tTAB"}, "  EDGES  ,\tTAB\r\n"},
+      {{"CAF\xC3\xA9"}, "CAF\xC3\xA9\r\n"},
+      {{"\xEF\xBB\xBFMARK"}, "\"\xEF\xBB\xBFMARK\"\r\n"},  // not the file's own mark
+  };
+  for (const auto& c : cases) EXPECT_EQ(row(c.fields), c.written);
+}
+
+TEST(CsvReader, ReadsRowsAndTheLinesTheyStartOn) {
+  const struct {
+    std::string text;
+    std::vector<std::pair<std::size_t, Fields>> rows;
+  } cases[] = {
+      {"a,b\r\nc,d\r\n", {{1, {"a", "b"}}, {2, {"c", "d"}}}},
+      {"a,b\nc,d", {{1, {"a", "b"}}, {2, {"c", "d"}}}},
+      {"a\rb\r", {{1, {"a"}}, {2, {"b"}}}},
+      {"\xEF\xBB\xBFname\r\nx\r\n", {{1, {"name"}}, {2, {"x"}}}},
+      {",,\r\n", {{1, {"", "", ""}}}},
+      {"a,\r\n", {{1, {"a", ""}}}},
+      {"\"\"\r\n", {{1, {""}}}},
+      {"\r\n\r\na\r\n\n", {{3, {"a"}}}},
+      {"\"x, \"\"y\"\"\",z", {{1, {"x, \"y\"", "z"}}}},
+      {"\"one\r\ntwo\nthree\rfour\",5\r\nnext\r\n",
+       {{1, {"one\r\ntwo\nthree\rfour", "5"}}, {5, {"next"}}}},
+      {"a\"b,c\"", {{1, {"a\"b", "c\""}}}},  // a quote not at a field's start is a character
+      {"  spaced  , x ", {{1, {"  spaced  ", " x "}}}},
+  };
+  for (const auto& c : cases) {
+    const CsvTable table = readCsv(c.text);
+    EXPECT_FALSE(table.error) << c.text;
+    ASSERT_EQ(table.rows.size(), c.rows.size()) << c.text;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_EQ(table.rows[i].line, c.rows[i].first) << c.text;
+      EXPECT_EQ(table.rows[i].fields, c.rows[i].second) << c.text;
+    }
+  }
+}
+
+TEST(CsvReader, StopsAtAQuoteNeverClosedOrTextAfterAClosingQuote) {
+  const struct {
+    std::string text;
+    std::size_t rowsBefore;
+    std::size_t line;
+    std::string message;
+  } cases[] = {
+      {"a\r\n\"open\r\nstill open", 1, 2, "a field's opening double quote is never closed"},
+      {"a\r\nb\r\n\"x\"y,z\r\n", 2, 3, "text after a field's closing double quote"},
+      {"\"two\r\nlines\" tail", 0, 2, "text after a field's closing double quote"},
+  };
+  for (const auto& c : cases) {
+    const CsvTable table = readCsv(c.text);
+    ASSERT_TRUE(table.error) << c.text;
+    EXPECT_EQ(table.rows.size(), c.rowsBefore);
+    EXPECT_EQ(table.error->line, c.line);
+    EXPECT_EQ(table.error->message, c.message);
+  }
+}
+
+TEST(CsvReader, ReadsBackWhatTheWriterWrote) {
+  std::mt19937 random(16);
+  const std::string alphabet = "ab ,\"\r\n\xC3\xA9";
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<Fields> rows(1 + random() % 4, Fields(1 + random() % 4));
+    std::string text;
+    for (Fields& fields : rows) {
+      for (std::string& field : fields) {
+        const std::size_t length = random() % 7;
+        for (std::size_t i = 0; i < length; ++i) field += alphabet[random() % alphabet.size()];
+      }
+      appendCsvRow(text, fields);
+    }
+    const CsvTable table = readCsv(text);
+    ASSERT_FALSE(table.error) << text;
+    ASSERT_EQ(table.rows.size(), rows.size()) << text;
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(table.rows[i].fields, rows[i]);
+  }
+}
+
+TEST(CsvReader, ReadsALongFieldWhole) {
+  const std::string longField(100000, 'x');
+  const CsvTable table = readCsv(row({longField, "\"" + longField + "\""}));
+  ASSERT_EQ(table.rows.size(), 1u);
+  EXPECT_EQ(table.rows[0].fields[0], longField);
+  EXPECT_EQ(table.rows[0].fields[1], "\"" + longField + "\"");
+}
+
+}  // namespace
+}  // namespace domuscan

@@ -1,0 +1,104 @@
+// The check report: a file that loads whole, and for broken files what the load reports and
+// where it stopped; what a load and a save would change without a word.
+#include "transfer/file_check.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace domuscan {
+namespace {
+
+const std::string kMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+const std::string kLine =
+    "SMITH,VA,1 OAK ST,GORHAM,ME,04038,207,555-0193,H,4/2,FARMHOUSE,GORHAM HS, 245000  88 \r\n";
+
+std::string demoFile() {
+  std::ifstream in(DOMUSCAN_SOURCE_DIR "/demo_data/ESTATE", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+std::string repeated(const std::string& line, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += line;
+  return out;
+}
+
+TEST(Check, ReportsWhereABrokenFileStopsLoading) {
+  const std::string demo = demoFile();
+  ASSERT_EQ(demo.size(), 1265u);
+  const struct {
+    std::string contents;
+    bool loads;
+    std::string report;
+  } cases[] = {
+      {demo, true, "ESTATE: 10 listings, loads whole\n"},
+      {kMarker, true, "ESTATE: 0 listings, loads whole\n"},
+      {kLine + kMarker, true, "ESTATE: 1 listing, loads whole\n"},
+      {demo.substr(0, 300), false,
+       "ESTATE: Input past end of file\n"
+       "  at byte 300 (line 3, column 69): listing 3, comments\n"
+       "  listing 3 is cut short, or its items have fallen out of step with the lines\n"},
+      {demo.substr(0, 1199), false,
+       "ESTATE: Input past end of file\n"
+       "  at byte 1199 (line 11, column 1): listing 11, owner_last_name\n"
+       "  the end marker is missing: the file ends after 10 listings, and a load stops the "
+       "program and loses them\n"},
+      {demo.substr(0, 1240), false,
+       "ESTATE: Input past end of file\n"
+       "  at byte 1240 (line 11, column 42): the end marker, bedrooms_baths\n"
+       "  the end marker is cut short: a load stops the program and loses the 10 listings read "
+       "before it\n"},
+      {demo.substr(0, 300) + "\x1A" + demo.substr(300), false,
+       "ESTATE: Input past end of file\n"
+       "  at byte 300 (line 3, column 69): listing 3, comments\n"
+       "  listing 3 is cut short, or its items have fallen out of step with the lines\n"
+       "  a code 26 at byte 300 (line 3, column 69) ends the file for the reader\n"},
+      {replaced(demo, "189500", "1E999"), false,
+       "ESTATE: Overflow\n"
+       "  at byte 106 (line 1, column 107): listing 1, asking_price\n"},
+      {replaced(demo, " 42 ", " 1.5% "), false,
+       "ESTATE: Type mismatch\n"
+       "  at byte 114 (line 1, column 115): listing 1, age_years\n"},
+      {repeated(kLine, 201) + kMarker, false,
+       "ESTATE: Subscript out of range\n"
+       "  at byte 17400 (line 201, column 1): listing 201; the table holds 200 listings and the "
+       "file has more\n"},
+      {repeated(kLine, 200) + kMarker, true, "ESTATE: 200 listings, loads whole\n"},
+  };
+  for (const auto& c : cases) {
+    const CheckReport report = checkFile("ESTATE", c.contents);
+    EXPECT_EQ(report.loads, c.loads) << c.report;
+    EXPECT_EQ(report.text, c.report);
+  }
+}
+
+TEST(Check, TellsWhatALoadAndASaveWouldChangeWithoutFailing) {
+  const std::string file =
+      "SMITH  ,VA,  LEAD,C\tTAB,ME,04092,207,555-0148,H,3/2,\"  QUOTED  \",Y, 123456789  12ABC "
+      "\r\n" +
+      kLine + kMarker + "\r\nJUNK";
+  const CheckReport report = checkFile("ESTATE", file);
+  EXPECT_TRUE(report.loads);
+  EXPECT_EQ(report.text,
+            "ESTATE: 2 listings, loads whole\n"
+            "  note: listing 1, owner_last_name at byte 0 (line 1, column 1): \"SMITH\" loses the "
+            "blanks at its end\n"
+            "  note: listing 1, street_address at byte 13 (line 1, column 14): \"LEAD\" loses "
+            "blanks before it\n"
+            "  note: listing 1, asking_price at byte 68 (line 1, column 69): \"123456789\" is "
+            "rounded: a save writes 1.234568E+08\n"
+            "  note: listing 1, age_years at byte 79 (line 1, column 80): \"12ABC\" is read as 12; "
+            "the rest of the item is ignored\n"
+            "  note: 6 bytes from byte 240 (line 3, column 67) on are never read; a save drops "
+            "them\n");
+}
+
+}  // namespace
+}  // namespace domuscan

@@ -1,0 +1,347 @@
+// Listings out to CSV and JSON and in from CSV: the characters, the numbers, every refusal with
+// its line and column, and the way back to the same data file byte for byte.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/text_console.h"
+#include "store/data_file.h"
+#include "store/length_rules.h"
+#include "store/property_table.h"
+#include "transfer/columns.h"
+#include "transfer/csv.h"
+#include "transfer/listing_export.h"
+#include "transfer/listing_import.h"
+
+namespace domuscan {
+namespace {
+
+const std::string kHeader =
+    "owner_last_name,loan_type,street_address,city,state,zip_code,area_code,phone_number,"
+    "property_type,bedrooms_baths,comments,schools,asking_price,age_years\r\n";
+
+PropertyRecord listing(std::string owner = "MORVANE") {
+  PropertyRecord record;
+  record.ownerLastName = std::move(owner);
+  record.loanType = "VA";
+  record.streetAddress = "14 HARBOR LANE";
+  record.city = "WESTBROOK";
+  record.state = "ME";
+  record.zipCode = "04092";
+  record.areaCode = "207";
+  record.phoneNumber = "555-0148";
+  record.propertyType = "H";
+  record.bedroomsBaths = "3/2";
+  record.comments = "CAPE";
+  record.schools = "WESTBROOK HS";
+  record.askingPrice = 189500;
+  record.ageYears = 42;
+  return record;
+}
+
+constexpr const char* kEndMarker =
+    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+
+const std::string kRow =
+    "MORVANE,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,3/2,CAPE,"
+    "WESTBROOK HS,189500,42\r\n";
+
+std::string demoFile() {
+  std::ifstream in(DOMUSCAN_SOURCE_DIR "/demo_data/ESTATE", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> refusals(const std::string& csv) {
+  std::vector<std::string> out;
+  for (const Refusal& refusal : importCsv(csv).refusals) out.push_back(refusalText(refusal));
+  return out;
+}
+
+// The data file that importing the CSV into an empty table writes.
+std::string importedFile(const std::string& csv) {
+  const ImportedListings imported = importCsv(csv);
+  EXPECT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front());
+  PropertyTable table;
+  EXPECT_TRUE(appendListings(table, imported).empty());
+  return tableText(table);
+}
+
+TEST(Export, CsvHasTheHeaderAndOneRowPerListingInUtf8) {
+  PropertyTable table;
+  table.recordAt(table.appendSlot()) = listing();
+  PropertyRecord odd = listing("CAF\x82");  // code page 437 0x82 is e with an acute accent
+  odd.comments = "\x01 SMILE, \"QUOTED\"";  // code 1 shows as a smiling face
+  odd.schools = std::string("ZERO\0", 5);
+  odd.askingPrice = 0.1F;
+  odd.ageYears = -0.0F;
+  table.recordAt(table.appendSlot()) = odd;
+  EXPECT_EQ(csvExport(table), "\xEF\xBB\xBF" + kHeader + kRow +
+                                  "CAF\xC3\xA9,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,"
+                                  "3/2,\"\xE2\x98\xBA SMILE, \"\"QUOTED\"\"\"," +
+                                  std::string("ZERO\0", 5) + ",0.1,-0\r\n");
+}
+
+TEST(Export, NumbersAreTheShortestTextsOfTheSingleValues) {
+  const struct {
+    float value;
+    std::string text;
+  } cases[] = {
+      {189500, "189500"},
+      {0, "0"},
+      {-0.0F, "-0"},
+      {-5, "-5"},
+      {0.1F, "0.1"},
+      {123456792, "123456792"},
+      {1.2345679e20F, "1.2345679e+20"},
+      {1e-7F, "1e-07"},
+      {3.4028235e38F, "3.4028235e+38"},
+      {1234.5677F, "1234.5677"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text);
+}
+
+TEST(Export, JsonIsAnArrayOfObjectsWhoseNumbersReadBackToTheSameSingles) {
+  PropertyTable table;
+  PropertyRecord record = listing("CAF\x82");
+  record.askingPrice = 1234.5677F;
+  record.ageYears = 1.2345679e20F;
+  table.recordAt(table.appendSlot()) = record;
+  table.recordAt(table.appendSlot()) = listing();
+  const nlohmann::ordered_json json = nlohmann::ordered_json::parse(jsonExport(table));
+  ASSERT_TRUE(json.is_array());
+  ASSERT_EQ(json.size(), 2u);
+  std::vector<std::string> keys;
+  for (const auto& item : json[0].items()) keys.push_back(item.key());
+  ASSERT_EQ(keys.size(), kColumns.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], kColumns[i].name);
+  EXPECT_EQ(json[0]["owner_last_name"], "CAF\xC3\xA9");
+  EXPECT_EQ(static_cast<float>(json[0]["asking_price"].get<double>()), 1234.5677F);
+  EXPECT_EQ(static_cast<float>(json[0]["age_years"].get<double>()), 1.2345679e20F);
+  EXPECT_TRUE(json[1]["asking_price"].is_number_integer());
+  EXPECT_EQ(json[1]["asking_price"], 189500);
+  EXPECT_EQ(jsonExport(PropertyTable()), "[]\n");
+}
+
+TEST(Import, TakesColumnsInAnyOrderTextsAsTheyStandAndNumbersAsTypedEntries) {
+  const struct {
+    std::string csv;
+    PropertyRecord expected;
+  } cases[] = {
+      {kHeader + kRow, listing()},
+      {"\xEF\xBB\xBF" + kHeader + kRow, listing()},
+      // Missing columns are empty and zero; the order of the columns is free.
+      {"zip_code,state,area_code,owner_last_name,phone_number\r\n04092,ME,207,MORVANE,555-0148\r\n",
+       [] {
+         PropertyRecord r;
+         r.ownerLastName = "MORVANE", r.state = "ME", r.zipCode = "04092", r.areaCode = "207";
+         r.phoneNumber = "555-0148";
+         return r;
+       }()},
+  };
+  for (const auto& c : cases) {
+    const ImportedListings imported = importCsv(c.csv);
+    ASSERT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front());
+    ASSERT_EQ(imported.listings.size(), 1u);
+    PropertyTable expected;
+    expected.recordAt(expected.appendSlot()) = c.expected;
+    PropertyTable got;
+    ASSERT_TRUE(appendListings(got, imported).empty());
+    EXPECT_EQ(tableText(got), tableText(expected)) << c.csv;
+  }
+
+  const std::string fields = "MORVANE,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,3/2,";
+  const struct {
+    std::string rest;  // comments, schools, price, age
+    std::string comments;
+    float price;
+    float age;
+  } values[] = {
+      {"\"  EDGES, KEPT \",WESTBROOK HS,1E3,  7 ", "  EDGES, KEPT ", 1000, 7},
+      {"\"TWO\r\nLINES\",WESTBROOK HS,&HFF,-.5", "TWO\r\nLINES", 255, -0.5F},
+      {"CAF\xC3\xA9 \xE2\x98\xBA \xE2\x99\xAA,WESTBROOK HS,,", "CAF\x82 \x01 \x0D", 0, 0},
+      {std::string(1000, 'L') + ",WESTBROOK HS,1 000,2.5!", std::string(1000, 'L'), 1000, 2.5F},
+  };
+  for (const auto& v : values) {
+    const ImportedListings imported = importCsv(kHeader + fields + v.rest + "\r\n");
+    ASSERT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front());
+    EXPECT_EQ(imported.listings.at(0).comments, v.comments);
+    EXPECT_EQ(imported.listings.at(0).askingPrice, v.price);
+    EXPECT_EQ(imported.listings.at(0).ageYears, v.age);
+  }
+}
+
+TEST(Import, ReportsEveryRefusedRowWithItsLineColumnAndReason) {
+  const std::string good = kRow;
+  const std::string csv = kHeader + good +
+                          "MORVANE,VA,14 HARBOR "
+                          "LANE,WESTBROOK,MAINE,0409,207,555-0148,H,3/2,CAPE,WESTBROOK HS,"
+                          "\"1,000\",42\r\n" +  // 3
+                          good +                // 4
+                          "M,VA,\"TWO\r\nLINES\",WESTBROOK,ME,04092,20,555-014,H,3/"
+                          "2,CAPE,WESTBROOK HS,12A,1E39\r\n" +  // 5
+                          "MORVANE,VA,14 HARBOR LANE,\xE2\x82\xAC"
+                          "CITY,ME,04092,207,555-0148,H,3/2,\x1A,"
+                          "\xE2\x86\x92,1.5%,42\r\n" +  // 7
+                          "MORVANE,VA,\"A \"\"B\"\", "
+                          "C\",WESTBROOK,ME,04092,207,555-0148,H,3/2,\xFF,X,1,2\r\n" +  // 8
+                          "MORVANE,VA\r\n" +                                            // 9
+                          "MORVANE,VA,\"\"\"Q\",WESTBROOK,ME,04092,207,555-0148,H,3/2,\" "
+                          "EDGE\",X,1,2\r\n";  // 10
+  const std::vector<std::string> expected = {
+      "line 3, asking_price: \"1,000\" is not a number (Redo from start)",
+      "line 3, state: USE 2 LETTER POSTAL ABBREVIATION: (\"MAINE\")",
+      "line 3, zip_code: ZIP CODE MUST BE 5 DIGITS (\"0409\")",
+      "line 5, asking_price: \"12A\" is not a number (Redo from start)",
+      "line 5, age_years: \"1E39\": Overflow",
+      "line 5, owner_last_name: NAME MUST HAVE AT LEAST TWO LETTERS (\"M\")",
+      "line 5, area_code: AREA CODE HAS 3 DIGITS (\"20\")",
+      std::string("line 5, phone_number: ") + std::string(kPhoneNumberRule.message) +
+          " (\"555-014\")",
+      "line 7, city: \"\xE2\x82\xAC\" (U+20AC) is not in code page 437",
+      "line 7, comments: holds code 26, which ends a data file",
+      "line 7, schools: holds code 26, which ends a data file",
+      "line 7, asking_price: \"1.5%\": Type mismatch",
+      "line 8, comments: bytes that are not UTF-8 at byte 1",
+      "line 9: 2 fields where the header has 14",
+  };
+  EXPECT_EQ(refusals(csv), expected);
+
+  // A text the data file cannot give back as it stands: a quote together with what needs quotes.
+  const std::vector<std::string> unkept =
+      refusals(kHeader +
+               "MORVANE,VA,\"A \"\"B\"\", C\",WESTBROOK,ME,04092,207,555-0148,H,3/2,"
+               "X,X,1,2\r\n");
+  ASSERT_EQ(unkept.size(), 1u);
+  EXPECT_EQ(unkept[0].rfind("line 2, street_address: the data file cannot keep a text", 0), 0u)
+      << unkept[0];
+  // A quote first is kept when nothing else needs quotes.
+  EXPECT_EQ(importedFile(kHeader + "MORVANE,VA,\"\"\"Q\",W,ME,04092,207,555-0148,H,,,,1,2\r\n"),
+            "MORVANE,VA,\t\"Q,W,ME,04092,207,555-0148,H,,,, 1  2 \r\n" + std::string(kEndMarker));
+}
+
+TEST(Import, RefusesAHeaderWithUnknownOrRepeatedColumnsByName) {
+  EXPECT_EQ(refusals("owner_last_name,Owner,city,city,\r\nX,Y,Z,W,V\r\n"),
+            (std::vector<std::string>{"line 1: unknown column \"Owner\"",
+                                      "line 1: column \"city\" appears twice",
+                                      "line 1: unknown column \"\""}));
+  EXPECT_EQ(refusals(""), (std::vector<std::string>{"line 1: no header row"}));
+  EXPECT_EQ(refusals(kHeader + "\"open\r\n"),
+            (std::vector<std::string>{"line 2: a field's opening double quote is never closed"}));
+}
+
+TEST(Import, TwoHundredListingsFitAndEachRowBeyondIsRefused) {
+  std::string csv = kHeader;
+  for (int i = 0; i < 200; ++i) csv += kRow;
+  ImportedListings imported = importCsv(csv);
+  PropertyTable table;
+  EXPECT_TRUE(appendListings(table, imported).empty());
+  EXPECT_EQ(table.count(), 200);
+
+  imported = importCsv(csv + kRow);
+  PropertyTable empty;
+  const std::vector<Refusal> beyond = appendListings(empty, imported);
+  ASSERT_EQ(beyond.size(), 1u);
+  EXPECT_EQ(refusalText(beyond[0]),
+            "line 202: listing 201 does not fit: the table holds 200 listings");
+  EXPECT_EQ(empty.count(), 0);
+
+  // Appended after 150 listings, the 51st and 52nd rows do not fit.
+  PropertyTable held;
+  for (int i = 0; i < 150; ++i) held.recordAt(held.appendSlot()) = listing();
+  std::string fiftyTwo = kHeader;
+  for (int i = 0; i < 52; ++i) fiftyTwo += kRow;
+  const std::vector<Refusal> over = appendListings(held, importCsv(fiftyTwo));
+  ASSERT_EQ(over.size(), 2u);
+  EXPECT_EQ(refusalText(over[0]),
+            "line 52: listing 201 does not fit: the table holds 200 listings");
+  EXPECT_EQ(held.count(), 150);
+}
+
+TEST(RoundTrip, TheDemoFileComesBackByteForByte) {
+  const std::string file = demoFile();
+  PropertyTable table;
+  readTableText(file, table);
+  EXPECT_EQ(importedFile(csvExport(table)), file);
+}
+
+// Any byte a loaded text can hold but the end of file, in texts that meet the length rules.
+std::string randomText(std::mt19937& random, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) {
+    char c = static_cast<char>(random() % 256);
+    if (c == 26) c = 'Z';
+    text += c;
+  }
+  return text;
+}
+
+float randomNumber(std::mt19937& random) {
+  switch (random() % 4) {
+    case 0: return static_cast<float>(random() % 1000000);
+    case 1:
+      return std::ldexp(static_cast<float>(random() % 100000) - 50000.0F,
+                        static_cast<int>(random() % 200) - 100);
+    case 2: return -0.0F;
+    default: {
+      std::uint32_t bits = random();
+      float value;
+      std::memcpy(&value, &bits, sizeof value);
+      return std::isfinite(value) ? value : 1.0F;
+    }
+  }
+}
+
+TEST(RoundTrip, FilesTheWriterMadeFromRandomTablesComeBackByteForByte) {
+  std::mt19937 random(2024);
+  int tried = 0;
+  for (int round = 0; round < 400; ++round) {
+    PropertyTable made;
+    const int count = static_cast<int>(random() % 6);
+    for (int n = 0; n < count; ++n) {
+      PropertyRecord& record = made.recordAt(made.appendSlot());
+      for (const Column& column : kColumns) {
+        if (column.text != nullptr) record.*column.text = randomText(random, random() % 12);
+        if (column.number != nullptr) record.*column.number = randomNumber(random);
+      }
+      record.ownerLastName = randomText(random, 2 + random() % 10);
+      record.state = randomText(random, 2);
+      record.zipCode = randomText(random, 5);
+      record.areaCode = randomText(random, 3);
+      record.phoneNumber = randomText(random, 8);
+    }
+    // The file the program writes after loading what the writer made, where the listings
+    // loaded still meet the rules a typed listing meets.
+    PropertyTable loaded;
+    try {
+      readTableText(tableText(made), loaded);
+    } catch (const FatalStop&) {
+      continue;  // a text that knocked the items out of step
+    }
+    bool typeable = true;
+    for (int slot = 1; slot <= loaded.count(); ++slot) {
+      for (const FieldRule& rule : kFieldRules) {
+        typeable = typeable && rule.rule->holds(loaded.recordAt(slot).*rule.field);
+      }
+    }
+    if (!typeable) continue;
+    ++tried;
+    const std::string file = tableText(loaded);
+    const std::string csv = csvExport(loaded);
+    const ImportedListings imported = importCsv(csv);
+    ASSERT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front()) << "\n" << csv;
+    PropertyTable back;
+    ASSERT_TRUE(appendListings(back, imported).empty());
+    ASSERT_EQ(tableText(back), file) << csv;
+  }
+  EXPECT_GT(tried, 100);
+}
+
+}  // namespace
+}  // namespace domuscan

@@ -1,0 +1,220 @@
+#include "transfer/listing_import.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "console/line_input.h"
+#include "console/text_console.h"
+#include "store/data_file.h"
+#include "store/length_rules.h"
+#include "terminal/cp437.h"
+#include "transfer/columns.h"
+#include "transfer/csv.h"
+#include "transfer/listing_export.h"
+
+namespace domuscan {
+
+namespace {
+
+constexpr char kEndOfFile = 26;
+
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string codePoint(char32_t character) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(character));
+  return buffer;
+}
+
+// The code page 437 text of a field, or the reason it has none.
+std::optional<std::string> cp437Text(std::string_view field, std::string& reason) {
+  Cp437Conversion converted = utf8ToCp437(field);
+  if (!converted.ok()) {
+    if (converted.character == 0) {
+      reason = "bytes that are not UTF-8 at byte " + std::to_string(converted.failedAt + 1);
+    } else {
+      std::size_t length = 1;
+      while (converted.failedAt + length < field.size() &&
+             (static_cast<unsigned char>(field[converted.failedAt + length]) & 0xC0) == 0x80) {
+        ++length;
+      }
+      reason = quoted(field.substr(converted.failedAt, length)) + " (" +
+               codePoint(converted.character) + ") is not in code page 437";
+    }
+    return std::nullopt;
+  }
+  if (converted.bytes.find(kEndOfFile) != std::string::npos) {
+    reason = "holds code 26, which ends a data file";
+    return std::nullopt;
+  }
+  return std::move(converted.bytes);
+}
+
+std::optional<float> numberField(std::string_view field, std::string& reason) {
+  const NumberEntry entry = numberEntry(field);
+  if (entry.value) return entry.value;
+  reason = entry.error == NumberError::None
+               ? quoted(field) + " is not a number (Redo from start)"
+               : quoted(field) + ": " + std::string(errorMessage(entry.error));
+  return std::nullopt;
+}
+
+// Two tables for saving one listing and loading it again.
+struct Scratch {
+  PropertyTable written;
+  PropertyTable read;
+};
+
+// The listing as a save and a load give it back, if they give back one listing.
+std::optional<PropertyRecord> savedAndLoaded(const PropertyRecord& record, Scratch& scratch) {
+  scratch.written.clear();
+  scratch.written.recordAt(scratch.written.appendSlot()) = record;
+  try {
+    readTableText(tableText(scratch.written), scratch.read);
+  } catch (const FatalStop&) {
+    return std::nullopt;
+  }
+  if (scratch.read.count() != 1) return std::nullopt;
+  return scratch.read.recordAt(1);
+}
+
+bool sameListing(const PropertyRecord& a, const PropertyRecord& b) {
+  for (const Column& column : kColumns) {
+    if (column.text != nullptr ? a.*column.text != b.*column.text
+                               : a.*column.number != b.*column.number) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Where the data file would not give the listing back as it stands: the first text it cannot
+// keep even on its own, or else the whole listing.
+std::optional<Refusal> unkept(const PropertyRecord& record, std::size_t line, Scratch& scratch) {
+  const std::optional<PropertyRecord> back = savedAndLoaded(record, scratch);
+  if (back && sameListing(*back, record)) return std::nullopt;
+  for (const Column& column : kColumns) {
+    if (column.text == nullptr) continue;
+    PropertyRecord alone;
+    alone.*column.text = record.*column.text;
+    const std::optional<PropertyRecord> aloneBack = savedAndLoaded(alone, scratch);
+    if (!aloneBack || *aloneBack.*column.text != record.*column.text) {
+      return Refusal{line, std::string(column.name),
+                     "the data file cannot keep a text that holds a double quote together with a "
+                     "comma, a line end, a code 0 or blanks at its edges"};
+    }
+  }
+  if (!back && record.ownerLastName == "END-OF-FILE") {
+    return Refusal{line, "", "the listing would read back as the end marker"};
+  }
+  return Refusal{line, "", "the data file cannot keep this listing as it stands"};
+}
+
+}  // namespace
+
+std::string refusalText(const Refusal& refusal) {
+  std::string text = "line " + std::to_string(refusal.line);
+  if (!refusal.column.empty()) text += ", " + refusal.column;
+  return text + ": " + refusal.reason;
+}
+
+ImportedListings importCsv(std::string_view csv) {
+  ImportedListings out;
+  const CsvTable table = readCsv(csv);
+  if (table.rows.empty() && !table.error) {
+    out.refusals.push_back({1, "", "no header row"});
+    return out;
+  }
+  // The header: each name a known column, none twice.
+  std::vector<std::size_t> columns;
+  if (!table.rows.empty()) {
+    const CsvRow& header = table.rows.front();
+    for (const std::string& name : header.fields) {
+      const std::optional<std::size_t> index = columnIndex(name);
+      if (!index) {
+        out.refusals.push_back({header.line, "", "unknown column " + quoted(name)});
+      } else if (std::find(columns.begin(), columns.end(), *index) != columns.end()) {
+        out.refusals.push_back({header.line, "", "column " + quoted(name) + " appears twice"});
+      }
+      columns.push_back(index.value_or(kColumns.size()));
+    }
+  }
+  if (!out.refusals.empty()) return out;
+
+  std::unique_ptr<Scratch> scratch;  // made when the first row needs it
+  for (std::size_t r = 1; r < table.rows.size(); ++r) {
+    const CsvRow& row = table.rows[r];
+    if (row.fields.size() != columns.size()) {
+      out.refusals.push_back({row.line, "",
+                              std::to_string(row.fields.size()) +
+                                  (row.fields.size() == 1 ? " field" : " fields") +
+                                  " where the header has " + std::to_string(columns.size())});
+      continue;
+    }
+    PropertyRecord record;
+    bool refused = false;
+    std::array<bool, kColumns.size()> badColumn{};
+    for (std::size_t f = 0; f < columns.size(); ++f) {
+      const Column& column = kColumns[columns[f]];
+      std::string reason;
+      if (column.text != nullptr) {
+        if (std::optional<std::string> text = cp437Text(row.fields[f], reason)) {
+          record.*column.text = std::move(*text);
+        }
+      } else if (const std::optional<float> number = numberField(row.fields[f], reason)) {
+        record.*column.number = *number;
+      }
+      if (!reason.empty()) {
+        out.refusals.push_back({row.line, std::string(column.name), std::move(reason)});
+        badColumn[columns[f]] = true;
+        refused = true;
+      }
+    }
+    for (const FieldRule& fieldRule : kFieldRules) {
+      const std::string& text = record.*fieldRule.field;
+      for (std::size_t c = 0; c < kColumns.size(); ++c) {
+        if (kColumns[c].text != fieldRule.field || badColumn[c] || fieldRule.rule->holds(text)) {
+          continue;
+        }
+        out.refusals.push_back(
+            {row.line, std::string(kColumns[c].name),
+             std::string(fieldRule.rule->message) + " (" + quoted(textUtf8(text)) + ")"});
+        refused = true;
+      }
+    }
+    if (!refused) {
+      if (!scratch) scratch = std::make_unique<Scratch>();
+      if (std::optional<Refusal> refusal = unkept(record, row.line, *scratch)) {
+        out.refusals.push_back(std::move(*refusal));
+        refused = true;
+      }
+    }
+    if (!refused) {
+      out.listings.push_back(std::move(record));
+      out.lines.push_back(row.line);
+    }
+  }
+  if (table.error) out.refusals.push_back({table.error->line, "", table.error->message});
+  return out;
+}
+
+std::vector<Refusal> appendListings(PropertyTable& table, const ImportedListings& imported) {
+  std::vector<Refusal> refusals;
+  const auto room = static_cast<std::size_t>(PropertyTable::kCapacity - table.count());
+  for (std::size_t i = room; i < imported.listings.size(); ++i) {
+    refusals.push_back({imported.lines[i], "",
+                        "listing " + std::to_string(table.count() + static_cast<int>(i) + 1) +
+                            " does not fit: the table holds " +
+                            std::to_string(PropertyTable::kCapacity) + " listings"});
+  }
+  if (!refusals.empty()) return refusals;
+  for (const PropertyRecord& listing : imported.listings) {
+    table.recordAt(table.appendSlot()) = listing;
+  }
+  return refusals;
+}
+
+}  // namespace domuscan
