@@ -15,13 +15,11 @@
 
 namespace {
 
-int runOnTerminal() {
+int runOnTerminal(const domuscan::TerminalTraits& traits) {
   using namespace domuscan;
   TerminalGuard guard(STDIN_FILENO, STDOUT_FILENO);
   TextConsole console;
-  TerminalKeyboard keyboard(console, guard,
-                            terminalTraits(std::getenv("TERM"), std::getenv("LC_ALL"),
-                                           std::getenv("LC_CTYPE"), std::getenv("LANG")));
+  TerminalKeyboard keyboard(console, guard, traits);
   const int status = runProgram(console, keyboard);
   keyboard.present();
   guard.restore();
@@ -38,8 +36,13 @@ int main(int argc, char** argv) {
     std::fputs("estate: needs an interactive terminal (standard input and output)\n", stderr);
     return 1;
   }
+  const domuscan::TerminalTraits traits = domuscan::terminalTraits(domuscan::processEnvironment());
+  if (!traits.cursorAddress) {
+    std::fputs(domuscan::cannotPlaceCursorMessage(std::getenv("TERM")).c_str(), stderr);
+    return 1;
+  }
   try {
-    return runOnTerminal();
+    return runOnTerminal(traits);
   } catch (const domuscan::BreakWhileTooSmall&) {
     return 0;  // the guard has given the terminal back
   } catch (const domuscan::TerminalLost&) {

@@ -176,12 +176,13 @@ TEST(Renderer, OneLineScrollIsTheRegionAndALineFeed) {
   h.console.locate(24, 1);
   h.frame();
   h.console.lineEnd();
+  // The opened row is erased explicitly: some terminals open it in the default colours.
   const std::string first = h.frame();
-  EXPECT_EQ(first, "\x1b[1;24r\x1b[24H\n");
+  EXPECT_EQ(first, "\x1b[1;24r\x1b[24H\n\x1b[K");
   EXPECT_TRUE(showsConsole(h.screen, h.console));
-  // The region stays set: the next scroll is one byte.
+  // The region stays set: the next scroll is a line feed and the erase.
   h.console.lineEnd();
-  EXPECT_EQ(h.frame(), "\n");
+  EXPECT_EQ(h.frame(), "\n\x1b[K");
   // A scroll and a new bottom row: the line feed and the row's text.
   h.console.print("? ", Separator::Semicolon);
   h.console.lineEnd();
