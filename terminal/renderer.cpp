@@ -31,7 +31,6 @@ constexpr int kRows = TextConsole::kRows;
 constexpr int kColumns = TextConsole::kColumns;
 // A frame that changes at least this many rows may be cheaper drawn on a cleared window.
 constexpr int kClearTrialRows = 8;
-constexpr std::uint32_t kAllRows = (1u << kRows) - 1;
 constexpr int kBandRows = 5;
 static_assert(kRows % kBandRows == 0);
 
@@ -133,6 +132,12 @@ bool Renderer::windowLargeEnough() const {
   return windowRows_ >= kRows - 1 && windowColumns_ >= kColumns;
 }
 
+std::uint32_t Renderer::visibleRows() const {
+  std::uint32_t rows = 0;
+  for (int row = 1; row <= kRows; ++row) rows |= rowVisible(row) ? 1u << (row - 1) : 0;
+  return rows;
+}
+
 int Renderer::wantedView(const TextConsole& console) const {
   return windowRows_ == kRows - 1 && console.cursorRow() == kRows ? 1 : 0;
 }
@@ -163,10 +168,12 @@ void Renderer::render(TextConsole& console, std::string& out) {
       out += "\x1b[?25l";
       shown_.cursorVisible = false;
     }
+    const std::uint32_t visible = visibleRows();
     std::uint32_t unknown = 0;
     for (int row = 1; row <= kRows; ++row) {
-      if (shown_.rowUnknown[row - 1] && rowVisible(row)) unknown |= 1u << (row - 1);
+      if (shown_.rowUnknown[row - 1]) unknown |= 1u << (row - 1);
     }
+    unknown &= visible;
     std::uint32_t changed = 0;
     int changedRows = 0;
     // A key changes a row or two: bands of rows that are the same are passed over whole.
@@ -178,7 +185,7 @@ void Renderer::render(TextConsole& console, std::string& out) {
       }
       for (int row = band; row < band + kBandRows; ++row) {
         const std::uint32_t bit = 1u << (row - 1);
-        if (rowVisible(row) &&
+        if ((visible & bit) != 0 &&
             ((unknown & bit) != 0 ||
              std::memcmp(&console.cell(row, 1), shownRow(row), sizeof(Cell) * kColumns) != 0)) {
           changed |= bit;
@@ -192,9 +199,7 @@ void Renderer::render(TextConsole& console, std::string& out) {
       TerminalMirror before = shown_;
       std::string viaClear;
       clearWindow(console, viaClear);
-      std::uint32_t visible = 0;
-      for (int row = 1; row <= kRows; ++row) visible |= rowVisible(row) ? 1u << (row - 1) : 0;
-      renderGrid(console, kAllRows & visible, viaClear);
+      renderGrid(console, visible, viaClear);
       TerminalMirror cleared = std::exchange(shown_, std::move(before));
       const std::size_t start = out.size();
       renderGrid(console, changed, out);

@@ -102,6 +102,7 @@ class Renderer {
   bool rowVisible(int row) const {
     return row - shown_.view >= 1 && row - shown_.view <= windowRows_;
   }
+  std::uint32_t visibleRows() const;  // bit 0 is row 1
   // Whether erased cells show the background the grid wants: with back-colour erase, or without
   // colours at all.
   bool erasesRightly() const { return traits_.backColourErase || !traits_.colour; }
