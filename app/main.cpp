@@ -18,14 +18,12 @@
 
 namespace {
 
-int runOnTerminal() {
+int runOnTerminal(const domuscan::TerminalTraits& traits) {
   using namespace domuscan;
   TerminalGuard guard(STDIN_FILENO, STDOUT_FILENO);
   guard.setBeforeEnding(removeUnfinishedSave);
   TextConsole console;
-  TerminalKeyboard keyboard(console, guard,
-                            terminalTraits(std::getenv("TERM"), std::getenv("LC_ALL"),
-                                           std::getenv("LC_CTYPE"), std::getenv("LANG")));
+  TerminalKeyboard keyboard(console, guard, traits);
   const int status = runProgram(console, keyboard);
   keyboard.present();
   guard.restore();
@@ -43,6 +41,11 @@ int main(int argc, char** argv) {
     std::fputs("estate: needs an interactive terminal (standard input and output)\n", stderr);
     return 1;
   }
+  const domuscan::TerminalTraits traits = domuscan::terminalTraits(domuscan::processEnvironment());
+  if (!traits.cursorAddress) {
+    std::fputs(domuscan::cannotPlaceCursorMessage(std::getenv("TERM")).c_str(), stderr);
+    return 1;
+  }
   // One program at a time in a folder, for the whole run: a second one would lose the first
   // one's listings at its save. Where the file system takes no lock, the program runs without.
   const domuscan::FolderLock lock = domuscan::FolderLock::acquire(".");
@@ -51,7 +54,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    return runOnTerminal();
+    return runOnTerminal(traits);
   } catch (const domuscan::BreakWhileTooSmall&) {
     return 0;  // the guard has given the terminal back
   } catch (const domuscan::TerminalLost&) {

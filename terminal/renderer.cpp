@@ -31,7 +31,6 @@ constexpr int kRows = TextConsole::kRows;
 constexpr int kColumns = TextConsole::kColumns;
 // A frame that changes at least this many rows may be cheaper drawn on a cleared window.
 constexpr int kClearTrialRows = 8;
-constexpr std::uint32_t kAllRows = (1u << kRows) - 1;
 constexpr int kBandRows = 5;
 static_assert(kRows % kBandRows == 0);
 
@@ -65,7 +64,50 @@ constexpr bool looksSame(Cell a, Cell b) {
                     a.attribute.background() == b.attribute.background());
 }
 
+// Appends the words of a text in lines of at most `width` characters; a word longer than that
+// is cut, and the result is false.
+bool wrap(const std::string& text, int width, std::vector<std::string>& lines) {
+  const std::size_t limit = static_cast<std::size_t>(std::max(width, 1));
+  bool whole = true;
+  std::string line;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string word = text.substr(at, std::min(end - at, limit));
+    whole = whole && word.size() == end - at;
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() > limit) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return whole;
+}
+
 }  // namespace
+
+std::vector<std::string> noticeLines(int rows, int columns) {
+  const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+  // From the longest wording to the shortest; the first one is taken only with its lines as
+  // they stand.
+  const std::vector<std::vector<std::string>> wordings = {
+      {"DOMUSCAN needs a window", "of at least 80 columns", "and 24 rows.", "This window: " + size},
+      {"DOMUSCAN needs a window of at least 80 columns and 24 rows.", "This window: " + size},
+      {"DOMUSCAN needs 80 x 24; this window is " + size + "."},
+      {"Needs 80 x 24"},
+      {"80x24"}};
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& wording : wordings) {
+    lines.clear();
+    bool whole = true;
+    for (const std::string& paragraph : wording) whole = wrap(paragraph, columns, lines) && whole;
+    const bool asTheyStand = &wording != &wordings.front() || lines.size() == wording.size();
+    if (whole && asTheyStand && lines.size() <= static_cast<std::size_t>(rows)) return lines;
+  }
+  lines.resize(std::min(lines.size(), static_cast<std::size_t>(std::max(rows, 0))));
+  return lines;
+}
 
 Renderer::Renderer(TerminalTraits traits) : traits_(traits) {
   for (int code = 0; code < 256; ++code) {
@@ -87,7 +129,17 @@ void Renderer::setWindowSize(int rows, int columns) {
 }
 
 bool Renderer::windowLargeEnough() const {
-  return windowRows_ >= kRows && windowColumns_ >= kColumns;
+  return windowRows_ >= kRows - 1 && windowColumns_ >= kColumns;
+}
+
+std::uint32_t Renderer::visibleRows() const {
+  std::uint32_t rows = 0;
+  for (int row = 1; row <= kRows; ++row) rows |= rowVisible(row) ? 1u << (row - 1) : 0;
+  return rows;
+}
+
+int Renderer::wantedView(const TextConsole& console) const {
+  return windowRows_ == kRows - 1 && console.cursorRow() == kRows ? 1 : 0;
 }
 
 void Renderer::invalidate() { shown_ = TerminalMirror{}; }
@@ -99,27 +151,44 @@ void Renderer::render(TextConsole& console, std::string& out) {
   } else {
     if (!shown_.cells) {
       out += "\x1b[?7l";  // autowrap off: a glyph in row 25, column 80 never scrolls the window
-      setScrollRegion(1, windowRows_, out);
+      shown_.view = wantedView(console);
+      if (traits_.scrollRegion) {
+        setScrollRegion(1 + shown_.view, windowRows_ + shown_.view, out);
+      } else {
+        shown_.region = TerminalMirror::ScrollRegion{1 + shown_.view, windowRows_ + shown_.view};
+      }
       clearWindow(console, out);
     } else {
       for (const ScrollEvent& scroll : scrolls) replayScroll(console, scroll, out);
+      const int view = wantedView(console);
+      if (view != shown_.view) shiftView(view, out);
     }
     // Hidden before drawing, shown after it, so it never flickers across the rows.
     if (!console.cursorShown() && shown_.cursorVisible != false) {
       out += "\x1b[?25l";
       shown_.cursorVisible = false;
     }
+    const std::uint32_t visible = visibleRows();
+    std::uint32_t unknown = 0;
+    for (int row = 1; row <= kRows; ++row) {
+      if (shown_.rowUnknown[row - 1]) unknown |= 1u << (row - 1);
+    }
+    unknown &= visible;
     std::uint32_t changed = 0;
     int changedRows = 0;
     // A key changes a row or two: bands of rows that are the same are passed over whole.
     for (int band = 1; band <= kRows; band += kBandRows) {
-      if (std::memcmp(&console.cell(band, 1), shownRow(band),
-                      sizeof(Cell) * kColumns * kBandRows) == 0) {
+      const std::uint32_t bandRows = ((1u << kBandRows) - 1) << (band - 1);
+      if ((unknown & bandRows) == 0 && std::memcmp(&console.cell(band, 1), shownRow(band),
+                                                   sizeof(Cell) * kColumns * kBandRows) == 0) {
         continue;
       }
       for (int row = band; row < band + kBandRows; ++row) {
-        if (std::memcmp(&console.cell(row, 1), shownRow(row), sizeof(Cell) * kColumns) != 0) {
-          changed |= 1u << (row - 1);
+        const std::uint32_t bit = 1u << (row - 1);
+        if ((visible & bit) != 0 &&
+            ((unknown & bit) != 0 ||
+             std::memcmp(&console.cell(row, 1), shownRow(row), sizeof(Cell) * kColumns) != 0)) {
+          changed |= bit;
           ++changedRows;
         }
       }
@@ -130,7 +199,7 @@ void Renderer::render(TextConsole& console, std::string& out) {
       TerminalMirror before = shown_;
       std::string viaClear;
       clearWindow(console, viaClear);
-      renderGrid(console, kAllRows, viaClear);
+      renderGrid(console, visible, viaClear);
       TerminalMirror cleared = std::exchange(shown_, std::move(before));
       const std::size_t start = out.size();
       renderGrid(console, changed, out);
@@ -157,7 +226,8 @@ void Renderer::renderGrid(const TextConsole& console, std::uint32_t rows, std::s
 }
 
 // Clears the window in the commonest background of the grid's blanks (ED erases in the
-// background in force, the cells outside the grid included).
+// background in force, the cells outside the grid included). Where erased cells take the
+// default colours instead, every row is to be written and the border painted.
 void Renderer::clearWindow(const TextConsole& console, std::string& out) {
   int counts[8] = {};
   for (int row = 1; row <= kRows; ++row) {
@@ -171,25 +241,40 @@ void Renderer::clearWindow(const TextConsole& console, std::string& out) {
   out += "\x1b[2J";
   shown_.cells.emplace();
   shown_.cells->fill(Cell{' ', *shown_.attribute});
-  shown_.border = background;
   shown_.borderSpoilt.fill(false);
+  for (int row = 1; row <= kRows; ++row) {
+    shown_.rowUnknown[row - 1] = !erasesRightly() || !rowVisible(row);
+  }
+  if (erasesRightly()) {
+    shown_.border = background;
+  } else {
+    shown_.border.reset();
+  }
 }
 
 // Moves the band up on the terminal too, with the scroll region and line feeds at its bottom,
-// when that leaves fewer cells to draw than not moving it.
+// when that leaves fewer cells to draw than not moving it. Only a band wholly in the view moves
+// so; without scroll regions only one that is the whole window.
 void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scroll,
                             std::string& out) {
   const int height = scroll.bottom - scroll.top + 1;
-  if (scroll.count <= 0 || scroll.top < 1 || scroll.bottom > kRows || height <= scroll.count) {
+  if (scroll.count <= 0 || scroll.top < 1 || scroll.bottom > kRows || height <= scroll.count ||
+      !rowVisible(scroll.top) || !rowVisible(scroll.bottom)) {
     return;
   }
+  const bool wholeWindow =
+      scroll.top - shown_.view == 1 && scroll.bottom - shown_.view == windowRows_;
+  if (!traits_.scrollRegion && !wholeWindow) return;
   // The bytes each way, roughly: a changed cell costs its glyph, a run of them a jump.
   const auto cost = [&](int shift) {
     int total = 0;
     for (int row = scroll.top; row <= scroll.bottom; ++row) {
       const Cell* want = &console.cell(row, 1);
       if (row + shift > scroll.bottom) {
-        for (int column = 0; column < kColumns; ++column) total += !showsAsBlank(want[column].code);
+        // An opened row is written whole: its glyphs, and its blanks erased or written.
+        int blanks = 0;
+        for (int column = 0; column < kColumns; ++column) blanks += showsAsBlank(want[column].code);
+        total += kColumns - blanks + (erasesRightly() ? 4 : blanks);
         continue;
       }
       const Cell* have = shownRow(row + shift);
@@ -204,22 +289,49 @@ void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scrol
   };
   if (cost(scroll.count) + 10 >= cost(0)) return;
 
-  setScrollRegion(scroll.top, scroll.bottom, out);
+  if (traits_.scrollRegion) setScrollRegion(scroll.top, scroll.bottom, out);
   moveTo(scroll.bottom, shown_.cursor.column.value_or(1), out);
-  // The rows opened at the bottom take the background in force; make it the console's.
-  setAttribute(Attribute::fromColors(console.foreground(), console.background()), true, out);
   out.append(static_cast<std::size_t>(scroll.count), '\n');
 
   Cell* band = shownRow(scroll.top);
   std::memmove(band, band + scroll.count * kColumns,
                sizeof(Cell) * static_cast<std::size_t>((height - scroll.count) * kColumns));
-  std::fill(band + (height - scroll.count) * kColumns, band + height * kColumns,
-            Cell{' ', *shown_.attribute});
-  if (windowColumns_ > kColumns) {
-    for (int row = scroll.bottom - scroll.count + 1; row <= scroll.bottom; ++row) {
-      shown_.borderSpoilt[row - 1] = true;
-    }
+  std::memmove(&shown_.rowUnknown[scroll.top - 1],
+               &shown_.rowUnknown[scroll.top - 1 + scroll.count],
+               static_cast<std::size_t>(height - scroll.count));
+  // What the opened rows show is the terminal's choice (the background in force, or the default
+  // colours): they are written whole.
+  for (int row = scroll.bottom - scroll.count + 1; row <= scroll.bottom; ++row) {
+    shown_.rowUnknown[row - 1] = true;
+    if (windowColumns_ > kColumns) shown_.borderSpoilt[row - 1] = true;
   }
+}
+
+// Moves the view one row down the grid (a line feed at the window's bottom) or up (a reverse
+// line feed at its top); the row brought into the window is written by the frame.
+void Renderer::shiftView(int view, std::string& out) {
+  const int top = 1 + shown_.view;
+  const int bottom = windowRows_ + shown_.view;
+  if (traits_.scrollRegion) setScrollRegion(top, bottom, out);
+  const int column = shown_.cursor.column.value_or(1);
+  const int shift = view - shown_.view;
+  if (shift > 0) {
+    moveTo(bottom, column, out);
+    out += '\n';
+  } else {
+    moveTo(top, column, out);
+    out += "\x1bM";
+  }
+  // The cursor keeps its place in the window, which is another row of the grid now.
+  shown_.view = view;
+  shown_.cursor.row = *shown_.cursor.row + shift;
+  shown_.region = TerminalMirror::ScrollRegion{top + shift, bottom + shift};
+  for (int row = 1; row <= kRows; ++row) {
+    if (!rowVisible(row)) shown_.rowUnknown[row - 1] = true;
+  }
+  const int opened = shift > 0 ? bottom + shift : top + shift;
+  shown_.rowUnknown[opened - 1] = true;
+  if (windowColumns_ > kColumns) shown_.borderSpoilt[opened - 1] = true;
 }
 
 // The cells right of and below the grid, in the border colour.
@@ -233,27 +345,54 @@ void Renderer::paintBorder(int border, std::string& out) {
                            [](bool b) { return b; })) {
     return;
   }
-  out += EscapeSequence::csi({0, 37, backgroundCode(border)}, 'm');
-  shown_.attribute.reset();
-  if (border < 8) shown_.attribute = Attribute::fromColors(7, border);
+  if (traits_.colour) {
+    out += EscapeSequence::csi({0, 37, backgroundCode(border)}, 'm');
+    shown_.attribute.reset();
+    if (border < 8) shown_.attribute = Attribute::fromColors(7, border);
+  } else {
+    setAttribute(Attribute::fromColors(7, border & 7), true, out);
+  }
   if (windowColumns_ > kColumns) {
     for (int row = 1; row <= kRows; ++row) {
-      if (!all && !shown_.borderSpoilt[row - 1]) continue;
-      moveTo(row, kColumns + 1, out);
-      out += "\x1b[K";
+      if ((!all && !shown_.borderSpoilt[row - 1]) || !rowVisible(row)) continue;
+      paintToRowEnd(row, kColumns + 1, out);
     }
   }
   if (all && windowRows_ > kRows) {
-    moveTo(kRows + 1, 1, out);
-    out += "\x1b[J";
+    if (erasesRightly()) {
+      moveTo(kRows + 1, 1, out);
+      out += "\x1b[J";
+    } else {
+      for (int row = kRows + 1; row <= windowRows_; ++row) paintToRowEnd(row, 1, out);
+    }
   }
   shown_.border = border;
   shown_.borderSpoilt.fill(false);
 }
 
+// The cells of a row from the column to the window's right edge in the background in force:
+// erased, or written as blanks where erased cells would take the default colours.
+void Renderer::paintToRowEnd(int row, int column, std::string& out) {
+  moveTo(row, column, out);
+  if (erasesRightly()) {
+    out += "\x1b[K";
+    return;
+  }
+  out.append(static_cast<std::size_t>(windowColumns_ - column + 1), ' ');
+  shown_.cursor.column.reset();  // at the last column, with autowrap off
+}
+
 void Renderer::renderRow(const TextConsole& console, int row, std::string& out) {
   const Cell* want = &console.cell(row, 1);
   Cell* have = shownRow(row);
+  if (shown_.rowUnknown[row - 1]) {
+    // Taken to show, in each cell, what looks least like the cell wanted: all are written.
+    for (int column = 0; column < kColumns; ++column) {
+      have[column] = Cell{showsAsBlank(want[column].code) ? std::uint8_t{'X'} : std::uint8_t{' '},
+                          want[column].attribute};
+    }
+    shown_.rowUnknown[row - 1] = false;
+  }
   for (int column = 1; column <= kColumns;) {
     // Four cells at a time through what is unchanged.
     if (column + 3 <= kColumns && sameWord(want + column - 1, have + column - 1)) {
@@ -311,6 +450,7 @@ void Renderer::fillGap(const Cell* want, int row, int column, std::string& out) 
 // Erases a run of changed blanks with ECH when that is shorter than writing them. Returns the
 // cells erased, 0 when blanks are to be written.
 int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) {
+  if (!erasesRightly()) return 0;
   Cell* have = shownRow(row);
   const int background = want[column - 1].attribute.background();
   int lastChanged = column;
@@ -329,6 +469,7 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
   // are none, or they have this colour already.
   const bool toRowEnd =
       end > kColumns && !moreInRow && (windowColumns_ == kColumns || shown_.border == background);
+  if (!toRowEnd && !traits_.eraseCharacters) return 0;
   // ECH leaves the cursor where it was: a later change in the row costs a move.
   const int cost = toRowEnd ? 3 : 3 + (count > 1 ? digitCount(count) : 0) + (moreInRow ? 3 : 0);
   if (count <= cost) return 0;
@@ -364,7 +505,7 @@ int Renderer::writeRun(const Cell* want, const Cell* have, int column, std::stri
       if (cellBackground != background) break;
       if (showsAsBlank(old.code) && old.attribute.background() == cellBackground) break;
       // Four blanks or more may be cheaper erased: the caller decides.
-      if (next + 3 <= kColumns && showsAsBlank(want[next].code) &&
+      if (erasesRightly() && next + 3 <= kColumns && showsAsBlank(want[next].code) &&
           showsAsBlank(want[next + 1].code) && showsAsBlank(want[next + 2].code)) {
         break;
       }
@@ -385,7 +526,7 @@ void Renderer::renderCursor(const TextConsole& console, std::string& out) {
   if (!console.cursorShown()) return;
   using Shape = TerminalMirror::CursorShape;
   const Shape shape = console.insertCursor() ? Shape::Block : Shape::Underline;
-  if (shown_.cursorShape != shape) {
+  if (shown_.cursorShape != shape && traits_.cursorShape) {
     const bool block = shape == Shape::Block;
     if (traits_.linuxConsole) {
       out += block ? "\x1b[?4c" : "\x1b[?2c";
@@ -407,22 +548,18 @@ void Renderer::renderCursor(const TextConsole& console, std::string& out) {
 
 void Renderer::renderNotice(std::string& out) {
   invalidate();
-  out += "\x1b[0m\x1b[r\x1b[?25l\x1b[H\x1b[2J";
-  const std::string size =
-      "This window: " + std::to_string(windowColumns_) + " x " + std::to_string(windowRows_);
-  const std::string lines[] = {"DOMUSCAN needs a window", "of at least 80 columns", "and 25 rows.",
-                               size};
+  out += traits_.scrollRegion ? "\x1b[0m\x1b[r" : "\x1b[0m";
+  out += "\x1b[?25l\x1b[H\x1b[2J";
   int row = 1;
-  for (const std::string& line : lines) {
-    if (row > windowRows_) break;
+  for (const std::string& line : noticeLines(windowRows_, windowColumns_)) {
     out += EscapeSequence::cursorPosition(row++, 1);
-    out.append(line, 0, static_cast<std::size_t>(windowColumns_));
+    out += line;
   }
   shown_.noticeShown = true;
 }
 
 std::string Renderer::closingSequence() const {
-  std::string out = "\x1b[0m\x1b[r";
+  std::string out = traits_.scrollRegion ? "\x1b[0m\x1b[r" : "\x1b[0m";
   if (windowColumns_ > kColumns) {
     for (int row = 1; row <= std::min(kRows, windowRows_); ++row) {
       out += EscapeSequence::cursorPosition(row, kColumns + 1);
@@ -438,7 +575,7 @@ std::string Renderer::closingSequence() const {
     out += '\n';
   }
   out += "\x1b[?7h\x1b[?25h";
-  out += traits_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  if (traits_.cursorShape) out += traits_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
   return out;
 }
 
@@ -471,19 +608,20 @@ bool Renderer::canStepVertically(int from, int to) const {
 EscapeSequence Renderer::moveSequence(int row, int column) const {
   const TerminalMirror::Cursor at = shown_.cursor;
   if (at.row == row && at.column == column) return {};
-  EscapeSequence best = EscapeSequence::cursorPosition(row, column);
+  EscapeSequence best = EscapeSequence::cursorPosition(row - shown_.view, column);
   const auto consider = [&best](const EscapeSequence& candidate) {
     if (candidate.length() < best.length()) best = candidate;
   };
   // From a column, known or not, to `column` on the same row.
-  const auto horizontal = [column](std::optional<int> from) {
+  const auto horizontal = [this, column](std::optional<int> from) {
     EscapeSequence way;
     if (from == column) return way;
     if (column == 1) return way.add('\r');
-    way = EscapeSequence::csiOrDefault(column, 'G');
-    EscapeSequence fromStart;
-    fromStart.add('\r').add(EscapeSequence::csiOrDefault(column - 1, 'C'));
-    if (fromStart.length() < way.length()) way = fromStart;
+    way.add('\r').add(EscapeSequence::csiOrDefault(column - 1, 'C'));
+    if (traits_.columnAddress) {
+      const EscapeSequence toColumn = EscapeSequence::csiOrDefault(column, 'G');
+      if (toColumn.length() <= way.length()) way = toColumn;
+    }
     if (from) {
       EscapeSequence step;
       if (column == *from - 1) {
@@ -513,8 +651,8 @@ EscapeSequence Renderer::moveSequence(int row, int column) const {
     vertical.add(horizontal(at.column));
     consider(vertical);
   }
-  if (at.column == column && at.row != row) {
-    consider(EscapeSequence::csiOrDefault(row, 'd'));
+  if (at.column == column && at.row != row && traits_.rowAddress) {
+    consider(EscapeSequence::csiOrDefault(row - shown_.view, 'd'));
   }
   return best;
 }
@@ -522,6 +660,12 @@ EscapeSequence Renderer::moveSequence(int row, int column) const {
 // Sends only the attributes that differ; a blank needs only its background.
 void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
   if (shown_.attribute == attribute) return;
+  if (!traits_.colour) {
+    // Every cell in the terminal's own colours, none blinking.
+    if (!shown_.attribute) out += "\x1b[0m";
+    shown_.attribute = attribute;
+    return;
+  }
   if (shown_.attribute) {
     const Attribute current = *shown_.attribute;
     if (blank) {
@@ -556,10 +700,12 @@ void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
 
 void Renderer::setScrollRegion(int top, int bottom, std::string& out) {
   if (shown_.region && shown_.region->top == top && shown_.region->bottom == bottom) return;
-  out += top != 1 || bottom != windowRows_ ? EscapeSequence::csi({top, bottom}, 'r')
-                                           : EscapeSequence::csi({}, 'r');
+  const int view = shown_.view;
+  out += top - view != 1 || bottom - view != windowRows_
+             ? EscapeSequence::csi({top - view, bottom - view}, 'r')
+             : EscapeSequence::csi({}, 'r');
   shown_.region = TerminalMirror::ScrollRegion{top, bottom};
-  shown_.cursor = {1, 1};  // setting the region homes the cursor
+  shown_.cursor = {1 + view, 1};  // setting the region homes the cursor
 }
 
 }  // namespace domuscan

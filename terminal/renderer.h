@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/text_console.h"
 #include "terminal/escape_sequence.h"
@@ -36,8 +37,18 @@ struct TerminalMirror {
   // The colour of the cells right of and below the grid.
   std::optional<int> border;
   std::array<bool, TextConsole::kRows> borderSpoilt{};  // rows whose border a scroll spoilt
-  bool noticeShown = false;                             // the notice asking for a larger window
+  // Rows whose cells the terminal may not show as above: opened by a scroll (some terminals
+  // fill them in the default colours) or out of the view. The next frame writes them whole.
+  std::array<bool, TextConsole::kRows> rowUnknown{};
+  // The grid row above the window's first row: 1 while a window one row short of the grid shows
+  // rows 2 to 25, else 0. Rows, the cursor's and the scroll region's included, are grid rows.
+  int view = 0;
+  bool noticeShown = false;  // the notice asking for a larger window
 };
+
+// The lines of the notice asking for a larger window, fitted to a window of the size given:
+// none longer than its columns, no more than its rows.
+std::vector<std::string> noticeLines(int rows, int columns);
 
 // Mirrors what the terminal shows (cells, cursor, current attributes, scroll region) and turns
 // the console's state into the cheapest bytes that bring the terminal there. Writes nothing
@@ -50,6 +61,8 @@ class Renderer {
   void setWindowSize(int rows, int columns);
   int windowRows() const { return windowRows_; }
   int windowColumns() const { return windowColumns_; }
+  // At least the grid's columns and one row short of its rows or more: a window of 24 rows
+  // shows the grid through a view of 24 of its rows that follows the cursor.
   bool windowLargeEnough() const;
 
   // Forgets everything known about the terminal: the next frame repaints all of it.
@@ -68,7 +81,9 @@ class Renderer {
   void renderGrid(const TextConsole& console, std::uint32_t rows, std::string& out);
   void clearWindow(const TextConsole& console, std::string& out);
   void replayScroll(const TextConsole& console, const ScrollEvent& scroll, std::string& out);
+  void shiftView(int view, std::string& out);
   void paintBorder(int border, std::string& out);
+  void paintToRowEnd(int row, int column, std::string& out);
   void renderRow(const TextConsole& console, int row, std::string& out);
   void fillGap(const Cell* want, int row, int column, std::string& out);
   int eraseRun(int row, const Cell* want, int column, std::string& out);
@@ -82,6 +97,15 @@ class Renderer {
   bool canStepVertically(int from, int to) const;
   void setAttribute(Attribute attribute, bool blank, std::string& out);
   void setScrollRegion(int top, int bottom, std::string& out);
+  // The view the window should show of the grid (TerminalMirror::view).
+  int wantedView(const TextConsole& console) const;
+  bool rowVisible(int row) const {
+    return row - shown_.view >= 1 && row - shown_.view <= windowRows_;
+  }
+  std::uint32_t visibleRows() const;  // bit 0 is row 1
+  // Whether erased cells show the background the grid wants: with back-colour erase, or without
+  // colours at all.
+  bool erasesRightly() const { return traits_.backColourErase || !traits_.colour; }
   int glyphLength(std::uint8_t code) const { return glyphs_[code].length; }
   // A row of the mirror's cells; they are known.
   Cell* shownRow(int row) {

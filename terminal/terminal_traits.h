@@ -1,16 +1,43 @@
 #pragma once
-// The terminal as named by TERM and the locale: what the renderer may send it.
+// The terminal as named by TERM, its terminfo entry and the locale: what the renderer may send it.
+#include <string>
 
 namespace domuscan {
 
-// What the terminal on the other side understands beyond the common xterm set.
+// What the terminal on the other side understands. The defaults are the xterm set, taken for a
+// terminal with no TERM or one the terminfo database does not know.
 struct TerminalTraits {
-  bool utf8 = true;           // glyphs as UTF-8; otherwise ASCII look-alikes
-  bool linuxConsole = false;  // the Linux console shapes its cursor with its own sequence
+  bool utf8 = true;             // glyphs as UTF-8; otherwise ASCII look-alikes
+  bool linuxConsole = false;    // the Linux console shapes its cursor with its own sequence
+  bool cursorAddress = true;    // the cursor can be placed at a row and column (cup)
+  bool backColourErase = true;  // erased cells take the background in force (bce)
+  bool eraseCharacters = true;  // ESC[nX erases n cells (ech)
+  bool columnAddress = true;    // ESC[nG moves to a column (hpa)
+  bool rowAddress = true;       // ESC[nd moves to a row (vpa)
+  bool scrollRegion = true;     // ESC[t;br sets the scroll region (csr)
+  bool cursorShape = true;      // ESC[n q shapes the cursor (Ss), or the Linux console's own way
+  bool colour = true;           // eight colours or more, and no NO_COLOR
+  friend bool operator==(const TerminalTraits&, const TerminalTraits&) = default;
 };
 
-// The traits for the terminal named by TERM and a locale (LC_ALL, LC_CTYPE, LANG) as given.
-TerminalTraits terminalTraits(const char* term, const char* lcAll, const char* lcCtype,
-                              const char* lang);
+// What the environment names: TERM, the locale (LC_ALL, LC_CTYPE, LANG) and NO_COLOR, each as
+// given (null where unset).
+struct TerminalEnvironment {
+  const char* term = nullptr;
+  const char* lcAll = nullptr;
+  const char* lcCtype = nullptr;
+  const char* lang = nullptr;
+  const char* noColor = nullptr;
+};
+
+// The environment of this process.
+TerminalEnvironment processEnvironment();
+
+// The traits for the terminal the environment names, its capabilities read from its terminfo
+// entry.
+TerminalTraits terminalTraits(const TerminalEnvironment& environment);
+
+// The line telling why the program cannot run on a terminal that cannot place the cursor.
+std::string cannotPlaceCursorMessage(const char* term);
 
 }  // namespace domuscan

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -159,9 +160,11 @@ TEST_F(Package, MetadataNamesTheProgramItsMaintainerAndItsLibraries) {
   EXPECT_NE(description.find("\nDOMUSCAN keeps up to 200 property listings"), std::string::npos);
   std::istringstream lines(description);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
-  // The C library alone: the C++ run-time is linked into the program.
-  EXPECT_EQ(fields["Depends"].rfind("libc6", 0), 0u) << fields["Depends"];
-  EXPECT_EQ(fields["Depends"].find(','), std::string::npos) << fields["Depends"];
+  // The C library and terminfo's: the C++ run-time is linked into the program.
+  const std::string& depends = fields["Depends"];
+  EXPECT_NE(depends.find("libc6"), std::string::npos) << depends;
+  EXPECT_NE(depends.find("libtinfo6"), std::string::npos) << depends;
+  EXPECT_EQ(std::count(depends.begin(), depends.end(), ','), 1) << depends;
 }
 
 TEST_F(Package, HoldsTheProgramItsManualPageCopyrightAndChangelog) {

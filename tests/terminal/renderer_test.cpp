@@ -17,8 +17,8 @@ namespace domuscan::testing {
 namespace {
 
 struct Harness {
-  explicit Harness(int rows = 25, int columns = 80, TerminalTraits traits = {})
-      : renderer(traits), screen(rows, columns) {
+  explicit Harness(int rows = 25, int columns = 80, TerminalTraits traits = {}, VtKind kind = {})
+      : renderer(traits), screen(rows, columns, std::move(kind)) {
     renderer.setWindowSize(rows, columns);
   }
   // Renders one frame into the model terminal and returns its bytes.
@@ -177,12 +177,13 @@ TEST(Renderer, OneLineScrollIsTheRegionAndALineFeed) {
   h.console.locate(24, 1);
   h.frame();
   h.console.lineEnd();
+  // The opened row is erased explicitly: some terminals open it in the default colours.
   const std::string first = h.frame();
-  EXPECT_EQ(first, "\x1b[1;24r\x1b[24H\n");
+  EXPECT_EQ(first, "\x1b[1;24r\x1b[24H\n\x1b[K");
   EXPECT_TRUE(showsConsole(h.screen, h.console));
-  // The region stays set: the next scroll is one byte.
+  // The region stays set: the next scroll is a line feed and the erase.
   h.console.lineEnd();
-  EXPECT_EQ(h.frame(), "\n");
+  EXPECT_EQ(h.frame(), "\n\x1b[K");
   // A scroll and a new bottom row: the line feed and the row's text.
   h.console.print("? ", Separator::Semicolon);
   h.console.lineEnd();
@@ -334,10 +335,16 @@ TEST(Renderer, SmallWindowShowsANoticeAndRepaintsOnceLargeEnough) {
   EXPECT_TRUE(showsConsole(h.screen, h.console));
 }
 
-// Random work on the console, a frame after each step: the terminal always shows the console.
+// Random work on the console, a frame after each step: the terminal always shows the console,
+// in windows larger than the grid and one row short of it, and on a terminal that erases and
+// scrolls in the default colours.
 TEST(Renderer, RandomSessionsStayInStep) {
-  for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{27, 90}}) {
-    Harness h(rows, columns);
+  TerminalTraits noBce;
+  noBce.backColourErase = false;
+  for (const auto& [rows, columns, bce] :
+       {std::tuple{25, 80, true}, std::tuple{27, 90, true}, std::tuple{24, 80, true},
+        std::tuple{24, 90, false}, std::tuple{27, 90, false}}) {
+    Harness h(rows, columns, bce ? TerminalTraits{} : noBce, VtKind{bce, !bce, "", true});
     std::mt19937 random(1234);
     const auto pick = [&random](int low, int high) {
       return std::uniform_int_distribution<int>(low, high)(random);
@@ -379,7 +386,8 @@ TEST(Renderer, RandomSessionsStayInStep) {
         }
       }
       h.frame();
-      ASSERT_TRUE(showsConsole(h.screen, h.console)) << "step " << step << " " << columns;
+      ASSERT_TRUE(showsConsole(h.screen, h.console, {viewOf(h.console, rows), true}))
+          << "step " << step << " " << columns << "x" << rows << (bce ? "" : " without bce");
     }
   }
 }

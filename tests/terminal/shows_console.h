@@ -17,32 +17,50 @@ inline constexpr int kSgrForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37,
 inline constexpr int kSgrBackground[16] = {40,  44,  42,  46,  41,  45,  43,  47,
                                            100, 104, 102, 106, 101, 105, 103, 107};
 
+// How the grid is to be seen: through a window one row short of it, from row 1 + view on; in
+// colours or in the terminal's own.
+struct Showing {
+  int view = 0;
+  bool colours = true;
+};
+
+// The view a window of the rows given shows of the console: rows 2 to 25 in a window of 24 rows
+// while the cursor is on row 25.
+inline int viewOf(const TextConsole& console, int windowRows) {
+  return windowRows == TextConsole::kRows - 1 && console.cursorRow() == TextConsole::kRows ? 1 : 0;
+}
+
 // A blank shows as a space in its background alone; any other code as its glyph, in its
-// foreground, background and blinking.
-inline ::testing::AssertionResult showsConsole(const VtScreen& screen, const TextConsole& console) {
-  for (int row = 1; row <= TextConsole::kRows; ++row) {
+// foreground, background and blinking (without colours: in the default ones, none blinking).
+inline ::testing::AssertionResult showsConsole(const VtScreen& screen, const TextConsole& console,
+                                               Showing showing = {}) {
+  const int view = showing.view;
+  const int lastRow = std::min(TextConsole::kRows, screen.rows() + view);
+  for (int row = 1 + view; row <= lastRow; ++row) {
     for (int column = 1; column <= TextConsole::kColumns; ++column) {
       const Cell cell = console.cell(row, column);
-      const VtCell& shown = screen.at(row, column);
+      const VtCell& shown = screen.at(row - view, column);
       const bool blank = showsAsBlank(cell.code);
       const bool glyphRight = shown.character == (blank ? U' ' : kCp437ToUnicode[cell.code]);
       const bool coloursRight =
-          shown.background == kSgrBackground[cell.attribute.background()] &&
-          (blank || (shown.foreground == kSgrForeground[cell.attribute.foreground()] &&
-                     shown.blink == cell.attribute.blink()));
+          showing.colours
+              ? shown.background == kSgrBackground[cell.attribute.background()] &&
+                    (blank || (shown.foreground == kSgrForeground[cell.attribute.foreground()] &&
+                               shown.blink == cell.attribute.blink()))
+              : shown.background == 49 && (blank || (shown.foreground == 39 && !shown.blink));
       if (!glyphRight || !coloursRight) {
         return ::testing::AssertionFailure()
                << "cell " << row << "," << column << ": code " << int(cell.code) << " attribute "
                << int(cell.attribute.value) << " shown as U+" << std::hex
                << unsigned(shown.character) << std::dec << " fg " << shown.foreground << " bg "
-               << shown.background << " blink " << shown.blink << " in row \"" << screen.text(row)
-               << "\"";
+               << shown.background << " blink " << shown.blink << " in row \""
+               << screen.text(row - view) << "\"";
       }
     }
   }
-  const int border = kSgrBackground[console.border()];
+  const int border = showing.colours ? kSgrBackground[console.border()] : 49;
   for (int row = 1; row <= screen.rows(); ++row) {
-    for (int column = row > TextConsole::kRows ? 1 : TextConsole::kColumns + 1;
+    for (int column = row + view > TextConsole::kRows ? 1 : TextConsole::kColumns + 1;
          column <= screen.columns(); ++column) {
       if (screen.at(row, column).background != border) {
         return ::testing::AssertionFailure()
@@ -55,7 +73,7 @@ inline ::testing::AssertionResult showsConsole(const VtScreen& screen, const Tex
     return ::testing::AssertionFailure() << "cursor visibility " << screen.cursorVisible();
   }
   if (console.cursorShown() &&
-      (screen.row() != console.cursorRow() ||
+      (screen.row() != console.cursorRow() - view ||
        screen.column() != std::min(console.cursorColumn(), TextConsole::kColumns))) {
     return ::testing::AssertionFailure()
            << "cursor at " << screen.row() << "," << screen.column() << " instead of "

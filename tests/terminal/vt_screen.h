@@ -1,13 +1,14 @@
 #pragma once
 // A small model of an xterm-like terminal for the renderer's tests: it takes the bytes the
 // renderer writes and keeps the cells, colours and cursor they produce (back colour erase, as
-// xterm, tmux and the Linux console do). Anything outside the few sequences a renderer may
-// send — any other control byte, any unknown sequence, the default colours 39 and 49 — is
-// reported as a test failure.
+// xterm, tmux and the Linux console do, unless its VtKind says otherwise). Anything outside the
+// few sequences a renderer may send — any other control byte, any unknown sequence, one the
+// kind of terminal lacks, the default colours 39 and 49 — is reported as a test failure.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace domuscan::testing {
@@ -20,12 +21,21 @@ struct VtCell {
   friend bool operator==(const VtCell&, const VtCell&) = default;
 };
 
+// What sets one terminal apart from the xterm model.
+struct VtKind {
+  bool backColourErase = true;    // erased cells take the background in force (not GNU screen's)
+  bool scrollsInDefault = false;  // rows opened by a scroll take the default colours (kitty)
+  std::string lacks;              // final bytes of the CSI sequences it lacks: "XGdr q"
+  bool colours = true;            // false: an SGR other than 0 is a failure
+};
+
 class VtScreen {
  public:
-  VtScreen(int rows, int columns)
+  VtScreen(int rows, int columns, VtKind kind = {})
       : rows_(rows),
         columns_(columns),
         bottom_(rows),
+        kind_(std::move(kind)),
         cells_(static_cast<std::size_t>(rows * columns)) {}
 
   void feed(std::string_view bytes) {
@@ -73,7 +83,10 @@ class VtScreen {
     }
   }
 
-  VtCell blank() const { return VtCell{' ', foreground_, background_, false}; }
+  VtCell blank() const {
+    return kind_.backColourErase ? VtCell{' ', foreground_, background_, false} : VtCell{};
+  }
+  VtCell scrolledIn() const { return kind_.scrollsInDefault ? VtCell{} : blank(); }
 
   void take(unsigned char c) {
     switch (state_) {
@@ -165,7 +178,7 @@ class VtScreen {
     for (int r = top; r < bottom; ++r) {
       for (int c = 1; c <= columns_; ++c) cells_[index(r, c)] = cells_[index(r + 1, c)];
     }
-    for (int c = 1; c <= columns_; ++c) cells_[index(bottom, c)] = blank();
+    for (int c = 1; c <= columns_; ++c) cells_[index(bottom, c)] = scrolledIn();
   }
 
   void lineFeed() {
@@ -183,7 +196,7 @@ class VtScreen {
       for (int r = bottom_; r > top_; --r) {
         for (int c = 1; c <= columns_; ++c) cells_[index(r, c)] = cells_[index(r - 1, c)];
       }
-      for (int c = 1; c <= columns_; ++c) cells_[index(top_, c)] = blank();
+      for (int c = 1; c <= columns_; ++c) cells_[index(top_, c)] = scrolledIn();
     } else if (row_ > 1) {
       --row_;
     }
@@ -228,6 +241,10 @@ class VtScreen {
         ADD_FAILURE() << "unknown private sequence " << sequence << final;
       }
       return;
+    }
+    const char kindFinal = space ? ' ' : final;
+    if (kind_.lacks.find(kindFinal) != std::string::npos) {
+      ADD_FAILURE() << "this terminal lacks " << sequence << final;
     }
     if (space) {
       if (final != 'q') ADD_FAILURE() << "unknown sequence " << sequence << final;
@@ -280,6 +297,7 @@ class VtScreen {
 
   void sgr(const std::vector<int>& codes) {
     for (int code : codes) {
+      if (!kind_.colours && code > 0) ADD_FAILURE() << "SGR " << code << " without colours";
       if (code <= 0) {
         foreground_ = 39;
         background_ = 49;
@@ -305,6 +323,7 @@ class VtScreen {
   int column_ = 1;
   int top_ = 1;
   int bottom_;
+  VtKind kind_;
   bool wrapPending_ = false;
   bool autowrap_ = true;
   bool cursorVisible_ = true;
