@@ -200,12 +200,12 @@ void Renderer::render(TextConsole& console, std::string& out) {
       std::string viaClear;
       clearWindow(console, viaClear);
       renderGrid(console, visible, viaClear);
-      TerminalMirror cleared = std::exchange(shown_, std::move(before));
+      TerminalMirror cleared = std::exchange(shown_, before);
       const std::size_t start = out.size();
       renderGrid(console, changed, out);
       if (viaClear.size() < out.size() - start) {
         out.replace(start, std::string::npos, viaClear);
-        shown_ = std::move(cleared);
+        shown_ = cleared;
       }
     } else {
       renderGrid(console, changed, out);
@@ -378,7 +378,8 @@ void Renderer::paintToRowEnd(int row, int column, std::string& out) {
     out += "\x1b[K";
     return;
   }
-  out.append(static_cast<std::size_t>(windowColumns_ - column + 1), ' ');
+  const int blanks = windowColumns_ - column + 1;
+  out.append(static_cast<std::size_t>(blanks), ' ');
   shown_.cursor.column.reset();  // at the last column, with autowrap off
 }
 

@@ -109,7 +109,7 @@ class Renderer {
   int glyphLength(std::uint8_t code) const { return glyphs_[code].length; }
   // A row of the mirror's cells; they are known.
   Cell* shownRow(int row) {
-    return &(*shown_.cells)[static_cast<std::size_t>((row - 1) * TextConsole::kColumns)];
+    return &(*shown_.cells)[static_cast<std::size_t>(row - 1) * TextConsole::kColumns];
   }
 
   struct Glyph {

@@ -4,6 +4,7 @@
 #include <term.h>
 #endif
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,8 +26,9 @@ bool setAndNotEmpty(const char* value) { return value != nullptr && *value != '\
 #if DOMUSCAN_TERMINFO
 // Whether the loaded entry has the string capability.
 bool hasString(const char* name) {
+  // tigetstr answers (char*)-1 for a name that is no string capability.
   const char* value = tigetstr(name);
-  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+  return value != nullptr && reinterpret_cast<std::intptr_t>(value) != -1;
 }
 
 // Reads the capabilities the renderer relies on from TERM's terminfo entry; leaves the traits as
