@@ -12,20 +12,14 @@
 
 #include "console/text_console.h"
 #include "store/data_file.h"
+#include "tests/support/fatal_message.h"
 
 namespace domuscan {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::fatalMessage;
 
-std::string fatalMessage(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalStop& stop) {
-    return stop.message;
-  }
-  return "";
-}
+namespace fs = std::filesystem;
 
 TEST(LoadEdges, SocketNamedEstateIsNoDataFile) {
   const fs::path previous = fs::current_path();

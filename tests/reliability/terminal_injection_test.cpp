@@ -4,10 +4,7 @@
 // program writes to a pseudo-terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +21,7 @@
 #include "terminal/cp437.h"
 #include "terminal/renderer.h"
 #include "tests/support/program_run.h"
+#include "tests/support/pty_program.h"
 #include "tests/terminal/vt_screen.h"
 
 namespace domuscan::testing {
@@ -97,90 +95,21 @@ TEST(TerminalInjection, RenderedFramesHoldOnlyGlyphsOfTheData) {
 }
 
 // The real program on a pseudo-terminal of 80 x 25: every byte it writes is kept.
-class PtyRun {
- public:
-  explicit PtyRun(const fs::path& folder) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (::chdir(folder.c_str()) != 0) ::_exit(126);
-      ::setenv("TERM", "xterm-256color", 1);
-      ::setenv("LANG", "C.UTF-8", 1);
-      ::unsetenv("LC_ALL");
-      ::execl(DOMUSCAN_ESTATE_BINARY, DOMUSCAN_ESTATE_BINARY, static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-  }
-  ~PtyRun() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) ::close(master_);
-  }
-  bool started() const { return pid_ > 0; }
-
-  // Reads until `text` has appeared in the output or the time is up.
-  bool readUntil(const std::string& text, int milliseconds = 10000) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (output.find(text, searchedUpTo_) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            deadline - std::chrono::steady_clock::now())
-                            .count();
-      if (left <= 0 || !readSome(static_cast<int>(left))) return false;
-    }
-    searchedUpTo_ = output.find(text, searchedUpTo_) + text.size();
-    return true;
-  }
-  void type(const std::string& bytes) const {
-    if (::write(master_, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "cannot type";
-  }
-  // Ends the program with a signal and reads what it writes on the way out.
-  int stop(int signal) {
-    ::kill(pid_, signal);
-    while (readSome(2000)) {
-    }
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
-
-  std::string output;
-
- private:
-  bool readSome(int milliseconds) {
-    pollfd poll{master_, POLLIN, 0};
-    if (::poll(&poll, 1, milliseconds) <= 0) return false;
-    char buffer[4096];
-    const ssize_t got = ::read(master_, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    output.append(buffer, static_cast<std::size_t>(got));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int master_ = -1;
-  std::size_t searchedUpTo_ = 0;
-};
-
 TEST(TerminalInjection, RealProgramWritesNoControlOfTheDataToItsTerminal) {
   ASSERT_TRUE(fs::exists(DOMUSCAN_ESTATE_BINARY)) << "build the estate target first";
   const TemporaryFolder folder("domuscan-injection");
   folder.writeFile("ESTATE", kHostileFile);
-  PtyRun run(folder.path());
+  PtyProgram run(folder.path());
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.readUntil("press enter to continue")) << run.output;
   // Keys typed ahead are taken in order, so the whole script goes in one write.
   run.type("\r\r1\rESTATE\r4\rEVIL\rN\r1\r3\rEVIL\r");
   ASSERT_TRUE(run.readUntil("look for another property")) << run.output;
-  const int status = run.stop(SIGTERM);
+  ::kill(run.pid(), SIGTERM);
+  const std::optional<int> status = run.waitEnd();
   // The terminal given back, the signal ends the program as it would have without a handler.
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  ASSERT_TRUE(status && WIFSIGNALED(*status)) << status.value_or(-1);
+  EXPECT_EQ(WTERMSIG(*status), SIGTERM);
 
   const std::string& out = run.output;
   for (const std::string& text : expectedGlyphTexts()) {

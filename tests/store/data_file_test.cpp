@@ -18,21 +18,14 @@
 #include "console/text_console.h"
 #include "testkit/end_marker.h"
 #include "testkit/temporary_folder.h"
+#include "tests/support/fatal_message.h"
 
 namespace domuscan {
 namespace {
 
-using testing::kEndMarker;
+using testing::fatalMessage;
 
-// The message of the fatal stop the action ends in, or a note that it did not stop.
-std::string fatalMessage(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalStop& stop) {
-    return stop.message;
-  }
-  return "(no fatal stop)";
-}
+using testing::kEndMarker;
 
 PropertyRecord listing(std::string owner, float price, float age) {
   PropertyRecord record;
@@ -180,7 +173,7 @@ TEST(DataFileReader, LayoutsThatLoad) {
   for (const Case& c : cases) {
     PropertyTable table;
     table.setUp();
-    EXPECT_EQ(fatalMessage([&] { readTableText(c.contents, table); }), "(no fatal stop)") << c.name;
+    EXPECT_EQ(fatalMessage([&] { readTableText(c.contents, table); }), "") << c.name;
     std::vector<std::string> owners;
     for (int slot = 1; slot <= table.count(); ++slot) {
       owners.push_back(table.recordAt(slot).ownerLastName);

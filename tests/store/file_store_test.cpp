@@ -30,23 +30,17 @@
 #include "store/folder_lock.h"
 #include "testkit/end_marker.h"
 #include "testkit/temporary_folder.h"
+#include "tests/support/fatal_message.h"
 
 namespace domuscan {
 namespace {
+
+using testing::fatalMessage;
 
 namespace fs = std::filesystem;
 
 const std::string kOld = "OLD,,,,,,,,,,,, 1  2 \r\n" + testing::kEndMarker;
 const std::string kNew = "NEW CONTENTS";
-
-std::string fatalMessage(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const FatalStop& stop) {
-    return stop.message;
-  }
-  return "";
-}
 
 std::string contentsOf(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
