@@ -265,22 +265,8 @@ TEST(AddDialogue, ListingThatFillsTheTableThenYLeadsIntoFind) {
   EXPECT_TRUE(screenIs(run.console(),
                        smithEnteredRows(8) +
                            "? Y\n"
-                           "FILE IS FULL--CANNOT ADD RECORDS\n"
-                           "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-                           "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-                           "? SMITH\n"
-                           "\n"
-                           "SMITH,LOAN TYPE:VA\n"
-                           "(207)555-1234\n"
-                           "TYPE OF PROPERTY:H\n"
-                           "12 ELM ST\n"
-                           "PORTLAND,ME.04101\n"
-                           "\n"
-                           "ASKING PRICE-COMMENTS 200000 /QUIET STREET\n"
-                           "AGE: 25 ,SCHOOLS:LHS\n"
-                           "NUMBER BEDROOMS/BATHROOMS:3/2\n"
-                           "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
-                           "? ",
+                           "FILE IS FULL--CANNOT ADD RECORDS\n" +
+                           smithCard(" 200000 /QUIET STREET\n") + "? ",
                        "F"));
 }
 

@@ -55,23 +55,10 @@ std::vector<Key> loadThen(std::initializer_list<std::string_view> lines) {
 
 // The search for SMITH down to the look-for-another question: the comments of slot 1 are too long
 // for the rest of their row and start on the next.
-const std::string kSmithShown =
-    "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-    "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-    "? SMITH\n"
-    "\n"
-    "SMITH,LOAN TYPE:VA\n"
-    "(207)555-1234\n"
-    "TYPE OF PROPERTY:H\n"
-    "12 ELM ST\n"
-    "PORTLAND,ME.04101\n"
-    "\n"
-    "ASKING PRICE-COMMENTS 200000 /\n"
+const std::string kSmithShown = smithCard(
+    " 200000 /\n"
     "SUNNY CORNER LOT WITH NEW ROOF AND FURNACE. FENCED YARD. TWO CAR GARAGE. CLOSE T\n"
-    "O LAKE AND SHOPS.\n"
-    "AGE: 25 ,SCHOOLS:LHS\n"
-    "NUMBER BEDROOMS/BATHROOMS:3/2\n"
-    "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n";
+    "O LAKE AND SHOPS.\n");
 
 // An answer's row as the screen holds it: "? " and the entry, trailing blanks cut.
 std::string answerRow(std::string_view entry) {

@@ -11,24 +11,7 @@ namespace {
 // The listing SMITH as the find dialogue shows it below the menu, with the given asking price.
 std::string smithFound(const std::string& price) {
   return kMenuRows.substr(kMenuRows.find("                   ** ENTER")) +
-         "    SELECT NUMBER 1 TO 7 ? 4\n"
-         "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-         "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-         "? SMITH\n"
-         "\n"
-         "SMITH,LOAN TYPE:VA\n"
-         "(207)555-1234\n"
-         "TYPE OF PROPERTY:H\n"
-         "12 ELM ST\n"
-         "PORTLAND,ME.04101\n"
-         "\n"
-         "ASKING PRICE-COMMENTS" +
-         price +
-         " /QUIET STREET\n"
-         "AGE: 25 ,SCHOOLS:LHS\n"
-         "NUMBER BEDROOMS/BATHROOMS:3/2\n"
-         "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
-         "? ";
+         "    SELECT NUMBER 1 TO 7 ? 4\n" + smithCard(price + " /QUIET STREET\n") + "? ";
 }
 
 const std::string kFoundColours =

@@ -70,4 +70,25 @@ inline const std::string kDeleteAndReminderColours =
     kDeleteColours + "\nF\nF\nF\nF\nF\nF\nF\nF\nF\n" + std::string(34, 'E') + "F\n" +
     std::string(32, 'E') + "F\nEEF";
 
+// The find dialogue's card of the listing SMITH (12 ELM ST, PORTLAND) that the screen tests add
+// and load, from the owner question to the look-for-another question, each row ending in "\n";
+// `priceAndComments` is what follows "ASKING PRICE-COMMENTS", its row end or rows included.
+inline std::string smithCard(const std::string& priceAndComments) {
+  return "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
+         "FOR AN EXAMPLE- TYPE IN MORVANE\n"
+         "? SMITH\n"
+         "\n"
+         "SMITH,LOAN TYPE:VA\n"
+         "(207)555-1234\n"
+         "TYPE OF PROPERTY:H\n"
+         "12 ELM ST\n"
+         "PORTLAND,ME.04101\n"
+         "\n"
+         "ASKING PRICE-COMMENTS" +
+         priceAndComments +
+         "AGE: 25 ,SCHOOLS:LHS\n"
+         "NUMBER BEDROOMS/BATHROOMS:3/2\n"
+         "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n";
+}
+
 }  // namespace domuscan::testing
