@@ -18,7 +18,7 @@ constexpr const char* kHelp =
     "       estate check [FILE]\n"
     "DOMUSCAN: a full-screen text program for a real-estate office's property listings.\n"
     "\n"
-    "Start it without arguments in a terminal of at least 80 columns and 25 rows.\n"
+    "Start it without arguments in a terminal of at least 80 columns and 24 rows.\n"
     "It keeps its listings in the file ESTATE in the current folder.\n"
     "\n"
     "  -h, --help     show this text and exit\n"

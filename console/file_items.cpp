@@ -13,8 +13,6 @@ namespace domuscan {
 
 namespace {
 
-constexpr char kEndOfFile = 26;
-
 // The bytes that end a plain text item (comma, CR, end of file) or need more than a slice of
 // it (line feed, byte 0).
 constexpr auto kEndsPlainItem = [] {

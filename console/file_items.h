@@ -5,6 +5,9 @@
 
 namespace domuscan {
 
+// Code 26 ends a data file wherever it stands.
+inline constexpr char kEndOfFile = 26;
+
 // An input file's contents read item by item from a position; code 26 counts as its end.
 struct InputFile {
   std::string_view bytes;

@@ -17,7 +17,6 @@ namespace domuscan {
 
 namespace {
 
-constexpr char kEndOfFile = 26;
 constexpr std::string_view kMarkerTail = "; O ";
 
 struct Item {
@@ -116,10 +115,6 @@ void noteText(std::string_view contents, const Item& item, std::vector<std::stri
                   where(contents, at) + ": " + quoted(readTextItem(file)) + " loses " + lost);
 }
 
-std::string listings(int count) {
-  return std::to_string(count) + (count == 1 ? " listing" : " listings");
-}
-
 // Where the reading stopped, and what that means for the file.
 std::vector<std::string> stopReport(std::string_view contents, const Follower& follower,
                                     const std::string& message, int count) {
@@ -150,12 +145,12 @@ std::vector<std::string> stopReport(std::string_view contents, const Follower& f
     const std::string place = "at " + where(contents, at) + ": ";
     if (follower.stopField == 0) {
       lines.push_back(place + "listing " + std::to_string(record) + ", " + field);
-      lines.push_back("the end marker is missing: the file ends after " + listings(count) +
+      lines.push_back("the end marker is missing: the file ends after " + listingCount(count) +
                       ", and a load stops the program and loses them");
     } else if (inMarker) {
       lines.push_back(place + "the end marker, " + field);
       lines.push_back("the end marker is cut short: a load stops the program and loses the " +
-                      listings(count) + " read before it");
+                      listingCount(count) + " read before it");
     } else {
       lines.push_back(place + "listing " + std::to_string(record) + ", " + field);
       lines.push_back("listing " + std::to_string(record) +
@@ -174,6 +169,10 @@ std::vector<std::string> stopReport(std::string_view contents, const Follower& f
 
 }  // namespace
 
+std::string listingCount(int count) {
+  return std::to_string(count) + (count == 1 ? " listing" : " listings");
+}
+
 CheckReport checkFile(std::string_view name, std::string_view contents) {
   CheckReport report;
   Follower follower;
@@ -188,7 +187,7 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
   const std::string prefix = std::string(name) + ": ";
   std::vector<std::string> lines;
   if (report.loads) {
-    report.text = prefix + listings(table.count()) + ", loads whole\n";
+    report.text = prefix + listingCount(table.count()) + ", loads whole\n";
   } else {
     report.text = prefix + stop + "\n";
     lines = stopReport(contents, follower, stop, table.count());
@@ -206,7 +205,12 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
   if (report.loads && !follower.items.empty()) {
     // The reader leaves the end marker's own tail "; O " unread.
     std::size_t end = follower.items.back().end;
-    if (contents.substr(end, kMarkerTail.size()) == kMarkerTail) end += kMarkerTail.size();
+    const std::string_view rest = contents.substr(end);
+    if (rest.substr(0, kMarkerTail.size()) == kMarkerTail) {
+      end += kMarkerTail.size();
+    } else if (kMarkerTail.substr(0, rest.size()) == rest) {
+      end = contents.size();  // the tail cut short: a save writes it whole
+    }
     if (end < contents.size()) {
       notes.push_back(std::to_string(contents.size() - end) + " bytes from " +
                       where(contents, end) + " on are never read" +

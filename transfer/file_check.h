@@ -15,4 +15,7 @@ struct CheckReport {
 
 CheckReport checkFile(std::string_view name, std::string_view contents);
 
+// "1 listing", "37 listings".
+std::string listingCount(int count);
+
 }  // namespace domuscan

@@ -6,7 +6,11 @@
 #include <memory>
 #include <optional>
 
+#include "console/file_items.h"
+#include "console/format_number.h"
 #include "console/line_input.h"
+#include "console/parse_number.h"
+#include "console/single_item.h"
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/length_rules.h"
@@ -18,8 +22,6 @@
 namespace domuscan {
 
 namespace {
-
-constexpr char kEndOfFile = 26;
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -53,9 +55,11 @@ std::optional<std::string> cp437Text(std::string_view field, std::string& reason
   return std::move(converted.bytes);
 }
 
+// A number field read as a typed entry is, then as the save keeps it (seven digits), as a
+// listing typed in the add dialogue and saved would hold it.
 std::optional<float> numberField(std::string_view field, std::string& reason) {
   const NumberEntry entry = numberEntry(field);
-  if (entry.value) return entry.value;
+  if (entry.value) return toSingle(parseNumber(formatNumber(*entry.value))).value;
   reason = entry.error == NumberError::None
                ? quoted(field) + " is not a number (Redo from start)"
                : quoted(field) + ": " + std::string(errorMessage(entry.error));

@@ -1,5 +1,7 @@
 #include "transfer/verbs.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -108,6 +110,23 @@ int exportVerb(int argc, char** argv) {
   return emit(format == "json" ? jsonExport(table) : csvExport(table));
 }
 
+// The save with the ending signals held back: a Ctrl+C or a SIGTERM meanwhile ends the import
+// once ESTATE is whole, the old or the new one, and leaves no unfinished file beside it.
+void writeTableWithSignalsHeld(const PropertyTable& table) {
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+  sigprocmask(SIG_BLOCK, &ending, &before);
+  try {
+    writeTable(table);
+  } catch (...) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    throw;
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 int importVerb(int argc, char** argv) {
   const Arguments arguments = split(argc, argv);
   bool append = false;
@@ -129,8 +148,10 @@ int importVerb(int argc, char** argv) {
   }
   ImportedListings imported = importCsv(csv);
   PropertyTable table;
-  // A missing ESTATE is an empty one to append to.
-  if (append && std::filesystem::exists(kDataFileName)) readTable(table);
+  // A missing ESTATE is an empty one to append to; one that cannot even be looked at is read,
+  // so that the reader reports why.
+  std::error_code unknown;
+  if (append && (std::filesystem::exists(kDataFileName, unknown) || unknown)) readTable(table);
   if (imported.refusals.empty()) imported.refusals = appendListings(table, imported);
   if (!imported.refusals.empty()) {
     for (const Refusal& refusal : imported.refusals) report(refusalText(refusal));
@@ -140,8 +161,8 @@ int importVerb(int argc, char** argv) {
            (lines.size() == 1 ? " row refused" : " rows refused"));
     return 1;
   }
-  writeTable(table);
-  std::printf("%s: %d listings (%zu imported)\n", kDataFileName, table.count(),
+  writeTableWithSignalsHeld(table);
+  std::printf("%s: %s (%zu imported)\n", kDataFileName, listingCount(table.count()).c_str(),
               imported.listings.size());
   return 0;
 }

@@ -94,7 +94,7 @@ TEST(Arguments, EachFormAnswersStartsOrIsRefused) {
 TEST(Arguments, HelpNamesBothOptionsTheDataFileAndTheWindowSize) {
   const std::string help = handle({"estate", "--help"}).out;
   for (const char* part :
-       {"-h, --help", "-V, --version", "ESTATE", "80 columns and 25 rows", "estate(1)"}) {
+       {"-h, --help", "-V, --version", "ESTATE", "80 columns and 24 rows", "estate(1)"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " in:\n" << help;
   }
   EXPECT_EQ(help.back(), '\n');

@@ -8,10 +8,12 @@
 #include <iterator>
 #include <string>
 
+#include "testkit/end_marker.h"
+
 namespace domuscan {
 namespace {
 
-const std::string kMarker = "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+const std::string& kMarker = testing::kEndMarker;
 const std::string kLine =
     "SMITH,VA,1 OAK ST,GORHAM,ME,04038,207,555-0193,H,4/2,FARMHOUSE,GORHAM HS, 245000  88 \r\n";
 
@@ -98,6 +100,15 @@ TEST(Check, TellsWhatALoadAndASaveWouldChangeWithoutFailing) {
             "the rest of the item is ignored\n"
             "  note: 6 bytes from byte 240 (line 3, column 67) on are never read; a save drops "
             "them\n");
+}
+
+// The reader leaves the end marker's own tail unread, and a save writes it whole: a file that
+// ends inside that tail gets no note.
+TEST(Check, AMarkerTailCutShortIsNoLoss) {
+  for (std::size_t cut = 1; cut <= 4; ++cut) {
+    const std::string file = kLine + kMarker.substr(0, kMarker.size() - cut);
+    EXPECT_EQ(checkFile("ESTATE", file).text, "ESTATE: 1 listing, loads whole\n") << cut;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "store/data_file.h"
 #include "store/length_rules.h"
 #include "store/property_table.h"
+#include "testkit/end_marker.h"
 #include "transfer/columns.h"
 #include "transfer/csv.h"
 #include "transfer/listing_export.h"
@@ -46,8 +47,7 @@ PropertyRecord listing(std::string owner = "MORVANE") {
   return record;
 }
 
-constexpr const char* kEndMarker =
-    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+using testing::kEndMarker;
 
 const std::string kRow =
     "MORVANE,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,3/2,CAPE,"
@@ -167,6 +167,8 @@ TEST(Import, TakesColumnsInAnyOrderTextsAsTheyStandAndNumbersAsTypedEntries) {
       {"\"TWO\r\nLINES\",WESTBROOK HS,&HFF,-.5", "TWO\r\nLINES", 255, -0.5F},
       {"CAF\xC3\xA9 \xE2\x98\xBA \xE2\x99\xAA,WESTBROOK HS,,", "CAF\x82 \x01 \x0D", 0, 0},
       {std::string(1000, 'L') + ",WESTBROOK HS,1 000,2.5!", std::string(1000, 'L'), 1000, 2.5F},
+      // More digits than a save keeps: held as the saved listing would hold them.
+      {"C,WESTBROOK HS,12345678,0.1234567891", "C", 12345680, 0.1234568F},
   };
   for (const auto& v : values) {
     const ImportedListings imported = importCsv(kHeader + fields + v.rest + "\r\n");
@@ -223,7 +225,7 @@ TEST(Import, ReportsEveryRefusedRowWithItsLineColumnAndReason) {
       << unkept[0];
   // A quote first is kept when nothing else needs quotes.
   EXPECT_EQ(importedFile(kHeader + "MORVANE,VA,\"\"\"Q\",W,ME,04092,207,555-0148,H,,,,1,2\r\n"),
-            "MORVANE,VA,\t\"Q,W,ME,04092,207,555-0148,H,,,, 1  2 \r\n" + std::string(kEndMarker));
+            "MORVANE,VA,\t\"Q,W,ME,04092,207,555-0148,H,,,, 1  2 \r\n" + kEndMarker);
 }
 
 TEST(Import, RefusesAHeaderWithUnknownOrRepeatedColumnsByName) {
