@@ -175,6 +175,13 @@ Key ss3Key(std::string_view parameters, unsigned char final) {
   return letterKey(final, modifier);
 }
 
+// The bytes that end a key's ESC O sequence in some terminal: cursor keys, Home, End, F1-F4,
+// the keypad, rxvt's Ctrl+arrows.
+constexpr bool isSs3Final(unsigned char c) {
+  return (c >= 'A' && c <= 'D') || c == 'F' || c == 'H' || c == 'M' || (c >= 'P' && c <= 'S') ||
+         c == 'X' || (c >= 'a' && c <= 'd') || (c >= 'j' && c <= 'y');
+}
+
 // ESC [ ... or ESC O ...: parameters, intermediates, a final byte. A byte that cannot belong
 // to a sequence ends it early: what came before it is dropped and that byte is read anew.
 Step escapeSequence(std::string_view bytes, bool ss3) {
@@ -189,6 +196,11 @@ Step escapeSequence(std::string_view bytes, bool ss3) {
   }
   if (i >= bytes.size()) return Step{Outcome::Incomplete, 0, {}};
   const auto final = static_cast<unsigned char>(bytes[i]);
+  // ESC O before what no terminal sends after it: Esc typed quickly before a word that starts
+  // with O ("OEM", "O'BRIEN"), so Esc and then the O and what follows, read anew.
+  if (ss3 && parametersEnd == parametersStart && (i > parametersEnd || !isSs3Final(final))) {
+    return Step{Outcome::Complete, 1, named(KeyName::Escape)};
+  }
   const std::string_view parameters =
       bytes.substr(parametersStart, parametersEnd - parametersStart);
   const std::string_view intermediates = bytes.substr(parametersEnd, i - parametersEnd);
@@ -262,7 +274,6 @@ Step nextKey(std::string_view bytes, bool utf8) {
     return escapeSequence(bytes, false);
   }
   if (second == 'O') return escapeSequence(bytes, true);
-  if (second == 0x7F) return Step{Outcome::Complete, 2, named(KeyName::Ignored)};  // Alt+Backspace
   if (second == 0x1B) {
     // rxvt sends Alt with a cursor key as ESC and the key's sequence: the key as with xterm's
     // Alt modifier. Two ESC alone are two Esc keys, once the pause shows that nothing follows.

@@ -149,7 +149,8 @@ void Renderer::render(TextConsole& console, std::string& out) {
   if (!windowLargeEnough()) {
     if (!shown_.noticeShown) renderNotice(out);
   } else {
-    if (!shown_.cells) {
+    const bool fresh = !shown_.cells;
+    if (fresh) {
       out += "\x1b[?7l";  // autowrap off: a glyph in row 25, column 80 never scrolls the window
       shown_.view = wantedView(console);
       if (traits_.scrollRegion) {
@@ -193,7 +194,8 @@ void Renderer::render(TextConsole& console, std::string& out) {
         }
       }
     }
-    if (changedRows >= kClearTrialRows) {
+    // After a clear there is nothing to gain from another one.
+    if (!fresh && changedRows >= kClearTrialRows) {
       // A new screen: clearing the window first and drawing only what is not blank may be
       // shorter than mending the old screen cell by cell. Both are tried; the shorter is sent.
       TerminalMirror before = shown_;

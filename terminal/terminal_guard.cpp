@@ -189,9 +189,21 @@ void onResize(int) {
 using Handler = void (*)(int);
 
 void install(int signal, Handler handler) {
+  if (handler == onEndSignal) {
+    // A signal the program was started with ignored (nohup, a launcher's trap) would not have
+    // ended it: it stays ignored.
+    struct sigaction inherited {};
+    if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
+  }
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  // While an ending signal gives the terminal back, no other signal may end the process half
+  // way (with the terminal's flags not yet restored).
+  if (handler == onEndSignal) {
+    sigfillset(&action.sa_mask);
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
   // No SA_RESTART: a resize must wake a blocked poll.
   ::sigaction(signal, &action, &state.previous[signal]);
   state.installed[signal] = true;

@@ -55,7 +55,11 @@ void TerminalKeyboard::takeWindowSize() {
 }
 
 void TerminalKeyboard::present() {
-  if (guard_.takeResize()) takeWindowSize();
+  if (guard_.takeResize()) {
+    takeWindowSize();
+    // After a stop another program may have set those modes again; the repaint follows.
+    frame_ += kModesReset;
+  }
   renderer_.render(console_, frame_);
   if (!frame_.empty()) guard_.write(frame_);
   frame_.clear();

@@ -87,6 +87,28 @@ TEST(EndingSignals, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) {
   }
 }
 
+// A signal the program was started with ignored would not have ended it, and does not: the
+// program goes on, and a later SIGTERM still ends it with the terminal given back.
+TEST(EndingSignals, SignalsIgnoredAtStartStayIgnored) {
+  TemporaryFolder folder;
+  PtyProgram run(folder.path(), {DOMUSCAN_ESTATE_BINARY}, [] {
+    ::signal(SIGUSR1, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
+  });
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.toMenu()) << run.output;
+  ASSERT_EQ(::kill(run.pid(), SIGUSR1), 0);
+  ASSERT_EQ(::kill(run.pid(), SIGHUP), 0);
+  EXPECT_FALSE(run.waitEnd(300)) << "ended by an ignored signal";
+  run.type("9\r");
+  EXPECT_TRUE(run.readUntil("SELECT NUMBER 1 TO 7 ?")) << run.output;
+  ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
+  const std::optional<int> status = run.waitEnd();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_TRUE(endedBy(status, SIGTERM)) << describe(*status);
+  EXPECT_TRUE(sameModes(run.modes(), run.modesAtStart()));
+}
+
 // A write past the file size limit fails like a write to a full disk: the report, the terminal
 // given back, and no fresh file left behind.
 TEST(EndingSignals, FileSizeLimitEndsInTheDiskFullReport) {

@@ -120,7 +120,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   // PageUp, PageDown alone, Shift+F1, a kitty key, a mouse-like reply, a private reply.
   for (const char* bytes :
        {"\x1b[5~", "\x1b[6~", "\x1b[1;2P", "\x1b[97;5u", "\x1b[<0;3;4M", "\x1b[?1;2c", "\x1b[200~",
-        "\x1b[Z", "\x1bOz", "\x1b[[Z", "\x1b[1 q", "\x1b[99~"}) {
+        "\x1b[Z", "\x1bO5z", "\x1b[[Z", "\x1b[1 q", "\x1b[99~"}) {
     EXPECT_EQ(show(decode(std::string(bytes) + "X")), show({Key::character('X')})) << (bytes + 1);
   }
   // Garbage longer than any key is dropped up to its end, not typed.
@@ -188,6 +188,13 @@ TEST(KeyDecoder, EscThenACharacterInOneReadIsBothKeys) {
   EXPECT_EQ(show(decode("\x1b"
                         "abc")),
             show({named(KeyName::Escape), character('a'), character('b'), character('c')}));
+  // Esc before a word that starts with O: ESC O is a key's start only before what a terminal
+  // sends after it. So is Esc before Backspace, which Alt+Backspace sends too.
+  EXPECT_EQ(show(decode("\x1bOEM")),
+            show({named(KeyName::Escape), character('O'), character('E'), character('M')}));
+  EXPECT_EQ(show(decode("\x1bO'B")),
+            show({named(KeyName::Escape), character('O'), character('\''), character('B')}));
+  EXPECT_EQ(show(decode("\x1b\x7f")), show({named(KeyName::Escape), named(KeyName::Backspace)}));
 }
 
 // How long the decoder waits for the rest: a lone ESC long enough that a key cut after its ESC
@@ -240,8 +247,8 @@ TEST(KeyDecoder, AltWithOtherKeysIsOneKeyNotEscAndTheKey) {
   for (const Case& c : cases) {
     EXPECT_EQ(show(decode(c.bytes)), show({c.key})) << "bytes: " << (c.bytes + 1);
   }
-  // Alt+Backspace and Alt with a non-ASCII character mean nothing; what follows is typed.
-  for (const char* bytes : {"\x1b\x7f", "\x1b\xc3\xa9", "\x1b\xe2\x96\x91", "\x1b\x1b[99~"}) {
+  // Alt with a non-ASCII character means nothing; what follows is typed.
+  for (const char* bytes : {"\x1b\xc3\xa9", "\x1b\xe2\x96\x91", "\x1b\x1b[99~"}) {
     EXPECT_EQ(show(decode(std::string(bytes) + "X")), show({Key::character('X')})) << (bytes + 1);
   }
   // Cut over two reads, the same keys.

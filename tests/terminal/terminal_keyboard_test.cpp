@@ -172,6 +172,9 @@ TEST(TerminalKeyboard, ContinuedAfterAStopItTakesRawModeAgainAndRepaints) {
   const std::string out = s.pty.output();
   EXPECT_NE(out.find("\x1b[2J"), std::string::npos) << out;
   EXPECT_NE(out.find("HELLO"), std::string::npos) << out;
+  // What ran meanwhile may have set the cursor keys to application mode, or the mouse on.
+  EXPECT_NE(out.find("\x1b[?1l"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos) << out;
 }
 
 TEST(TerminalKeyboard, SequenceSplitOverReadsAndEscAlone) {
