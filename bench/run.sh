@@ -55,7 +55,7 @@ set -- $("$BIN/bench/process_bench" pty "$RUNS" "$BIN/bench/one_screen" -- "$BIN
   -- "$BIN/bench/estate_static_runtime" -- "$BIN/bench/estate_static" | sed 's/[a-z_]*=//g')
 ref_us=$1 ours_us=$4 ours_rss=$6 rt_us=$7 static_us=${10} static_rss=${12}
 row "start-up to first frame (us)" "$ours_us" "$ref_us" - 1.3 "<= 1.3x C one-screen" ref "median of $RUNS"
-row "  same, -static-libstdc++ -libgcc" "$rt_us" "$ref_us" - 1.3 "(variant, not shipped)" ref
+row "  same, -static-libstdc++ -libgcc" "$rt_us" "$ref_us" - 1.3 "(shipped mode, rebuilt)" ref
 row "  same, -static" "$static_us" "$ref_us" - 1.3 "(variant, not shipped)" ref
 row "peak RSS at start-up (KiB)" "$ours_rss" - - 4096 "<= 4096" none "-static: $static_rss KiB"
 
