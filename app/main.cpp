@@ -9,6 +9,7 @@
 #include "app/arguments.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
+#include "store/data_file.h"
 #include "store/file_store.h"
 #include "store/folder_lock.h"
 #include "terminal/terminal_guard.h"
@@ -48,7 +49,10 @@ int main(int argc, char** argv) {
   }
   // One program at a time in a folder, for the whole run: a second one would lose the first
   // one's listings at its save. Where the file system takes no lock, the program runs without.
-  const domuscan::FolderLock lock = domuscan::FolderLock::acquire(".");
+  // The folder is the one the saves write into: an ESTATE that links into another folder
+  // shares that folder's lock.
+  const domuscan::FolderLock lock =
+      domuscan::FolderLock::acquire(domuscan::dataFileFolder(domuscan::kDataFileName));
   if (lock.state() == domuscan::FolderLock::State::HeldByOther) {
     std::fprintf(stderr, "estate: %s\n", lock.heldByOtherMessage().c_str());
     return 1;

@@ -409,6 +409,14 @@ std::string readWholeFile(const std::string& path) {
   return contents;
 }
 
+std::string dataFileFolder(const std::string& path) {
+  try {
+    return folderOf(followLinks(path));
+  } catch (const FatalStop&) {
+    return folderOf(path);
+  }
+}
+
 void replaceFile(const std::string& path, std::string_view contents, const FileCalls& calls) {
   const std::string target = followLinks(path);
   struct stat old {};

@@ -41,6 +41,11 @@ std::string readWholeFile(const std::string& path);
 void replaceFile(const std::string& path, std::string_view contents,
                  const FileCalls& calls = FileCalls::system());
 
+// The folder that holds the file path finally stands for through its links, which is where a
+// save writes; the folder of path itself where the links cannot be followed (a save then fails
+// on them).
+std::string dataFileFolder(const std::string& path);
+
 // Removes the fresh file of a save under way; safe to call from a signal handler that is about
 // to end the process.
 void removeUnfinishedSave() noexcept;

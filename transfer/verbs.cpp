@@ -141,7 +141,7 @@ int importVerb(int argc, char** argv) {
 
   // The program's own folder lock: no program working in this folder loses its listings to
   // the import, nor the import to its save.
-  const FolderLock lock = FolderLock::acquire(".");
+  const FolderLock lock = FolderLock::acquire(dataFileFolder(kDataFileName));
   if (lock.state() == FolderLock::State::HeldByOther) {
     report(lock.heldByOtherMessage());
     return 1;

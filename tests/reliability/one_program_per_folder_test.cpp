@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -36,6 +37,24 @@ TEST(OneProgramPerFolder, SecondProgramNamesTheFirstAndEnds) {
   ASSERT_TRUE(first.waitEnd());
   PtyProgram third(folder.path());
   EXPECT_TRUE(third.toMenu()) << third.output;
+}
+
+// An ESTATE that links into another folder is saved there: a program started beside the link
+// meets the lock of the folder its saves would write into.
+TEST(OneProgramPerFolder, ALinkedDataFileSharesTheLockOfItsFolder) {
+  TemporaryFolder linked;
+  TemporaryFolder holding;
+  holding.writeFile("ESTATE", kEndMarker);
+  ASSERT_EQ(::symlink((holding.path() / "ESTATE").c_str(), (linked.path() / "ESTATE").c_str()), 0);
+  PtyProgram first(holding.path());
+  ASSERT_TRUE(first.toMenu()) << first.output;
+  PtyProgram second(linked.path());
+  const std::optional<int> status = second.waitEnd();
+  ASSERT_TRUE(status) << "the program beside the link still runs";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
+  EXPECT_NE(second.output.find("in use by process " + std::to_string(first.pid())),
+            std::string::npos)
+      << second.output;
 }
 
 // A file system without locks (here: the lock refused with ENOLCK by the tracer) runs the
