@@ -1,7 +1,6 @@
 #include "terminal/cp437.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace domuscan {
 
@@ -42,46 +41,52 @@ std::string cp437ToUtf8(std::string_view text) {
   return out;
 }
 
-namespace {
-
-// The character of the UTF-8 sequence at text[at] and its length; length 0 for bytes that are
-// no well-formed sequence (overlong forms and surrogates included).
-std::pair<char32_t, std::size_t> decodeUtf8(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) return {lead, 1};
+Utf8Character decodeUtf8(std::string_view bytes) {
+  using Status = Utf8Character::Status;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (lead < 0x80) return {Status::Complete, lead, 1};
   std::size_t length = 0;
-  char32_t c = 0;
-  char32_t least = 0;
+  char32_t value = 0;
+  // The first continuation byte's range: narrower where a wider one would allow an overlong
+  // form, a surrogate or a character above U+10FFFF.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, least = 0x80;
+    length = 2;
+    value = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, least = 0x800;
+    length = 3;
+    value = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, least = 0x10000;
+    length = 4;
+    value = lead & 0x07;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
   } else {
-    return {0, 0};
+    return {Status::Invalid, 0, 1};
   }
-  if (at + length > text.size()) return {0, 0};
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[at + k]);
-    if ((next & 0xC0) != 0x80) return {0, 0};
-    c = (c << 6) | (next & 0x3F);
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return {Status::Incomplete, 0, 0};
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return {Status::Invalid, 0, i};
+    value = (value << 6) | (c & 0x3F);
   }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0};
-  return {c, length};
+  return {Status::Complete, value, length};
 }
-
-}  // namespace
 
 Cp437Conversion utf8ToCp437(std::string_view text) {
   Cp437Conversion out;
   out.bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    const auto [c, length] = decodeUtf8(text, i);
-    if (length == 0) {
+    const Utf8Character decoded = decodeUtf8(text.substr(i));
+    if (decoded.status != Utf8Character::Status::Complete) {
       out.failedAt = i;
       return out;
     }
+    const char32_t c = decoded.character;
+    const std::size_t length = decoded.length;
     std::optional<std::uint8_t> code;
     if (c < 0x20 || c == 0x7F) {
       code = static_cast<std::uint8_t>(c);

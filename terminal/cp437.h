@@ -72,6 +72,18 @@ constexpr bool showsAsBlank(std::uint8_t code) { return code == ' ' || code == 0
 
 // The UTF-8 bytes of a code's glyph.
 std::string glyphUtf8(std::uint8_t code);
+// The UTF-8 character at the start of bytes, the rule the keyboard and the import share: no
+// overlong form, no surrogate, nothing above U+10FFFF.
+struct Utf8Character {
+  enum class Status { Complete, Incomplete, Invalid };
+  Status status = Status::Invalid;
+  char32_t character = 0;  // when Complete
+  // Complete: the character's bytes. Invalid: the bytes of the bad piece, at least 1 (a lead
+  // byte that starts nothing, or a lead and the continuations before the byte that breaks it).
+  std::size_t length = 0;
+};
+Utf8Character decodeUtf8(std::string_view bytes);
+
 // The code page 437 code of a Unicode character, if it has one.
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
 // A whole text of code page 437 bytes as UTF-8 (for tests and diagnostics).

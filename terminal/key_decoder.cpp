@@ -217,39 +217,17 @@ Step escapeSequence(std::string_view bytes, bool ss3) {
 
 // One UTF-8 character: its code page 437 code if that is 128 to 255, else the bell.
 Step utf8Character(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = 0;
-  char32_t value = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return Step{Outcome::Complete, 1, named(KeyName::Bell)};
+  const Utf8Character decoded = decodeUtf8(bytes);
+  switch (decoded.status) {
+    case Utf8Character::Status::Incomplete: return Step{Outcome::Incomplete, 0, {}};
+    case Utf8Character::Status::Invalid:
+      return Step{Outcome::Complete, decoded.length, named(KeyName::Bell)};
+    case Utf8Character::Status::Complete: break;
   }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) return Step{Outcome::Incomplete, 0, {}};
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) {
-      return Step{Outcome::Complete, i, named(KeyName::Bell)};
-    }
-    value = (value << 6) | (c & 0x3F);
-  }
-  const auto code = cp437FromUnicode(value);
-  if (code && *code >= 128) return Step{Outcome::Complete, length, Key::character(*code)};
+  const auto code = cp437FromUnicode(decoded.character);
+  if (code && *code >= 128) return Step{Outcome::Complete, decoded.length, Key::character(*code)};
   // The pictures of the control codes never enter as control codes.
-  return Step{Outcome::Complete, length, named(KeyName::Bell)};
+  return Step{Outcome::Complete, decoded.length, named(KeyName::Bell)};
 }
 
 Step nextKey(std::string_view bytes, bool utf8) {
