@@ -65,19 +65,21 @@ struct GuardState {
 
 GuardState state;
 
-// Async-signal-safe: write(2) in a loop, waiting while the terminal cannot take more.
-bool writeAll(int fd, const char* data, std::size_t length) noexcept {
+// Async-signal-safe: write(2) in a loop, waiting while the terminal cannot take more, for ever
+// or (patience in milliseconds) until it has taken nothing for that long: then false.
+bool writeAll(int fd, const char* data, std::size_t length, int patience = -1) noexcept {
   while (length > 0) {
     const ssize_t written = ::write(fd, data, length);
     if (written < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         pollfd ready{fd, POLLOUT, 0};
-        ::poll(&ready, 1, -1);
+        if (::poll(&ready, 1, patience) <= 0 && patience >= 0) return false;
         continue;
       }
       return false;
     }
+    if (written == 0) return false;
     data += written;
     length -= static_cast<std::size_t>(written);
   }
@@ -95,24 +97,12 @@ void giveBack(int action) noexcept {
 // nothing for a moment is given up on (false).
 bool writeBriefly(int fd, const char* data, std::size_t length) noexcept {
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
-    if (written > 0) {
-      data += written;
-      length -= static_cast<std::size_t>(written);
-      continue;
-    }
-    if (written < 0 && errno == EINTR) continue;
-    pollfd ready{fd, POLLOUT, 0};
-    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) ||
-        ::poll(&ready, 1, kClosingPatienceMs) <= 0) {
-      break;
-    }
-  }
+  const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  if (blocking) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const bool all = writeAll(fd, data, length, kClosingPatienceMs);
   // The descriptor is shared with the shell, which expects it blocking again.
-  if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags);
-  return length == 0;
+  if (blocking) ::fcntl(fd, F_SETFL, flags);
+  return all;
 }
 
 // For a signal that ends the run: the modes at once, without waiting for output to drain, then
