@@ -30,13 +30,6 @@ double roundHalfEven(double value) {
   return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
-// The outcome of taking one item from an entry: the item, or a refusal with an optional error.
-template <typename T>
-struct Taken {
-  std::optional<T> item;
-  NumberError error = NumberError::None;
-};
-
 Taken<std::string> textItem(std::string_view entry) {
   std::size_t at = skipBlanks(entry, 0);
   std::string item;
@@ -99,10 +92,7 @@ auto promptedInput(TextConsole& console, LineInput& input, std::string_view prom
   }
 }
 
-NumberEntry numberEntry(std::string_view entry) {
-  const Taken<float> taken = numberItem(entry);
-  return {taken.item, taken.error};
-}
+Taken<float> numberEntry(std::string_view entry) { return numberItem(entry); }
 
 std::string LineInput::inputText(std::string_view prompt) {
   return promptedInput(console_, *this, prompt, textItem);

@@ -32,12 +32,15 @@ class LineInput {
   Keyboard& keyboard_;
 };
 
-// An entry taken as a number prompt takes it: its value, or none and the error that refuses it
-// (None when only "Redo from start" would be shown).
-struct NumberEntry {
-  std::optional<float> value;
+// The outcome of taking one item from an entry: the item, or a refusal with the error that
+// refuses it (None when only "Redo from start" would be shown).
+template <typename T>
+struct Taken {
+  std::optional<T> item;
   NumberError error = NumberError::None;
 };
-NumberEntry numberEntry(std::string_view entry);
+
+// An entry taken as a number prompt takes it.
+Taken<float> numberEntry(std::string_view entry);
 
 }  // namespace domuscan

@@ -58,8 +58,8 @@ std::optional<std::string> cp437Text(std::string_view field, std::string& reason
 // A number field read as a typed entry is, then as the save keeps it (seven digits), as a
 // listing typed in the add dialogue and saved would hold it.
 std::optional<float> numberField(std::string_view field, std::string& reason) {
-  const NumberEntry entry = numberEntry(field);
-  if (entry.value) return toSingle(parseNumber(formatNumber(*entry.value))).value;
+  const Taken<float> entry = numberEntry(field);
+  if (entry.item) return toSingle(parseNumber(formatNumber(*entry.item))).value;
   reason = entry.error == NumberError::None
                ? quoted(field) + " is not a number (Redo from start)"
                : quoted(field) + ": " + std::string(errorMessage(entry.error));
