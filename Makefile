@@ -7,8 +7,11 @@ SETUP ?= tools/setup.sh
 
 .PHONY: run build test clean
 
+# The configure's notes of what was not found (and so left out) are shown; the rest only on a
+# failure.
 build:
-	cmake --preset release >/dev/null
+	@out=$$(cmake --preset release 2>&1) || { echo "$$out"; exit 1; }; \
+	  echo "$$out" | sed -n 's/^-- \(.*not found.*\)/note: \1/p'
 	cmake --build --preset release -j $(JOBS) --target estate
 
 run: build

@@ -64,7 +64,7 @@ fi
 echo "setup: installing$missing"
 # shellcheck disable=SC2086  # $as_root and $missing are split into words on purpose
 if ! $as_root apt-get update -qq ||
-  ! $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing; then
+  ! $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null; then
   echo "setup: could not install$missing (apt-get install$missing)" >&2
   exit 1
 fi
