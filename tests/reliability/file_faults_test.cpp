@@ -249,7 +249,9 @@ TEST(FileFaults, FullDiskEndsInDiskFullAndLeavesTheOldFile) {
     if (::unshare(CLONE_NEWNS) != 0)
       return std::string("SKIP no mount namespace: ") + std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      return std::string("SKIP mounts cannot be made private: ") + std::strerror(errno);
+      const int error = errno;
+      return std::string("SKIP mounts cannot be made private: ") + std::strerror(error) +
+             (error == EINVAL ? " (the root is not a mount point, as in a chroot)" : "");
     }
     fs::create_directory("disk");
     if (::mount("tmpfs", "disk", "tmpfs", 0, "size=24k") != 0) {

@@ -525,7 +525,9 @@ class TinyDisk : public FileStore {
       GTEST_SKIP() << "mounting a tmpfs needs root; injected faults cover the rest";
     if (::unshare(CLONE_NEWNS) != 0) GTEST_SKIP() << "no mount namespace: " << std::strerror(errno);
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      GTEST_SKIP() << "mounts cannot be made private: " << std::strerror(errno);
+      const int error = errno;
+      GTEST_SKIP() << "mounts cannot be made private: " << std::strerror(error)
+                   << (error == EINVAL ? " (the root is not a mount point, as in a chroot)" : "");
     }
     disk_ = folder_.path() / "disk";
     fs::create_directory(disk_);
