@@ -315,8 +315,9 @@ class TmuxWindow {
     for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return word + "'";
   }
+  // The window's command runs in /bin/sh, not in the login shell (nologin for some users).
   CommandResult tmux(const std::string& arguments) {
-    return runCommand("tmux -S " + socket_ + " " + arguments);
+    return runCommand("SHELL=/bin/sh tmux -S " + socket_ + " " + arguments);
   }
 
   std::string socket_;
