@@ -88,9 +88,9 @@ class TmuxRun {
   // The window's command runs in the shell tmux takes from SHELL, else from the password file:
   // for a user like nobody that is nologin, which runs nothing. The server is told /bin/sh.
   int tmux(const std::string& arguments) const {
-    return std::system(("SHELL=/bin/sh tmux -u -f /dev/null -L " + socket_ + " " + arguments +
-                        " >/dev/null 2>&1")
-                           .c_str());
+    return std::system(
+        ("SHELL=/bin/sh tmux -u -f /dev/null -L " + socket_ + " " + arguments + " >/dev/null 2>&1")
+            .c_str());
   }
   void keys(const std::string& keys) const { tmux("send-keys -t e2e " + keys); }
 
