@@ -1,18 +1,3 @@
-// Every sequence this renderer sends:
-//   ESC[r;cH  ESC[rH  ESC[H   cursor to row r, column c (CUP)
-//   ESC[nG  ESC[nd            cursor to column n / to row n (CHA, VPA)
-//   ESC[nA ESC[nB ESC[nC ESC[nD  cursor up, down, right, left (CUU, CUD, CUF, CUB)
-//   CR  LF  BS  ESC M         column 1, down one, left one, up one
-//   ESC[t;br  ESC[r           scroll region rows t to b / the whole window (DECSTBM)
-//   ESC[...m                  attributes: 0 reset, 30-37 and 90-97 foreground, 40-47 and
-//                             100-107 background, 5 blink, 25 blink off (SGR)
-//   ESC[nX                    erase n cells from the cursor, in the background in force (ECH)
-//   ESC[K  ESC[J  ESC[2J      erase to the end of the row / of the window / all of it
-//   ESC[?7l  ESC[?7h          autowrap off / on (DECAWM)
-//   ESC[?25l  ESC[?25h        cursor hidden / shown (DECTCEM)
-//   ESC[3 q  ESC[1 q  ESC[0 q cursor underline / block / the terminal's default (DECSCUSR)
-//   ESC[?2c  ESC[?4c  ESC[?0c the same on the Linux console (underline, half block, default)
-//   BEL                       the bell
 #include "terminal/renderer.h"
 
 #include <algorithm>
@@ -22,6 +7,7 @@
 
 #include "terminal/cp437.h"
 #include "terminal/escape_sequence.h"
+#include "terminal/sequences.h"
 
 namespace domuscan {
 
@@ -151,7 +137,7 @@ void Renderer::render(TextConsole& console, std::string& out) {
   } else {
     const bool fresh = !shown_.cells;
     if (fresh) {
-      out += "\x1b[?7l";  // autowrap off: a glyph in row 25, column 80 never scrolls the window
+      out += kAutowrapOff;  // autowrap off: a glyph in row 25, column 80 never scrolls the window
       shown_.view = wantedView(console);
       if (traits_.scrollRegion) {
         setScrollRegion(1 + shown_.view, windowRows_ + shown_.view, out);
@@ -166,7 +152,7 @@ void Renderer::render(TextConsole& console, std::string& out) {
     }
     // Hidden before drawing, shown after it, so it never flickers across the rows.
     if (!console.cursorShown() && shown_.cursorVisible != false) {
-      out += "\x1b[?25l";
+      out += kCursorHidden;
       shown_.cursorVisible = false;
     }
     const std::uint32_t visible = visibleRows();
@@ -214,7 +200,7 @@ void Renderer::render(TextConsole& console, std::string& out) {
     }
   }
   const unsigned rung = console.bellCount() - bells_;
-  out.append(std::min(rung, 3u), '\a');
+  out.append(std::min(rung, 3u), kBell);
   bells_ = console.bellCount();
 }
 
@@ -240,7 +226,7 @@ void Renderer::clearWindow(const TextConsole& console, std::string& out) {
   }
   const int background = static_cast<int>(std::max_element(counts, counts + 8) - counts);
   setAttribute(Attribute::fromColors(7, background), true, out);
-  out += "\x1b[2J";
+  out += kEraseWindow;
   shown_.cells.emplace();
   shown_.cells->fill(Cell{' ', *shown_.attribute});
   shown_.borderSpoilt.fill(false);
@@ -293,7 +279,7 @@ void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scrol
 
   if (traits_.scrollRegion) setScrollRegion(scroll.top, scroll.bottom, out);
   moveTo(scroll.bottom, shown_.cursor.column.value_or(1), out);
-  out.append(static_cast<std::size_t>(scroll.count), '\n');
+  out.append(static_cast<std::size_t>(scroll.count), kLineFeed);
 
   Cell* band = shownRow(scroll.top);
   std::memmove(band, band + scroll.count * kColumns,
@@ -319,10 +305,10 @@ void Renderer::shiftView(int view, std::string& out) {
   const int shift = view - shown_.view;
   if (shift > 0) {
     moveTo(bottom, column, out);
-    out += '\n';
+    out += kLineFeed;
   } else {
     moveTo(top, column, out);
-    out += "\x1bM";
+    out += kReverseLineFeed;
   }
   // The cursor keeps its place in the window, which is another row of the grid now.
   shown_.view = view;
@@ -348,7 +334,11 @@ void Renderer::paintBorder(int border, std::string& out) {
     return;
   }
   if (traits_.colour) {
-    out += EscapeSequence::csi({0, 37, backgroundCode(border)}, 'm');
+    out += sequence::attributes()
+               .parameter(0)
+               .parameter(37)
+               .parameter(backgroundCode(border))
+               .add('m');
     shown_.attribute.reset();
     if (border < 8) shown_.attribute = Attribute::fromColors(7, border);
   } else {
@@ -363,7 +353,7 @@ void Renderer::paintBorder(int border, std::string& out) {
   if (all && windowRows_ > kRows) {
     if (erasesRightly()) {
       moveTo(kRows + 1, 1, out);
-      out += "\x1b[J";
+      out += kEraseToWindowEnd;
     } else {
       for (int row = kRows + 1; row <= windowRows_; ++row) paintToRowEnd(row, 1, out);
     }
@@ -377,7 +367,7 @@ void Renderer::paintBorder(int border, std::string& out) {
 void Renderer::paintToRowEnd(int row, int column, std::string& out) {
   moveTo(row, column, out);
   if (erasesRightly()) {
-    out += "\x1b[K";
+    out += kEraseToRowEnd;
     return;
   }
   const int blanks = windowColumns_ - column + 1;
@@ -479,9 +469,9 @@ int Renderer::eraseRun(int row, const Cell* want, int column, std::string& out) 
   moveTo(row, column, out);
   setAttribute(want[column - 1].attribute, true, out);
   if (toRowEnd) {
-    out += "\x1b[K";
+    out += kEraseToRowEnd;
   } else {
-    out += EscapeSequence::csiOrDefault(count, 'X');
+    out += sequence::eraseCells(count);
   }
   const int erasedTo = toRowEnd ? kColumns : lastChanged;
   std::fill(have + column - 1, have + erasedTo, Cell{' ', *shown_.attribute});
@@ -532,9 +522,9 @@ void Renderer::renderCursor(const TextConsole& console, std::string& out) {
   if (shown_.cursorShape != shape && traits_.cursorShape) {
     const bool block = shape == Shape::Block;
     if (traits_.linuxConsole) {
-      out += block ? "\x1b[?4c" : "\x1b[?2c";
+      out += block ? kLinuxCursorBlock : kLinuxCursorUnderline;
     } else {
-      out += block ? "\x1b[1 q" : "\x1b[3 q";
+      out += block ? kCursorBlock : kCursorUnderline;
     }
     shown_.cursorShape = shape;
   }
@@ -544,41 +534,48 @@ void Renderer::renderCursor(const TextConsole& console, std::string& out) {
   fillGap(&console.cell(row, 1), row, column, out);
   moveTo(row, column, out);
   if (shown_.cursorVisible != true) {
-    out += "\x1b[?25h";
+    out += kCursorShown;
     shown_.cursorVisible = true;
   }
 }
 
 void Renderer::renderNotice(std::string& out) {
   invalidate();
-  out += traits_.scrollRegion ? "\x1b[0m\x1b[r" : "\x1b[0m";
-  out += "\x1b[?25l\x1b[H\x1b[2J";
+  out += kAttributesReset;
+  if (traits_.scrollRegion) out += kWholeWindowRegion;
+  out += kCursorHidden;
+  out += kHome;
+  out += kEraseWindow;
   int row = 1;
   for (const std::string& line : noticeLines(windowRows_, windowColumns_)) {
-    out += EscapeSequence::cursorPosition(row++, 1);
+    out += sequence::cursorPosition(row++, 1);
     out += line;
   }
   shown_.noticeShown = true;
 }
 
 std::string Renderer::closingSequence() const {
-  std::string out = traits_.scrollRegion ? "\x1b[0m\x1b[r" : "\x1b[0m";
+  std::string out = kAttributesReset;
+  if (traits_.scrollRegion) out += kWholeWindowRegion;
   if (windowColumns_ > kColumns) {
     for (int row = 1; row <= std::min(kRows, windowRows_); ++row) {
-      out += EscapeSequence::cursorPosition(row, kColumns + 1);
-      out += "\x1b[K";
+      out += sequence::cursorPosition(row, kColumns + 1);
+      out += kEraseToRowEnd;
     }
   }
   if (windowRows_ > kRows) {
-    out += EscapeSequence::cursorPosition(kRows + 1, 1);
-    out += "\x1b[J";
+    out += sequence::cursorPosition(kRows + 1, 1);
+    out += kEraseToWindowEnd;
   } else {
     // The window holds the grid and no more: one line feed makes room for the prompt.
-    out += EscapeSequence::cursorPosition(windowRows_, 1);
-    out += '\n';
+    out += sequence::cursorPosition(windowRows_, 1);
+    out += kLineFeed;
   }
-  out += "\x1b[?7h\x1b[?25h";
-  if (traits_.cursorShape) out += traits_.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+  out += kAutowrapOn;
+  out += kCursorShown;
+  if (traits_.cursorShape) {
+    out += traits_.linuxConsole ? kLinuxCursorDefaultShape : kCursorDefaultShape;
+  }
   return out;
 }
 
@@ -587,10 +584,10 @@ void Renderer::moveTo(int row, int column, std::string& out) {
   if (at.row == row && at.column == column) return;
   // The moves to the start of this row or the next are the shortest there are.
   if (column == 1 && at.row == row) {
-    out += '\r';
+    out += kCarriageReturn;
   } else if (column == 1 && at.row && *at.row + 1 == row && canStepVertically(*at.row, row)) {
-    if (at.column != 1) out += '\r';
-    out += '\n';
+    if (at.column != 1) out += kCarriageReturn;
+    out += kLineFeed;
   } else {
     out += moveSequence(row, column);
   }
@@ -619,19 +616,19 @@ EscapeSequence Renderer::moveSequence(int row, int column) const {
   const auto horizontal = [this, column](std::optional<int> from) {
     EscapeSequence way;
     if (from == column) return way;
-    if (column == 1) return way.add('\r');
-    way.add('\r').add(EscapeSequence::csiOrDefault(column - 1, 'C'));
+    if (column == 1) return way.add(kCarriageReturn);
+    way.add(kCarriageReturn).add(sequence::cursorRight(column - 1));
     if (traits_.columnAddress) {
-      const EscapeSequence toColumn = EscapeSequence::csiOrDefault(column, 'G');
+      const EscapeSequence toColumn = sequence::toColumn(column);
       if (toColumn.length() <= way.length()) way = toColumn;
     }
     if (from) {
       EscapeSequence step;
       if (column == *from - 1) {
-        step.add('\b');
+        step.add(kBackspace);
       } else {
-        step = column > *from ? EscapeSequence::csiOrDefault(column - *from, 'C')
-                              : EscapeSequence::csiOrDefault(*from - column, 'D');
+        step = column > *from ? sequence::cursorRight(column - *from)
+                              : sequence::cursorLeft(*from - column);
       }
       if (step.length() < way.length()) way = step;
     }
@@ -644,18 +641,17 @@ EscapeSequence Renderer::moveSequence(int row, int column) const {
     const int distance = row - *at.row;
     EscapeSequence vertical;
     if (distance > 0 && distance <= 2) {
-      vertical.add(std::string_view("\n\n", static_cast<std::size_t>(distance)));
+      for (int step = 0; step < distance; ++step) vertical.add(kLineFeed);
     } else if (distance == -1) {
-      vertical.add("\x1bM");
+      vertical.add(kReverseLineFeed);
     } else {
-      vertical = distance > 0 ? EscapeSequence::csiOrDefault(distance, 'B')
-                              : EscapeSequence::csiOrDefault(-distance, 'A');
+      vertical = distance > 0 ? sequence::cursorDown(distance) : sequence::cursorUp(-distance);
     }
     vertical.add(horizontal(at.column));
     consider(vertical);
   }
   if (at.column == column && at.row != row && traits_.rowAddress) {
-    consider(EscapeSequence::csiOrDefault(row - shown_.view, 'd'));
+    consider(sequence::toRow(row - shown_.view));
   }
   return best;
 }
@@ -665,7 +661,7 @@ void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
   if (shown_.attribute == attribute) return;
   if (!traits_.colour) {
     // Every cell in the terminal's own colours, none blinking.
-    if (!shown_.attribute) out += "\x1b[0m";
+    if (!shown_.attribute) out += kAttributesReset;
     shown_.attribute = attribute;
     return;
   }
@@ -676,7 +672,7 @@ void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
       attribute =
           Attribute{static_cast<std::uint8_t>((current.value & 0x8F) | (attribute.value & 0x70))};
     }
-    EscapeSequence delta = EscapeSequence::csi();
+    EscapeSequence delta = sequence::attributes();
     if (current.foreground() != attribute.foreground()) {
       delta.parameter(foregroundCode(attribute.foreground()));
     }
@@ -693,7 +689,7 @@ void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
       return;
     }
   }
-  EscapeSequence full = EscapeSequence::csi().parameter(0);
+  EscapeSequence full = sequence::attributes().parameter(0);
   full.parameter(foregroundCode(attribute.foreground()));
   full.parameter(backgroundCode(attribute.background()));
   if (attribute.blink()) full.parameter(5);
@@ -704,9 +700,11 @@ void Renderer::setAttribute(Attribute attribute, bool blank, std::string& out) {
 void Renderer::setScrollRegion(int top, int bottom, std::string& out) {
   if (shown_.region && shown_.region->top == top && shown_.region->bottom == bottom) return;
   const int view = shown_.view;
-  out += top - view != 1 || bottom - view != windowRows_
-             ? EscapeSequence::csi({top - view, bottom - view}, 'r')
-             : EscapeSequence::csi({}, 'r');
+  if (top - view != 1 || bottom - view != windowRows_) {
+    out += sequence::scrollRegion(top - view, bottom - view);
+  } else {
+    out += kWholeWindowRegion;
+  }
   shown_.region = TerminalMirror::ScrollRegion{top, bottom};
   shown_.cursor = {1 + view, 1};  // setting the region homes the cursor
 }

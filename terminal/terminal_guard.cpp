@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "terminal/sequences.h"
+
 namespace domuscan {
 
 namespace {
@@ -42,7 +44,6 @@ constexpr tcflag_t kUpperToLower = IUCLC;
 #else
 constexpr tcflag_t kUpperToLower = 0;
 #endif
-constexpr char kDefaultClosing[] = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q\r\n";
 
 // The guard's state, shared with the signal handlers: the one piece of global state.
 struct GuardState {
@@ -111,7 +112,7 @@ void giveBackAtOnce() noexcept {
   ::tcsetattr(state.inputFd, TCSANOW, &state.original);
   ::tcflush(state.inputFd, TCIFLUSH);
   // CAN ends an escape sequence that a cut frame left open, so the closing bytes act as such.
-  if (state.writing && !writeBriefly(state.outputFd, "\x18", 1)) return;
+  if (state.writing && !writeBriefly(state.outputFd, kCancel, 1)) return;
   writeBriefly(state.outputFd, state.closing, state.closingLength);
 }
 

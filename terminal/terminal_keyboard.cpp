@@ -8,30 +8,13 @@
 #include <cerrno>
 #include <chrono>
 
+#include "terminal/sequences.h"
+
 namespace domuscan {
 
 namespace {
 
 constexpr int kTypeAheadWaitMilliseconds = 250;
-
-// Save the cursor, scroll region back to the whole window, restore the cursor.
-constexpr char kWholeWindowRegion[] =
-    "\x1b"
-    "7"
-    "\x1b[r"
-    "\x1b"
-    "8";
-
-// Modes another program may have left set that would change what the screens look like or what
-// the keys send: G0 as ASCII and shifted in (a line-drawing set garbles the help pages), insert
-// mode off, the cursor keys in normal mode, normal video, origin mode off, no mouse reporting of
-// any kind (a click would type its report into the entry). Each is reset on its own, without a
-// full reset, which would clear the scrollback. The program never sets them, so they stay reset.
-constexpr char kModesReset[] =
-    "\x1b(B\x0f"
-    "\x1b[4l"
-    "\x1b[?1l\x1b[?5l\x1b[?6l"
-    "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l";
 
 }  // namespace
 
@@ -44,7 +27,7 @@ TerminalKeyboard::TerminalKeyboard(TextConsole& console, TerminalGuard& guard,
   // program would hold those line feeds inside it, so it goes first (DECSTBM homes the cursor,
   // hence the save and restore around it). Origin mode, reset afterwards, homes it too; with the
   // region the whole window it does not change where the line feeds go.
-  guard_.write(std::string(kWholeWindowRegion) +
+  guard_.write(std::string(kWholeWindowRegionInPlace) +
                std::string(static_cast<std::size_t>(renderer_.windowRows()), '\n') + kModesReset);
 }
 
