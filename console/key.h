@@ -21,7 +21,6 @@ enum class KeyName : std::uint8_t {
   Tab,
   Insert,
   Break,
-  CtrlJ,
   Up,
   Down,
   CtrlHome,
@@ -52,9 +51,9 @@ struct Key {
       case 7: return named(KeyName::Bell);       // Ctrl+G
       case 8: return named(KeyName::Backspace);  // Ctrl+H
       case 9: return named(KeyName::Tab);        // Ctrl+I
-      case 10: return named(KeyName::CtrlJ);     // Ctrl+J
       case 11: return named(KeyName::Home);      // Ctrl+K
       case 12: return named(KeyName::Bell);      // Ctrl+L
+      case 10:                                   // Ctrl+J: LF, tmux's keypad Enter
       case 13: return named(KeyName::Enter);     // Ctrl+M
       case 14: return named(KeyName::End);       // Ctrl+N
       case 18: return named(KeyName::Insert);    // Ctrl+R

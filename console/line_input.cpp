@@ -261,7 +261,6 @@ std::string LineInput::editLine(std::size_t maxLength) {
         // The break report starts right after the entry.
         editor.cursorToEnd();
         breakStop();
-      case KeyName::CtrlJ: editor.setInsert(false); break;
       case KeyName::Up:
       case KeyName::Down:
       case KeyName::CtrlHome:

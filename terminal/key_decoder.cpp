@@ -41,12 +41,6 @@ struct Step {
 
 constexpr Key named(KeyName name) { return Key::named(name); }
 
-// One byte as the terminal sends it. A terminal's Enter is CR, but tmux sends the keypad's Enter
-// as LF, and no terminal sends LF for anything else the editor could tell from Enter.
-constexpr Key byteKey(unsigned char code) {
-  return code == '\n' ? named(KeyName::Enter) : Key::fromByte(code);
-}
-
 constexpr bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 constexpr bool isParameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
 constexpr bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
@@ -233,7 +227,7 @@ Step utf8Character(std::string_view bytes) {
 Step nextKey(std::string_view bytes, bool utf8) {
   const auto first = static_cast<unsigned char>(bytes[0]);
   if (first != 0x1B) {
-    if (first < 0x80) return Step{Outcome::Complete, 1, byteKey(first)};
+    if (first < 0x80) return Step{Outcome::Complete, 1, Key::fromByte(first)};
     if (!utf8) return Step{Outcome::Complete, 1, named(KeyName::Bell)};
     return utf8Character(bytes);
   }
@@ -289,7 +283,7 @@ void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
     pending_ += byte;
     // A key is at most a few bytes: decode as soon as it can be complete.
     if (pending_.size() == 1 && c != 0x1B && c < 0x80) {
-      const Key key = byteKey(c);
+      const Key key = Key::fromByte(c);
       pending_.clear();
       if (key.name != KeyName::Ignored) keys.push_back(key);
       continue;

@@ -26,7 +26,6 @@ const Key CtrlEnd = k(KeyName::CtrlEnd);
 const Key Esc = k(KeyName::Escape);
 const Key Tab = k(KeyName::Tab);
 const Key Ins = k(KeyName::Insert);
-const Key CtrlJ = k(KeyName::CtrlJ);
 
 std::vector<Key> keys(std::initializer_list<std::vector<Key>> parts) {
   std::vector<Key> all;
@@ -87,7 +86,6 @@ TEST(LineEditor, KeyTable) {
       // Which keys end insert mode.
       {"Left ends insert", keys({t("ABC"), one(Ins), one(Left), t("X")}), "ABX"},
       {"Home ends insert", keys({t("ABC"), one(Ins), one(Home), t("X")}), "XBC"},
-      {"Ctrl+J ends insert", keys({t("ABC"), one(Home), one(Ins), one(CtrlJ), t("X")}), "XBC"},
       {"Del keeps insert", keys({t("ABC"), one(Home), one(Ins), one(Del), t("X")}), "XBC"},
       {"Backspace keeps insert",
        keys({t("ABCD"), one(Left), one(Left), one(Ins), one(Backspace), t("X")}), "AXCD"},
@@ -101,8 +99,7 @@ TEST(LineEditor, KeyTable) {
              t("\a\f\x1A")}),
        "AB", 9},
       {"keys without effect",
-       keys({t("AB"), one(k(KeyName::Function)), one(k(KeyName::Ignored)), one(CtrlJ), t("\x1E")}),
-       "AB"},
+       keys({t("AB"), one(k(KeyName::Function)), one(k(KeyName::Ignored)), t("\x1E")}), "AB"},
       {"control codes typed as glyphs", t("\x01\x04\x0F\x10\x11\x13\x16\x19"),
        "\x01\x04\x0F\x10\x11\x13\x16\x19"},
       {"codes up to 255 and case kept",

@@ -15,6 +15,7 @@
 
 #include "testkit/end_marker.h"
 #include "testkit/temporary_folder.h"
+#include "tests/support/poll_state.h"
 #include "tests/support/pty_program.h"
 #include "tests/support/tmux_run.h"
 
@@ -124,7 +125,9 @@ TEST(EndingSignals, FileSizeLimitEndsInTheDiskFullReport) {
   run.type(kLoadAddAndSave);
   ASSERT_TRUE(run.readUntil("Disk full in module ESTATE")) << run.output;
   ASSERT_TRUE(run.readUntil("Hit any key to return to system")) << run.output;
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // keys in the pause are dropped
+  // Keys typed in the report's pause are dropped: the key comes once it waits for one.
+  ASSERT_TRUE(
+      waitUntil([&] { return pollState(std::to_string(run.pid())) == PollState::NoTimeLimit; }));
   run.type("X");
   const std::optional<int> status = run.waitEnd();
   ASSERT_TRUE(status) << "still running";
@@ -147,7 +150,7 @@ TEST(EndingSignals, EndWithinASecondWhileTheTerminalTakesNoOutput) {
       ASSERT_EQ(::tcflow(run.slave(), TCOOFF), 0);
       if (midFrame) {
         run.type("1234");  // the echo's frame cannot be written
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_TRUE(waitUntil([&] { return blockedInWrite(std::to_string(run.pid())); }));
       }
       const auto start = std::chrono::steady_clock::now();
       ASSERT_EQ(::kill(run.pid(), signal), 0);

@@ -152,12 +152,11 @@ class ChaosKeyboard : public Keyboard {
 
   Key editingKey() {
     static constexpr KeyName kNames[] = {
-        KeyName::Backspace,    KeyName::Delete,    KeyName::Left,     KeyName::Right,
-        KeyName::Home,         KeyName::End,       KeyName::CtrlLeft, KeyName::CtrlRight,
-        KeyName::CtrlEnd,      KeyName::Escape,    KeyName::Tab,      KeyName::Insert,
-        KeyName::CtrlJ,        KeyName::Up,        KeyName::Down,     KeyName::CtrlHome,
-        KeyName::CtrlPageDown, KeyName::AltLetter, KeyName::Bell,     KeyName::Function,
-        KeyName::Ignored};
+        KeyName::Backspace, KeyName::Delete, KeyName::Left,     KeyName::Right,
+        KeyName::Home,      KeyName::End,    KeyName::CtrlLeft, KeyName::CtrlRight,
+        KeyName::CtrlEnd,   KeyName::Escape, KeyName::Tab,      KeyName::Insert,
+        KeyName::Up,        KeyName::Down,   KeyName::CtrlHome, KeyName::CtrlPageDown,
+        KeyName::AltLetter, KeyName::Bell,   KeyName::Function, KeyName::Ignored};
     return Key::named(kNames[pick(std::size(kNames))]);
   }
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/poll_state.h"
+
 namespace domuscan::testing {
 
 namespace fs = std::filesystem;
@@ -152,21 +154,10 @@ class TmuxRun {
   // True while the program waits for a key with no time limit: blocked in poll without a
   // timeout, not in the report's pause or in the wait for the rest of an escape sequence.
   bool waitsForAKey() const {
-    std::istringstream call(readFile("/proc/" + std::to_string(estatePid()) + "/syscall"));
-    long number = -1;
-    std::string descriptors, count, timeout;
-    call >> number >> descriptors >> count >> timeout;
-#ifdef SYS_poll
-    if (number == SYS_poll) return timeout == "0xffffffff" || timeout == "0xffffffffffffffff";
-#endif
-    return number == SYS_ppoll && timeout == "0x0";
+    return pollState(std::to_string(estatePid())) == PollState::NoTimeLimit;
   }
   // The bytes the program has read so far, from the terminal and its own wake-up pipe.
-  unsigned long bytesRead() const {
-    const std::string io = readFile("/proc/" + std::to_string(estatePid()) + "/io");
-    const std::size_t at = io.find("rchar: ");
-    return at == std::string::npos ? 0 : std::stoul(io.substr(at + 7));
-  }
+  unsigned long bytesRead() const { return testing::bytesRead(std::to_string(estatePid())); }
 
  private:
   std::string socket_;

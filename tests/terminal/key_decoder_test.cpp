@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit/keys.h"
+
 namespace domuscan {
 namespace {
 
@@ -114,6 +116,19 @@ TEST(KeyDecoder, EveryEditingKeyInEveryTerminalsForm) {
   for (const Case& c : cases) {
     EXPECT_EQ(show(decode(c.bytes)), show({c.key})) << "bytes: " << (c.bytes + 1);
   }
+}
+
+// A test's scripted keys are what the terminal's bytes give: one byte, one key (nothing for the
+// codes that do nothing), LF as Enter. ESC alone waits for what may follow, so it is not here.
+TEST(KeyDecoder, ScriptedBytesAreTheKeysTheTerminalGives) {
+  for (int code = 0; code < 128; ++code) {
+    if (code == 0x1b) continue;
+    const std::string byte(1, static_cast<char>(code));
+    std::vector<Key> scripted = testing::typed(byte);
+    std::erase(scripted, named(KeyName::Ignored));
+    EXPECT_EQ(show(decode(byte)), show(scripted)) << "byte " << code;
+  }
+  EXPECT_EQ(show(testing::typed("\n")), show({named(KeyName::Enter)}));
 }
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "terminal/terminal_guard.h"
+#include "tests/support/poll_state.h"
 
 namespace domuscan {
 namespace {
@@ -177,18 +179,38 @@ TEST(TerminalKeyboard, ContinuedAfterAStopItTakesRawModeAgainAndRepaints) {
   EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos) << out;
 }
 
+// True once the keyboard's thread has read `bytes` more than `before` and waits, with a time
+// limit, for the rest of what it read.
+bool waitsForTheRest(pid_t reader, unsigned long before, unsigned long bytes) {
+  const std::string task = testing::threadTask(reader);
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    if (testing::bytesRead(task) >= before + bytes &&
+        testing::pollState(task) == testing::PollState::TimeLimit) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return false;
+}
+
 TEST(TerminalKeyboard, SequenceSplitOverReadsAndEscAlone) {
   KeyboardOnPty s;
-  // A jittery link: a key cut after its ESC, and again inside its parameters, by 60 ms each.
-  std::thread typist([&s] {
+  // A jittery link: a key cut after its ESC, and again inside its parameters, each piece sent
+  // once the keyboard has read the one before and waits for the rest.
+  const auto reader = static_cast<pid_t>(::syscall(SYS_gettid));
+  const unsigned long before = testing::bytesRead(testing::threadTask(reader));
+  std::atomic<bool> split{true};
+  std::thread typist([&s, &split, reader, before] {
     s.pty.type("\x1b");
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    split = split && waitsForTheRest(reader, before, 1);
     s.pty.type("[1;");
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    split = split && waitsForTheRest(reader, before, 4);
     s.pty.type("5D");
   });
   EXPECT_EQ(s.keyboard.readKey(), Key::named(KeyName::CtrlLeft));
   typist.join();
+  EXPECT_TRUE(split);
 
   s.pty.type("\x1b");
   const auto start = Clock::now();
