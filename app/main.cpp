@@ -8,10 +8,12 @@
 
 #include "app/arguments.h"
 #include "console/text_console.h"
+#include "dialogs/front_end.h"
 #include "dialogs/main_menu.h"
 #include "store/data_file.h"
 #include "store/file_store.h"
 #include "store/folder_lock.h"
+#include "store/posix_folder.h"
 #include "terminal/terminal_guard.h"
 #include "terminal/terminal_keyboard.h"
 #include "terminal/terminal_traits.h"
@@ -19,16 +21,33 @@
 
 namespace {
 
+// The terminal as the program's front end: keys decoded from the tty, the console rendered on
+// it when a key is awaited, ESTATE in the current folder (whose lock main holds), and at the
+// end the last screen shown and the terminal given back.
+class TerminalFrontEnd final : public domuscan::FrontEnd {
+ public:
+  TerminalFrontEnd(domuscan::TerminalKeyboard& keyboard, domuscan::TerminalGuard& guard)
+      : keyboard_(keyboard), guard_(guard) {}
+  domuscan::Keyboard& keyboard() override { return keyboard_; }
+  domuscan::DataFolder& dataFolder() override { return domuscan::currentFolder(); }
+  void ended(const domuscan::TextConsole&, int) override {
+    keyboard_.present();
+    guard_.restore();
+  }
+
+ private:
+  domuscan::TerminalKeyboard& keyboard_;
+  domuscan::TerminalGuard& guard_;
+};
+
 int runOnTerminal(const domuscan::TerminalTraits& traits) {
   using namespace domuscan;
   TerminalGuard guard(STDIN_FILENO, STDOUT_FILENO);
   guard.setBeforeEnding(removeUnfinishedSave);
   TextConsole console;
   TerminalKeyboard keyboard(console, guard, traits);
-  const int status = runProgram(console, keyboard);
-  keyboard.present();
-  guard.restore();
-  return status;
+  TerminalFrontEnd frontEnd(keyboard, guard);
+  return runProgram(console, frontEnd);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ void loadDialogue(Context& context) {
     context.console.print("ENTER- ESTATE", Separator::NewLine);
     if (context.input.inputText("") == "ESTATE") break;
   }
-  readTable(context.table);
+  readTable(context.table, context.folder);
 }
 
 void saveDialogue(Context& context) {
@@ -19,7 +19,7 @@ void saveDialogue(Context& context) {
     context.console.print("NAME OF FILE TO WRITE- ENTER - ESTATE", Separator::Semicolon);
     if (context.input.inputText("") == "ESTATE") break;
   }
-  writeTable(context.table);
+  writeTable(context.table, context.folder);
 }
 
 }  // namespace domuscan

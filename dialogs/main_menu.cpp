@@ -158,10 +158,10 @@ int report(TextConsole& console, Keyboard& keyboard, const FatalStop& stop) {
 
 }  // namespace
 
-int runProgram(TextConsole& console, Keyboard& keyboard) {
+int runProgram(TextConsole& console, Keyboard& keyboard, DataFolder& folder) {
   LineInput input(console, keyboard);
   PropertyTable table;
-  Context context{console, input, table};
+  Context context{console, input, table, folder};
   FatalStop stop;
   try {
     startUp(context);
@@ -178,6 +178,12 @@ int runProgram(TextConsole& console, Keyboard& keyboard) {
     stop = FatalStop{"Out of memory", false};
   }
   return report(console, keyboard, stop);
+}
+
+int runProgram(TextConsole& console, FrontEnd& frontEnd) {
+  const int status = runProgram(console, frontEnd.keyboard(), frontEnd.dataFolder());
+  frontEnd.ended(console, status);
+  return status;
 }
 
 }  // namespace domuscan

@@ -10,7 +10,6 @@
 #include "console/file_items.h"
 #include "console/line_input.h"
 #include "console/text_console.h"
-#include "store/file_store.h"
 
 namespace domuscan {
 
@@ -129,8 +128,12 @@ void readTableText(std::string_view contents, PropertyTable& table, ReadObserver
   }
 }
 
-void writeTable(const PropertyTable& table) { replaceFile(kDataFileName, tableText(table)); }
+void writeTable(const PropertyTable& table, DataFolder& folder) {
+  folder.replace(kDataFileName, tableText(table));
+}
 
-void readTable(PropertyTable& table) { readTableText(readWholeFile(kDataFileName), table); }
+void readTable(PropertyTable& table, DataFolder& folder) {
+  readTableText(folder.read(kDataFileName), table);
+}
 
 }  // namespace domuscan

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/data_folder.h"
+#include "store/posix_folder.h"
 #include "store/property_table.h"
 
 namespace domuscan {
@@ -30,9 +32,9 @@ class ReadObserver {
 void readTableText(std::string_view contents, PropertyTable& table,
                    ReadObserver* observer = nullptr);
 
-// The file writer and reader on the real file system; failures end through fatalError with the
-// message that fits the cause.
-void writeTable(const PropertyTable& table);
-void readTable(PropertyTable& table);
+// The file writer and reader on ESTATE in a data folder (the current folder unless a front end
+// gives its own); failures end through fatalError with the message that fits the cause.
+void writeTable(const PropertyTable& table, DataFolder& folder = currentFolder());
+void readTable(PropertyTable& table, DataFolder& folder = currentFolder());
 
 }  // namespace domuscan

@@ -1,0 +1,19 @@
+#include "store/posix_folder.h"
+
+#include "store/file_store.h"
+
+namespace domuscan {
+
+std::string PosixFolder::read(const std::string& name) { return readWholeFile(name); }
+
+void PosixFolder::replace(const std::string& name, std::string_view contents) {
+  replaceFile(name, contents);
+}
+
+DataFolder& currentFolder() {
+  // Holds nothing: every call works on the folder the process is in at the time.
+  static PosixFolder folder;
+  return folder;
+}
+
+}  // namespace domuscan
