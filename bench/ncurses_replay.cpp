@@ -14,7 +14,7 @@
 #endif
 #include <ncursesw/curses.h>
 
-#include "terminal/cp437.h"
+#include "codepage/cp437.h"
 
 namespace domuscan::bench {
 

@@ -22,7 +22,8 @@
 
 #include <cstdint>
 
-#include "terminal/cp437.h"
+#include "codepage/cp437.h"
+#include "codepage/utf8.h"
 
 namespace domuscan {
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "terminal/cp437.h"
+#include "codepage/cp437.h"
 #include "terminal/escape_sequence.h"
 #include "terminal/sequences.h"
 
@@ -42,12 +42,6 @@ bool sameWord(const Cell* a, const Cell* b) {
   std::memcpy(&x, a, sizeof x);
   std::memcpy(&y, b, sizeof y);
   return x == y;
-}
-
-// Blanks look alike whatever their foreground: only the background shows.
-constexpr bool looksSame(Cell a, Cell b) {
-  return a == b || (showsAsBlank(a.code) && showsAsBlank(b.code) &&
-                    a.attribute.background() == b.attribute.background());
 }
 
 // Appends the words of a text in lines of at most `width` characters; a word longer than that

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "terminal/cp437.h"
+#include "codepage/cp437.h"
 #include "terminal/renderer.h"
 
 namespace domuscan::testing {
@@ -27,11 +27,6 @@ std::string fullAttribute(Attribute attribute) {
 }
 
 }  // namespace
-
-bool looksSame(Cell a, Cell b) {
-  return a == b || (showsAsBlank(a.code) && showsAsBlank(b.code) &&
-                    a.attribute.background() == b.attribute.background());
-}
 
 std::vector<std::string> rendererFrames(const std::vector<TextConsole>& frames) {
   Renderer renderer(TerminalTraits{true, false});

@@ -30,7 +30,4 @@ struct LowerBound {
 };
 std::vector<LowerBound> lowerBounds(const std::vector<TextConsole>& frames);
 
-// Blanks look alike whatever their foreground: only the background shows.
-bool looksSame(Cell a, Cell b);
-
 }  // namespace domuscan::testing

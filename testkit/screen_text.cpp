@@ -1,6 +1,6 @@
 #include "testkit/screen_text.h"
 
-#include "terminal/cp437.h"
+#include "codepage/cp437.h"
 
 namespace domuscan::testing {
 
@@ -8,11 +8,10 @@ std::string rows(const TextConsole& console, int from, int to) {
   std::string out;
   for (int row = from; row <= to; ++row) {
     if (row > from) out += '\n';
-    std::string bytes;
+    std::string text;
     for (int column = 1; column <= TextConsole::kColumns; ++column) {
-      bytes += static_cast<char>(console.cell(row, column).code);
+      text += glyphUtf8(console.cell(row, column).code);
     }
-    std::string text = cp437ToUtf8(bytes);
     text.erase(text.find_last_not_of(' ') + 1);
     out += text;
   }

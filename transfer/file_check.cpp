@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "codepage/cp437.h"
 #include "console/file_items.h"
 #include "console/format_number.h"
 #include "console/line_input.h"
@@ -63,7 +64,7 @@ std::size_t skipSpaces(std::string_view contents, std::size_t at) {
   return at;
 }
 
-std::string quoted(std::string_view text) { return "\"" + textUtf8(text) + "\""; }
+std::string quoted(std::string_view text) { return "\"" + cp437ToUtf8(text) + "\""; }
 
 std::string trimmed(std::string text) {
   while (!text.empty() && text.front() == ' ') text.erase(0, 1);

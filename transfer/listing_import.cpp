@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "codepage/cp437.h"
 #include "console/file_items.h"
 #include "console/format_number.h"
 #include "console/line_input.h"
@@ -14,7 +15,6 @@
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/length_rules.h"
-#include "terminal/cp437.h"
 #include "transfer/columns.h"
 #include "transfer/csv.h"
 #include "transfer/listing_export.h"
@@ -185,7 +185,7 @@ ImportedListings importCsv(std::string_view csv) {
         }
         out.refusals.push_back(
             {row.line, std::string(kColumns[c].name),
-             std::string(fieldRule.rule->message) + " (" + quoted(textUtf8(text)) + ")"});
+             std::string(fieldRule.rule->message) + " (" + quoted(cp437ToUtf8(text)) + ")"});
         refused = true;
       }
     }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/cp437.h"
+#include "codepage/cp437.h"
 #include "terminal/renderer.h"
 #include "testkit/frame_costs.h"
 #include "testkit/keys.h"

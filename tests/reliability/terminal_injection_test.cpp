@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "codepage/cp437.h"
 #include "console/keyboard.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
-#include "terminal/cp437.h"
 #include "terminal/renderer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pty_program.h"

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
+#include "codepage/cp437.h"
 #include "dialogs/main_menu.h"
-#include "terminal/cp437.h"
 #include "tests/support/program_run.h"
 #include "tests/terminal/shows_console.h"
 #include "tests/terminal/vt_screen.h"

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "codepage/cp437.h"
 #include "console/text_console.h"
-#include "terminal/cp437.h"
 #include "tests/terminal/vt_screen.h"
 
 namespace domuscan::testing {

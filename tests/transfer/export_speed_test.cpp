@@ -64,7 +64,7 @@ TEST(ExportSpeed, TwoHundredListingsExportWithinTwiceTheLoad) {
       [&] { readTableText(readWholeFile(path), loaded); },
       [&] {
         readTableText(readWholeFile(path), loaded);
-        csvExport(loaded, [&bytes](std::string_view piece) { bytes += piece.size(); });
+        bytes += csvExport(loaded).size();
       },
       [&] {
         readTableText(readWholeFile(path), loaded);

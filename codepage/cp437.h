@@ -70,23 +70,23 @@ inline constexpr std::array<char, 256> kCp437ToAscii = [] {
 // Only their background shows, whatever their foreground.
 constexpr bool showsAsBlank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
 
-// The UTF-8 bytes of a code's glyph.
+// Whether two cells (a code and an attribute with its background) look alike on the screen:
+// blanks do whatever their foreground, since only the background shows.
+template <typename Cell>
+constexpr bool looksSame(const Cell& a, const Cell& b) {
+  return a == b || (showsAsBlank(a.code) && showsAsBlank(b.code) &&
+                    a.attribute.background() == b.attribute.background());
+}
+
+// The UTF-8 bytes of a code's glyph, as a cell shows it (code 0 as a space).
 std::string glyphUtf8(std::uint8_t code);
-// The UTF-8 character at the start of bytes, the rule the keyboard and the import share: no
-// overlong form, no surrogate, nothing above U+10FFFF.
-struct Utf8Character {
-  enum class Status { Complete, Incomplete, Invalid };
-  Status status = Status::Invalid;
-  char32_t character = 0;  // when Complete
-  // Complete: the character's bytes. Invalid: the bytes of the bad piece, at least 1 (a lead
-  // byte that starts nothing, or a lead and the continuations before the byte that breaks it).
-  std::size_t length = 0;
-};
-Utf8Character decodeUtf8(std::string_view bytes);
 
 // The code page 437 code of a Unicode character, if it has one.
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
-// A whole text of code page 437 bytes as UTF-8 (for tests and diagnostics).
+// A text of code page 437 bytes in UTF-8, every code by its glyph, except code 0: it shows as a
+// blank but stays code 0, so that the text comes back byte for byte (utf8ToCp437). The one
+// writer of code page 437 text as UTF-8.
+void appendCp437AsUtf8(std::string& out, std::string_view text);
 std::string cp437ToUtf8(std::string_view text);
 // A UTF-8 text as code page 437 bytes: each character by the code whose glyph it is, and the
 // control characters U+0000 to U+001F and U+007F as those same codes. Where a character has no
