@@ -44,6 +44,14 @@ std::string numberText(float value) {
 std::string csvExport(const PropertyTable& table) {
   // The byte order mark tells a spreadsheet that the file is UTF-8.
   std::string out = "\xEF\xBB\xBF";
+  // Room for every text once and a little more: most bytes go across as they are.
+  std::size_t textBytes = 0;
+  for (int slot = 1; slot <= table.count(); ++slot) {
+    for (const Column& column : kColumns) {
+      if (column.text != nullptr) textBytes += (table.recordAt(slot).*column.text).size();
+    }
+  }
+  out.reserve(textBytes + textBytes / 8 + 64 * static_cast<std::size_t>(table.count()) + 256);
   for (std::size_t i = 0; i < kColumns.size(); ++i) {
     if (i > 0) out += ',';
     out += kColumns[i].name;
