@@ -2,53 +2,13 @@
 // The console's grid as escape sequences: each frame carries only what changed since the last.
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "console/text_console.h"
-#include "terminal/escape_sequence.h"
+#include "terminal/terminal_mirror.h"
 #include "terminal/terminal_traits.h"
 
 namespace domuscan {
-
-// What the renderer knows the terminal to show and to have in force. An empty field is not
-// known (at the start, after a resize, or after a write whose effect on it is unsure): the
-// next use of it sets it outright instead of changing it.
-struct TerminalMirror {
-  enum class CursorShape { Underline, Block };
-  struct Cursor {
-    std::optional<int> row;
-    std::optional<int> column;  // unknown after a glyph in the window's last column
-  };
-  struct ScrollRegion {
-    int top;
-    int bottom;
-  };
-
-  // The grid's cells as the terminal shows them.
-  std::optional<std::array<Cell, TextConsole::kRows * TextConsole::kColumns>> cells;
-  Cursor cursor;
-  // The attributes in force; unknown after a bright border colour, which no grid cell has.
-  std::optional<Attribute> attribute;
-  std::optional<ScrollRegion> region;
-  std::optional<bool> cursorVisible;
-  std::optional<CursorShape> cursorShape;
-  // The colour of the cells right of and below the grid.
-  std::optional<int> border;
-  std::array<bool, TextConsole::kRows> borderSpoilt{};  // rows whose border a scroll spoilt
-  // Rows whose cells the terminal may not show as above: opened by a scroll (some terminals
-  // fill them in the default colours) or out of the view. The next frame writes them whole.
-  std::array<bool, TextConsole::kRows> rowUnknown{};
-  // The grid row above the window's first row: 1 while a window one row short of the grid shows
-  // rows 2 to 25, else 0. Rows, the cursor's and the scroll region's included, are grid rows.
-  int view = 0;
-  bool noticeShown = false;  // the notice asking for a larger window
-};
-
-// The lines of the notice asking for a larger window, fitted to a window of the size given:
-// none longer than its columns, no more than its rows.
-std::vector<std::string> noticeLines(int rows, int columns);
 
 // Mirrors what the terminal shows (cells, cursor, current attributes, scroll region) and turns
 // the console's state into the cheapest bytes that bring the terminal there. Writes nothing
@@ -78,6 +38,11 @@ class Renderer {
   std::string closingSequence() const;
 
  private:
+  struct Glyph {
+    char bytes[4] = {};  // the UTF-8 bytes, padded
+    int length = 0;
+  };
+
   void renderGrid(const TextConsole& console, std::uint32_t rows, std::string& out);
   void clearWindow(const TextConsole& console, std::string& out);
   void replayScroll(const TextConsole& console, const ScrollEvent& scroll, std::string& out);
@@ -92,15 +57,12 @@ class Renderer {
   void renderNotice(std::string& out);
 
   void moveTo(int row, int column, std::string& out);
-  // The cheapest move from the cursor to the cell.
-  EscapeSequence moveSequence(int row, int column) const;
-  bool canStepVertically(int from, int to) const;
   void setAttribute(Attribute attribute, bool blank, std::string& out);
   void setScrollRegion(int top, int bottom, std::string& out);
-  // The view the window should show of the grid (TerminalMirror::view).
+  // The view the window should show of the grid (CursorState::view).
   int wantedView(const TextConsole& console) const;
   bool rowVisible(int row) const {
-    return row - shown_.view >= 1 && row - shown_.view <= windowRows_;
+    return row - shown_.cursor.view >= 1 && row - shown_.cursor.view <= windowRows_;
   }
   std::uint32_t visibleRows() const;  // bit 0 is row 1
   // Whether erased cells show the background the grid wants: with back-colour erase, or without
@@ -111,11 +73,6 @@ class Renderer {
   Cell* shownRow(int row) {
     return &(*shown_.cells)[static_cast<std::size_t>(row - 1) * TextConsole::kColumns];
   }
-
-  struct Glyph {
-    char bytes[4] = {};  // the UTF-8 bytes, padded
-    int length = 0;
-  };
 
   TerminalTraits traits_;
   std::array<Glyph, 256> glyphs_{};

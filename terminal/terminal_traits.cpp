@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace domuscan {
 
@@ -23,45 +24,65 @@ bool localeIsUtf8(const char* locale) {
 
 bool setAndNotEmpty(const char* value) { return value != nullptr && *value != '\0'; }
 
-#if DOMUSCAN_TERMINFO
-// Whether the loaded entry has the string capability.
-bool hasString(const char* name) {
-  // tigetstr answers (char*)-1 for a name that is no string capability.
-  const char* value = tigetstr(name);
-  return value != nullptr && reinterpret_cast<std::intptr_t>(value) != -1;
+// The terminals known without terminfo, by the start of their name (or the whole name), and
+// the capabilities they lack; any other is an xterm. GNU screen and tmux erase in the default
+// colours.
+struct KnownTerminal {
+  std::string_view name;
+  bool wholeName;
+  std::string_view lacks[3];
+};
+constexpr KnownTerminal kKnownTerminals[] = {
+    {"dumb", true, {"cup"}},
+    {"screen", false, {"bce", "ech", "Ss"}},
+    {"tmux", false, {"bce", "ech", "Ss"}},
+};
+
+void readTermName(const char* term, TerminalTraits& traits) {
+  if (!setAndNotEmpty(term)) return;
+  const std::string_view name(term);
+  for (const KnownTerminal& known : kKnownTerminals) {
+    if (known.wholeName ? name != known.name : name.substr(0, known.name.size()) != known.name) {
+      continue;
+    }
+    for (const Capability& capability : kCapabilities) {
+      for (std::string_view lacking : known.lacks) {
+        if (lacking == capability.name) traits.*capability.trait = false;
+      }
+    }
+  }
 }
 
-// Reads the capabilities the renderer relies on from TERM's terminfo entry; leaves the traits as
-// they are for a terminal the database does not know.
+#if DOMUSCAN_TERMINFO
+bool hasCapability(const Capability& capability) {
+  const char* name = capability.name;
+  switch (capability.kind) {
+    case Capability::Kind::String: {
+      // tigetstr answers (char*)-1 for a name that is no string capability.
+      const char* value = tigetstr(name);
+      return value != nullptr && reinterpret_cast<std::intptr_t>(value) != -1;
+    }
+    case Capability::Kind::Flag: return tigetflag(name) > 0;
+    case Capability::Kind::EightColours: return tigetnum(name) >= 8;
+  }
+  return false;
+}
+
+// Reads the capabilities from TERM's terminfo entry; leaves the traits as they are for a
+// terminal the database does not know.
 void readTerminfo(const char* term, TerminalTraits& traits) {
   if (!setAndNotEmpty(term)) return;
   int error = 0;
   // The file descriptor only serves to ask the window's size, which is asked elsewhere.
   if (setupterm(term, -1, &error) != 0) return;  // 0 is OK, as term.h leaves it to curses.h
-  traits.cursorAddress = hasString("cup");
-  traits.backColourErase = tigetflag("bce") > 0;
-  traits.eraseCharacters = hasString("ech");
-  traits.columnAddress = hasString("hpa");
-  traits.rowAddress = hasString("vpa");
-  traits.scrollRegion = hasString("csr");
-  traits.cursorShape = hasString("Ss");
-  traits.colour = tigetnum("colors") >= 8;
+  for (const Capability& capability : kCapabilities) traits.*capability.trait = false;
+  for (const Capability& capability : kCapabilities) {
+    if (hasCapability(capability)) traits.*capability.trait = true;
+  }
   del_curterm(cur_term);
 }
 #else
-// Without terminfo the terminals are known by their names: a dumb terminal places no cursor,
-// and GNU screen and tmux erase in the default colours and have no ECH; anything else is an
-// xterm.
-void readTerminfo(const char* term, TerminalTraits& traits) {
-  if (!setAndNotEmpty(term)) return;
-  const std::string name(term);
-  if (name == "dumb") traits.cursorAddress = false;
-  if (name.rfind("screen", 0) == 0 || name.rfind("tmux", 0) == 0) {
-    traits.backColourErase = false;
-    traits.eraseCharacters = false;
-    traits.cursorShape = false;
-  }
-}
+void readTerminfo(const char* term, TerminalTraits& traits) { readTermName(term, traits); }
 #endif
 
 }  // namespace
@@ -71,7 +92,7 @@ TerminalEnvironment processEnvironment() {
           std::getenv("NO_COLOR")};
 }
 
-TerminalTraits terminalTraits(const TerminalEnvironment& environment) {
+TerminalTraits terminalTraits(const TerminalEnvironment& environment, CapabilitySource source) {
   TerminalTraits traits;
   // The first of the three that is set and not empty names the locale.
   const char* locale = nullptr;
@@ -82,7 +103,11 @@ TerminalTraits terminalTraits(const TerminalEnvironment& environment) {
     }
   }
   traits.utf8 = localeIsUtf8(locale);
-  readTerminfo(environment.term, traits);
+  if (source == CapabilitySource::Terminfo) {
+    readTerminfo(environment.term, traits);
+  } else {
+    readTermName(environment.term, traits);
+  }
   traits.linuxConsole =
       environment.term != nullptr && std::strncmp(environment.term, "linux", 5) == 0;
   if (traits.linuxConsole) traits.cursorShape = true;

@@ -20,6 +20,25 @@ struct TerminalTraits {
   friend bool operator==(const TerminalTraits&, const TerminalTraits&) = default;
 };
 
+// The terminfo capabilities the traits come from, one row each (where two names set one trait,
+// either sets it): a string, a flag, or the number of colours, eight or more.
+struct Capability {
+  enum class Kind { String, Flag, EightColours };
+  bool TerminalTraits::*trait;
+  const char* name;
+  Kind kind;
+};
+inline constexpr Capability kCapabilities[] = {
+    {&TerminalTraits::cursorAddress, "cup", Capability::Kind::String},
+    {&TerminalTraits::backColourErase, "bce", Capability::Kind::Flag},
+    {&TerminalTraits::eraseCharacters, "ech", Capability::Kind::String},
+    {&TerminalTraits::columnAddress, "hpa", Capability::Kind::String},
+    {&TerminalTraits::rowAddress, "vpa", Capability::Kind::String},
+    {&TerminalTraits::scrollRegion, "csr", Capability::Kind::String},
+    {&TerminalTraits::cursorShape, "Ss", Capability::Kind::String},
+    {&TerminalTraits::colour, "colors", Capability::Kind::EightColours},
+};
+
 // What the environment names: TERM, the locale (LC_ALL, LC_CTYPE, LANG) and NO_COLOR, each as
 // given (null where unset).
 struct TerminalEnvironment {
@@ -33,9 +52,13 @@ struct TerminalEnvironment {
 // The environment of this process.
 TerminalEnvironment processEnvironment();
 
-// The traits for the terminal the environment names, its capabilities read from its terminfo
-// entry.
-TerminalTraits terminalTraits(const TerminalEnvironment& environment);
+// Where the capabilities are read: TERM's terminfo entry (in a build without terminfo, the
+// name instead), or the name alone, by the few terminals known without terminfo.
+enum class CapabilitySource { Terminfo, TermName };
+
+// The traits for the terminal the environment names.
+TerminalTraits terminalTraits(const TerminalEnvironment& environment,
+                              CapabilitySource source = CapabilitySource::Terminfo);
 
 // The line telling why the program cannot run on a terminal that cannot place the cursor.
 std::string cannotPlaceCursorMessage(const char* term);

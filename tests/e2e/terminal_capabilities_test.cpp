@@ -64,14 +64,22 @@ TEST_F(Estate, AWindowOfTwentyFourRowsShowsTheScreenThroughAViewThatFollowsTheCu
   TmuxRun run;
   RunFolder folder;
   fs::copy_file(fs::path(DOMUSCAN_SOURCE_DIR) / "demo_data" / "ESTATE", folder.path() / "ESTATE");
-  ASSERT_TRUE(startCommand(run, folder, "exec " + kEstate, 24, 80));
+  // The program's process id where the run looks for it, to tell when it waits for a key.
+  ASSERT_TRUE(startCommand(
+      run, folder, "echo $$ > '" + (run.folder() / "pid").string() + "'; exec " + kEstate, 24, 80));
   ASSERT_TRUE(run.toMenu()) << run.screen();
   EXPECT_EQ(row(run, 1), "                        ░░{DOMUSCAN}░░");
   EXPECT_EQ(row(run, 16), "    SELECT NUMBER 1 TO 7 ?");
   // Into the modify card: the question for a new loan type is asked on row 25.
-  for (const char* answer : {"1", "ESTATE", "3", "MORVANE", "N", "1", "Y", "JONES"}) {
-    run.keys(std::string("'") + answer + "' Enter");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // Each answer read, Enter included, and the program waiting again before the next is typed.
+  for (const std::string answer : {"1", "ESTATE", "3", "MORVANE", "N", "1", "Y", "JONES"}) {
+    const unsigned long before = run.bytesRead();
+    run.keys("'" + answer + "' Enter");
+    ASSERT_TRUE(waitUntil([&] {
+      return run.bytesRead() >= before + answer.size() + 1 && run.waitsForAKey();
+    })) << answer
+        << "\n"
+        << run.screen();
   }
   ASSERT_TRUE(waitUntil([&] { return row(run, 23).rfind("NEW LOAN TYPE", 0) == 0; }))
       << run.screen();

@@ -386,7 +386,7 @@ TEST(Renderer, RandomSessionsStayInStep) {
         }
       }
       h.frame();
-      ASSERT_TRUE(showsConsole(h.screen, h.console, {viewOf(h.console, rows), true}))
+      ASSERT_TRUE(showsConsoleInAView(h.screen, h.console))
           << "step " << step << " " << columns << "x" << rows << (bce ? "" : " without bce");
     }
   }

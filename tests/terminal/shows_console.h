@@ -24,12 +24,6 @@ struct Showing {
   bool colours = true;
 };
 
-// The view a window of the rows given shows of the console: rows 2 to 25 in a window of 24 rows
-// while the cursor is on row 25.
-inline int viewOf(const TextConsole& console, int windowRows) {
-  return windowRows == TextConsole::kRows - 1 && console.cursorRow() == TextConsole::kRows ? 1 : 0;
-}
-
 // A blank shows as a space in its background alone; any other code as its glyph, in its
 // foreground, background and blinking (without colours: in the default ones, none blinking).
 inline ::testing::AssertionResult showsConsole(const VtScreen& screen, const TextConsole& console,
@@ -80,6 +74,18 @@ inline ::testing::AssertionResult showsConsole(const VtScreen& screen, const Tex
            << console.cursorRow() << "," << console.cursorColumn();
   }
   return ::testing::AssertionSuccess();
+}
+
+// Whether the screen shows the console through one of the views its window can have: the
+// grid from row 1 in a window of 25 rows or more; rows 1 to 24 or rows 2 to 25 in a window of
+// 24. Which of the two a window of 24 rows is to show is tested on its own, by example.
+inline ::testing::AssertionResult showsConsoleInAView(const VtScreen& screen,
+                                                      const TextConsole& console,
+                                                      bool colours = true) {
+  ::testing::AssertionResult fromRow1 = showsConsole(screen, console, {0, colours});
+  if (fromRow1 || screen.rows() != TextConsole::kRows - 1) return fromRow1;
+  if (showsConsole(screen, console, {1, colours})) return ::testing::AssertionSuccess();
+  return fromRow1;
 }
 
 }  // namespace domuscan::testing

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "terminal/renderer.h"
+#include "terminal/size_notice.h"
 #include "testkit/keys.h"
 #include "testkit/tour.h"
 #include "tests/terminal/shows_console.h"
@@ -66,7 +67,7 @@ TEST(TerminalKinds, TheTourShowsEveryCellOnEveryKindOfTerminal) {
         std::string out;
         renderer.render(console, out);
         screen.feed(out);
-        ASSERT_TRUE(showsConsole(screen, console, {viewOf(console, rows), kind.traits.colour}))
+        ASSERT_TRUE(showsConsoleInAView(screen, console, kind.traits.colour))
             << kind.name << " " << columns << "x" << rows << " frame " << i;
       }
       // The end leaves the last screen as it looks, the prompt below it.
@@ -122,7 +123,7 @@ TEST(TerminalKinds, AWindowOfTwentyFourRowsFollowsTheCursorOneLineAtATime) {
       std::string out;
       renderer.render(console, out);
       screen.feed(out);
-      EXPECT_TRUE(showsConsole(screen, console, {viewOf(console, 24), true})) << kind.name;
+      EXPECT_TRUE(showsConsoleInAView(screen, console)) << kind.name;
       return out;
     };
     console.locate(24, 8);
@@ -160,9 +161,38 @@ TEST(TerminalKinds, ResizeIntoAndOutOfTheView) {
       EXPECT_EQ(screen.text(1), "DOMUSCAN needs a window");
       EXPECT_EQ(screen.text(3), "and 24 rows.");
     } else {
-      EXPECT_TRUE(showsConsole(screen, console, {viewOf(console, rows), true}))
-          << columns << "x" << rows;
+      EXPECT_TRUE(showsConsoleInAView(screen, console)) << columns << "x" << rows;
     }
+  }
+}
+
+// Which rows of the grid a window shows, by example: all of them from row 1 where there is
+// room; in a window of 24 rows, rows 1 to 24 unless the cursor stands on row 25.
+TEST(TerminalKinds, TheRowsEachWindowShowsWhereverTheCursorIs) {
+  struct Case {
+    int rows, columns, cursorRow;
+    const char* firstRow;
+    const char* lastRow;
+    int windowCursorRow;
+  };
+  for (const Case& c :
+       {Case{25, 80, 25, "ROW 1", "ROW 25", 25}, Case{30, 100, 25, "ROW 1", "", 25},
+        Case{24, 80, 1, "ROW 1", "ROW 24", 1}, Case{24, 80, 24, "ROW 1", "ROW 24", 24},
+        Case{24, 80, 25, "ROW 2", "ROW 25", 24}, Case{24, 120, 25, "ROW 2", "ROW 25", 24},
+        Case{24, 80, 2, "ROW 1", "ROW 24", 2}}) {
+    TextConsole console = fullConsole();
+    console.locate(c.cursorRow, 8);
+    Renderer renderer;
+    renderer.setWindowSize(c.rows, c.columns);
+    VtScreen screen(c.rows, c.columns);
+    std::string out;
+    renderer.render(console, out);
+    screen.feed(out);
+    const std::string what = std::to_string(c.columns) + "x" + std::to_string(c.rows) +
+                             ", cursor on row " + std::to_string(c.cursorRow);
+    EXPECT_EQ(screen.text(1), c.firstRow) << what;
+    EXPECT_EQ(screen.text(c.rows), c.lastRow) << what;
+    EXPECT_EQ(screen.row(), c.windowCursorRow) << what;
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace domuscan::testing {
 namespace {
 
@@ -21,30 +23,67 @@ TEST(TerminalTraits, FollowTheLocale) {
   EXPECT_TRUE(utf8("", "", "de_DE.UTF-8"));
 }
 
+// Whether the traits have every capability of the table but those named as lacking.
+::testing::AssertionResult lackOnly(const TerminalTraits& traits, const std::string& lacking) {
+  for (const Capability& capability : kCapabilities) {
+    const bool lacks =
+        (" " + lacking + " ").find(std::string(" ") + capability.name + " ") != std::string::npos;
+    if (traits.*capability.trait == lacks) {
+      return ::testing::AssertionFailure() << capability.name << (lacks ? " present" : " missing");
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // The entries of ncurses-base, on every Debian system.
 TEST(TerminalTraits, ComeFromTheTerminfoEntry) {
   struct Case {
     const char* term;
-    bool bce, ech, hpa, csr, shape, colour, linux;
+    const char* lacking;
+    bool linux;
   };
   for (const Case& c : {
-           Case{"xterm", true, true, true, true, true, true, false},
-           Case{"screen", false, false, true, true, false, true, false},
-           Case{"linux", true, true, true, true, true, true, true},
-           Case{"vt100", false, false, false, true, false, false, false},
-           Case{"ansi", false, true, true, false, false, true, false},
+           Case{"xterm", "", false},
+           Case{"screen", "bce ech Ss", false},
+           // The Linux console shapes its cursor its own way.
+           Case{"linux", "", true},
+           Case{"vt100", "bce ech hpa vpa Ss colors", false},
+           Case{"ansi", "bce csr Ss", false},
        }) {
     const TerminalTraits traits = forTerm(c.term);
-    EXPECT_TRUE(traits.cursorAddress) << c.term;
-    EXPECT_EQ(traits.backColourErase, c.bce) << c.term;
-    EXPECT_EQ(traits.eraseCharacters, c.ech) << c.term;
-    EXPECT_EQ(traits.columnAddress, c.hpa) << c.term;
-    EXPECT_EQ(traits.rowAddress, c.hpa) << c.term;
-    EXPECT_EQ(traits.scrollRegion, c.csr) << c.term;
-    EXPECT_EQ(traits.cursorShape, c.shape) << c.term;
-    EXPECT_EQ(traits.colour, c.colour) << c.term;
+    EXPECT_TRUE(lackOnly(traits, c.lacking)) << c.term;
     EXPECT_EQ(traits.linuxConsole, c.linux) << c.term;
   }
+}
+
+// Where no terminfo is read, a few terminals are known by their names; any other is an xterm.
+TEST(TerminalTraits, ByNameAlone) {
+  struct Case {
+    const char* term;
+    const char* lacking;
+  };
+  for (const Case& c : {
+           Case{"xterm-256color", ""},
+           Case{"screen", "bce ech Ss"},
+           Case{"screen.xterm-256color", "bce ech Ss"},
+           Case{"tmux-256color", "bce ech Ss"},
+           Case{"dumb", "cup"},
+           Case{"dumber", ""},
+           Case{"no-such-terminal-at-all", ""},
+           Case{"", ""},
+       }) {
+    const TerminalTraits traits =
+        terminalTraits({c.term, nullptr, nullptr, "C.UTF-8", nullptr}, CapabilitySource::TermName);
+    EXPECT_TRUE(lackOnly(traits, c.lacking)) << c.term;
+  }
+  // Those it knows, it knows as their terminfo entries say (dumb's lacks far more than the cursor,
+  // but without the cursor the program does not start).
+  const auto byName = [](const char* term) {
+    return terminalTraits({term, nullptr, nullptr, "C.UTF-8", nullptr}, CapabilitySource::TermName);
+  };
+  EXPECT_TRUE(byName("xterm") == forTerm("xterm"));
+  EXPECT_TRUE(byName("screen") == forTerm("screen"));
+  EXPECT_EQ(byName("dumb").cursorAddress, forTerm("dumb").cursorAddress);
 }
 
 TEST(TerminalTraits, AnUnknownOrUnsetTermIsAnXterm) {
