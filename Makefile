@@ -35,3 +35,10 @@ clean:
 .PHONY: bench
 bench:
 	bench/run.sh build/bench
+
+# The browser page, build/web/estate.html (needs Debian's emscripten; tools/setup.sh --web
+# installs it).
+.PHONY: web
+web:
+	@out=$$(cmake --preset web 2>&1) || { echo "$$out"; exit 1; }
+	cmake --build --preset web -j $(JOBS)

@@ -1,0 +1,134 @@
+// The browser page's entry: the page wired into the program as its front end. The page's own
+// side (the grid in the document, key events, IndexedDB, the Web Lock, the buttons) is
+// web/page.js; the calls below are the only way across.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "codepage/cp437.h"
+#include "console/fatal_stop.h"
+#include "console/text_console.h"
+#include "dialogs/front_end.h"
+#include "dialogs/main_menu.h"
+#include "store/data_folder.h"
+#include "web/browser_keys.h"
+#include "web/page_keyboard.h"
+
+namespace {
+
+// clang-format off
+EM_JS(void, pageShow, (const std::uint8_t* codes, const std::uint8_t* attributes, const int* rows,
+                       int rowCount, int border, int borderChanged, int cursorRow,
+                       int cursorColumn, int cursorShown, int cursorBlock, int bells), {
+  domuscanPage.show(HEAPU8.slice(codes, codes + 2000), HEAPU8.slice(attributes, attributes + 2000),
+                    HEAP32.slice(rows >> 2, (rows >> 2) + rowCount), borderChanged ? border : -1,
+                    {row: cursorRow, column: cursorColumn, shown: !!cursorShown,
+                     block: !!cursorBlock}, bells);
+});
+EM_JS(int, pageTakeEvent, (char* key, int size), {
+  const event = domuscanPage.takeEvent();
+  if (!event) return -1;
+  stringToUTF8(event.key, key, size);
+  return event.modifiers;
+});
+EM_ASYNC_JS(void, pageAwaitEvent, (), { await domuscanPage.eventArrived(); });
+EM_ASYNC_JS(void, pageDropEvents, (), { await domuscanPage.dropEvents(); });
+EM_ASYNC_JS(int, pageLoadFile, (const char* name), {
+  return await domuscanPage.loadFile(UTF8ToString(name));
+});
+EM_JS(void, pageCopyLoaded, (std::uint8_t* into), { domuscanPage.copyLoaded(HEAPU8, into); });
+EM_ASYNC_JS(int, pageStoreFile, (const char* name, const std::uint8_t* bytes, int size), {
+  return await domuscanPage.storeFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
+EM_ASYNC_JS(int, pageTakeLock, (), { return await domuscanPage.takeLock(); });
+EM_JS(void, pageEnded, (int status), { domuscanPage.ended(status); });
+EM_JS(void, pageInUse, (), { domuscanPage.inUse(); });
+EM_JS(void, pageStarted, (const char32_t* glyphs), { domuscanPage.started(glyphs); });
+// clang-format on
+
+class JavaScriptPort final : public domuscan::PagePort {
+ public:
+  void show(const domuscan::PageFrame& frame) override {
+    pageShow(frame.codes.data(), frame.attributes.data(), frame.rows.data(),
+             static_cast<int>(frame.rows.size()), frame.border, frame.borderChanged ? 1 : 0,
+             frame.cursor.row, frame.cursor.column, frame.cursor.shown ? 1 : 0,
+             frame.cursor.block ? 1 : 0, static_cast<int>(frame.bells));
+  }
+  domuscan::KeyEvent nextEvent() override {
+    char key[64];
+    for (;;) {
+      // Events typed ahead are taken without waiting, which costs a pause of the program.
+      const int modifiers = pageTakeEvent(key, sizeof key);
+      if (modifiers >= 0) return {key, static_cast<unsigned>(modifiers)};
+      pageAwaitEvent();
+    }
+  }
+  void dropEvents() override { pageDropEvents(); }
+};
+
+// ESTATE in the page's storage (IndexedDB): read whole, and replaced whole in one transaction.
+class BrowserFolder final : public domuscan::DataFolder {
+ public:
+  std::string read(const std::string& name) override {
+    const int size = pageLoadFile(name.c_str());
+    if (size == -1) domuscan::fatalError("File not found");
+    if (size < 0) domuscan::fatalError("Device I/O error");
+    std::string contents(static_cast<std::size_t>(size), '\0');
+    pageCopyLoaded(reinterpret_cast<std::uint8_t*>(contents.data()));
+    return contents;
+  }
+  void replace(const std::string& name, std::string_view contents) override {
+    const int result =
+        pageStoreFile(name.c_str(), reinterpret_cast<const std::uint8_t*>(contents.data()),
+                      static_cast<int>(contents.size()));
+    if (result == 1) domuscan::fatalError("Disk full");
+    if (result != 0) domuscan::fatalError("Device I/O error");
+  }
+};
+
+class PageFrontEnd final : public domuscan::FrontEnd {
+ public:
+  PageFrontEnd(domuscan::PageKeyboard& keyboard, domuscan::DataFolder& folder)
+      : keyboard_(keyboard), folder_(folder) {}
+  domuscan::Keyboard& keyboard() override { return keyboard_; }
+  domuscan::DataFolder& dataFolder() override { return folder_; }
+  void ended(const domuscan::TextConsole&, int status) override {
+    keyboard_.present();
+    pageEnded(status);
+  }
+
+ private:
+  domuscan::PageKeyboard& keyboard_;
+  domuscan::DataFolder& folder_;
+};
+
+}  // namespace
+
+// Whether a key event is the program's (the page then keeps the browser from acting on it).
+extern "C" EMSCRIPTEN_KEEPALIVE int domuscan_is_program_key(const char* key, int modifiers) {
+  return domuscan::isProgramKey(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
+}
+
+int main() {
+  // One program per data file: the page's Web Lock, held until the program ends.
+  if (pageTakeLock() == 0) {
+    pageInUse();
+    return 0;
+  }
+  pageStarted(domuscan::kCp437ToUnicode.data());
+  domuscan::TextConsole console;
+  JavaScriptPort port;
+  domuscan::PageKeyboard keyboard(console, port);
+  BrowserFolder folder;
+  PageFrontEnd frontEnd(keyboard, folder);
+  try {
+    return domuscan::runProgram(console, frontEnd);
+  } catch (const std::exception&) {
+    keyboard.present();
+    pageEnded(1);
+    return 1;
+  }
+}

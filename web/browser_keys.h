@@ -1,0 +1,30 @@
+#pragma once
+// The keys of a browser's key event, as the terminal's keyboard gives the same keys.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "console/key.h"
+
+namespace domuscan {
+
+// The modifier keys held with a key event.
+enum BrowserModifier : unsigned {
+  kCtrlHeld = 1,
+  kAltHeld = 2,
+  kShiftHeld = 4,
+};
+
+// The keys for one key event: `key` is the event's key value ("a", "Enter", "ArrowLeft",
+// "é"), `modifiers` the BrowserModifier bits. Mostly one key; none for a key that does nothing
+// (a lone modifier, an unknown name); Alt with a character is Esc and the character, as in
+// the terminal. A character without a code page 437 code is the bell.
+std::vector<Key> keysOfEvent(std::string_view key, unsigned modifiers);
+
+// Whether the page passes the event on to the program (and so keeps the browser from acting
+// on it): every key that is a key of the program, but the function keys (nothing happens with
+// them in the program; the browser uses them) and copy and paste as a terminal window has them
+// (Ctrl+Shift+C, Ctrl+Shift+V, Shift+Insert). The page keeps keys with Meta for the browser.
+bool isProgramKey(std::string_view key, unsigned modifiers);
+
+}  // namespace domuscan

@@ -1,0 +1,30 @@
+# The browser page: the program's layers compiled to WebAssembly with Emscripten, wired to the
+# page by app/web_main.cpp, into one self-contained HTML file (the WebAssembly inside it):
+# estate.html in the build folder. Included by CMakeLists.txt in the browser build only.
+#
+# The program's stops are C++ exceptions (Emscripten ignores them unless told), and its key
+# read blocks: Asyncify lets it wait for the page's key events as it waits for the tty.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+set_target_properties(domuscan_terminal PROPERTIES EXCLUDE_FROM_ALL ON)
+
+
+
+add_executable(estate_page app/web_main.cpp)
+target_link_libraries(estate_page PRIVATE domuscan_dialogs domuscan_web)
+domuscan_layer_includes(estate_page app PRIVATE)
+set_target_properties(estate_page PROPERTIES OUTPUT_NAME estate SUFFIX .html)
+set(page_sources ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/page.js)
+set_property(TARGET estate_page APPEND PROPERTY LINK_DEPENDS ${page_sources})
+target_link_options(estate_page PRIVATE
+  -Os
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  -sSINGLE_FILE=1
+  -sENVIRONMENT=web
+  -sMINIFY_HTML=0
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
+  --pre-js ${CMAKE_SOURCE_DIR}/web/page.js)

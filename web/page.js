@@ -1,0 +1,441 @@
+// The page's side of DOMUSCAN in the browser: the 80x25 grid as text in the document, key
+// events kept in order for the program, ESTATE in IndexedDB, the Web Lock that lets one tab run
+// the program, and the buttons beside the grid. The program (WebAssembly) calls the functions
+// of domuscanPage through app/web_main.cpp; nothing here knows a dialogue.
+'use strict';
+
+var domuscanPage = (() => {
+  const kRows = 25;
+  const kColumns = 80;
+  const kPalette = ['#000000', '#0000AA', '#00AA00', '#00AAAA', '#AA0000', '#AA00AA', '#AA5500',
+                    '#AAAAAA', '#555555', '#5555FF', '#55FF55', '#55FFFF', '#FF5555', '#FF55FF',
+                    '#FFFF55', '#FFFFFF'];
+  const kDataFile = 'ESTATE';
+  const element = (id) => document.getElementById(id);
+
+  // What the tests and the benchmarks read: frames shown, rows written and their bytes, keys.
+  const stats = {frames: 0, rowsWritten: 0, bytesWritten: 0, bells: 0, eventsTaken: 0,
+                 firstFrameAt: 0, lastFrameAt: 0};
+  let glyphs = null;  // code page 437 code -> its Unicode character, from the program's table
+  let rowElements = [];
+  let screenCells = null;  // the codes and attributes shown, for the cursor's colour
+  let cursor = {row: 1, column: 1, shown: false, block: false};
+  let cell = {width: 9.6, height: 19};
+  const events = [];
+  let wake = null;
+  let waiting = false;
+  let state = 'loading';  // loading, running, ended, in-use
+  let releaseLock = null;
+  let loaded = null;
+  let audio = null;
+
+  function colourRules() {
+    const rules = [];
+    kPalette.forEach((colour, n) => {
+      rules.push(`.f${n}{color:${colour}}`);
+      if (n < 8) rules.push(`.b${n}{background-color:${colour}}`);
+    });
+    const style = document.createElement('style');
+    style.textContent = rules.join('\n');
+    document.head.appendChild(style);
+  }
+
+  function buildGrid() {
+    const screen = element('screen');
+    screen.textContent = '';
+    rowElements = [];
+    for (let row = 0; row < kRows; ++row) {
+      // A row is a block of its cells' runs; its line end, kept inside it, makes the screen's
+      // text 25 lines of 80 characters.
+      const span = document.createElement('span');
+      span.className = 'r';
+      span.appendChild(document.createTextNode(' '.repeat(kColumns)));
+      if (row + 1 < kRows) span.appendChild(document.createTextNode('\n'));
+      rowElements.push(span);
+      screen.appendChild(span);
+    }
+  }
+
+  // The grid's size at a font size: every row a whole number of pixels high, so that the runs'
+  // backgrounds and the box-drawing glyphs of the rows meet without a gap.
+  function measure() {
+    const probe = document.createElement('span');
+    probe.textContent = '\u2588'.repeat(kColumns);
+    probe.style.visibility = 'hidden';
+    probe.style.position = 'absolute';
+    element('screen').appendChild(probe);
+    const box = probe.getBoundingClientRect();
+    probe.remove();
+    const height = Math.ceil(box.height);
+    element('screen').style.setProperty('--row', `${height}px`);
+    cell = {width: box.width / kColumns, height};
+  }
+
+  // The grid as large as the window lets it be, keeping its aspect: the font size that fits.
+  function fit() {
+    const border = element('border');
+    const reserved = element('controls').offsetHeight + element('help').offsetHeight +
+                     element('report').offsetHeight + element('ended').offsetHeight +
+                     element('in-use').offsetHeight + 48;
+    border.style.fontSize = '16px';
+    measure();
+    const scale = Math.min((window.innerWidth - 24) / border.offsetWidth,
+                           (window.innerHeight - reserved) / border.offsetHeight);
+    border.style.fontSize = `${Math.max(6, Math.floor(16 * scale * 4) / 4)}px`;
+    measure();
+    placeCursor();
+  }
+
+  function rowSpans(codes, attributes, row) {
+    const spans = [];
+    let start = row * kColumns;
+    const end = start + kColumns;
+    while (start < end) {
+      const attribute = attributes[start];
+      let text = '';
+      let at = start;
+      for (; at < end && attributes[at] === attribute; ++at) text += glyphs[codes[at]];
+      const span = document.createElement('span');
+      span.className = `f${attribute & 15} b${(attribute >> 4) & 7}` + (attribute & 128 ? ' k' : '');
+      span.textContent = text;
+      spans.push(span);
+      start = at;
+    }
+    return spans;
+  }
+
+  function placeCursor() {
+    const mark = element('cursor');
+    if (!cursor.shown || !screenCells) {
+      mark.style.display = 'none';
+      return;
+    }
+    const at = (cursor.row - 1) * kColumns + cursor.column - 1;
+    const height = cursor.block ? cell.height : Math.max(2, cell.height / 8);
+    mark.style.display = 'block';
+    mark.style.left = `${(cursor.column - 1) * cell.width}px`;
+    mark.style.top = `${cursor.row * cell.height - height}px`;
+    mark.style.width = `${cell.width}px`;
+    mark.style.height = `${height}px`;
+    mark.style.background = kPalette[screenCells.attributes[at] & 15];
+    mark.style.opacity = cursor.block ? '0.7' : '1';
+    mark.dataset.shape = cursor.block ? 'block' : 'underline';
+  }
+
+  function ring(count) {
+    stats.bells += count;
+    const border = element('border');
+    border.classList.add('flash');
+    setTimeout(() => border.classList.remove('flash'), 120);
+    try {
+      audio = audio || new AudioContext();
+      const tone = audio.createOscillator();
+      const gain = audio.createGain();
+      tone.frequency.value = 800;
+      gain.gain.value = 0.08;
+      tone.connect(gain).connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + 0.12);
+    } catch (e) {
+      // No sound here: the flash alone.
+    }
+  }
+
+  function show(codes, attributes, rows, border, newCursor, bells) {
+    screenCells = {codes, attributes};
+    for (const row of rows) {
+      const spans = rowSpans(codes, attributes, row - 1);
+      if (row < kRows) spans.push(document.createTextNode('\n'));
+      rowElements[row - 1].replaceChildren(...spans);
+      stats.rowsWritten += 1;
+      stats.bytesWritten += rowElements[row - 1].innerHTML.length;
+    }
+    if (border >= 0) element('border').style.background = kPalette[border];
+    cursor = newCursor;
+    placeCursor();
+    if (bells > 0) ring(bells);
+    stats.frames += 1;
+    stats.lastFrameAt = performance.now();
+    if (stats.frames === 1) stats.firstFrameAt = stats.lastFrameAt;
+  }
+
+  function takeEvent() {
+    const event = events.shift();
+    if (event) stats.eventsTaken += 1;
+    return event || null;
+  }
+
+  function eventArrived() {
+    waiting = true;
+    return new Promise((resolve) => {
+      wake = () => {
+        waiting = false;
+        resolve();
+      };
+    });
+  }
+
+  function push(key, modifiers) {
+    events.push({key, modifiers});
+    if (wake) {
+      const w = wake;
+      wake = null;
+      w();
+    }
+  }
+
+  function dropEvents() {
+    return new Promise((resolve) => setTimeout(() => {
+      events.length = 0;
+      resolve();
+    }, 250));
+  }
+
+  function modifiersOf(event) {
+    return (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.shiftKey ? 4 : 0);
+  }
+
+  function isProgramKey(key, modifiers) {
+    if (state === 'running') return Module.ccall('domuscan_is_program_key', 'number',
+                                                 ['string', 'number'], [key, modifiers]) !== 0;
+    // While the program loads, every key but the browser's function keys waits for it.
+    return !/^F\d/.test(key);
+  }
+
+  function onKey(event) {
+    if (state === 'ended' || state === 'in-use' || event.metaKey || event.isComposing) return;
+    const modifiers = modifiersOf(event);
+    if (!isProgramKey(event.key, modifiers)) return;
+    event.preventDefault();
+    push(event.key, modifiers);
+  }
+
+  // Pasted text as the keys that type it.
+  function onPaste(event) {
+    if (state === 'ended' || state === 'in-use') return;
+    const text = event.clipboardData ? event.clipboardData.getData('text') : '';
+    event.preventDefault();
+    for (const character of text) {
+      if (character === '\r') continue;
+      push(character === '\n' ? 'Enter' : character === '\t' ? 'Tab' : character, 0);
+    }
+  }
+
+  // IndexedDB: one object store of files by name, each file's bytes one value, so that a
+  // save's one transaction replaces the stored file whole or not at all.
+  let database = null;
+  function openDatabase() {
+    if (!database) {
+      database = new Promise((resolve, reject) => {
+        const request = indexedDB.open('domuscan', 1);
+        request.onupgradeneeded = () => request.result.createObjectStore('files');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+      database.catch(() => { database = null; });
+    }
+    return database;
+  }
+
+  async function readStored(name) {
+    const db = await openDatabase();
+    return new Promise((resolve, reject) => {
+      const request = db.transaction('files').objectStore('files').get(name);
+      request.onsuccess = () => resolve(request.result === undefined ? null : request.result);
+      request.onerror = () => reject(request.error);
+    });
+  }
+
+  async function writeStored(name, bytes) {
+    const db = await openDatabase();
+    return new Promise((resolve, reject) => {
+      const transaction = db.transaction('files', 'readwrite', {durability: 'strict'});
+      transaction.objectStore('files').put(bytes, name);
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => reject(transaction.error);
+    });
+  }
+
+  async function loadFile(name) {
+    try {
+      const bytes = await readStored(name);
+      if (bytes === null) return -1;
+      loaded = bytes;
+      return bytes.length;
+    } catch (e) {
+      return -2;
+    }
+  }
+
+  function copyLoaded(heap, into) {
+    heap.set(loaded, into);
+    loaded = null;
+  }
+
+  async function storeFile(name, bytes) {
+    try {
+      await writeStored(name, bytes);
+      return 0;
+    } catch (e) {
+      return e && e.name === 'QuotaExceededError' ? 1 : 2;
+    }
+  }
+
+  function takeLock() {
+    if (!navigator.locks) return Promise.resolve(1);
+    return new Promise((resolve) => {
+      navigator.locks.request('domuscan ESTATE', {ifAvailable: true}, (lock) => {
+        if (!lock) {
+          resolve(0);
+          return undefined;
+        }
+        resolve(1);
+        return new Promise((release) => { releaseLock = release; });
+      }).catch(() => resolve(1));
+    });
+  }
+
+  function started(table) {
+    glyphs = [];
+    for (let code = 0; code < 256; ++code)
+      glyphs.push(String.fromCodePoint(Module.HEAPU32[(table >> 2) + code]));
+    state = 'running';
+  }
+
+  function ended(status) {
+    state = 'ended';
+    if (releaseLock) releaseLock();
+    element('cursor').style.display = 'none';
+    const line = element('ended');
+    line.textContent = 'DOMUSCAN has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
+                       '. To start it again, reload this page (F5).';
+    line.style.display = 'block';
+    fit();
+  }
+
+  function inUse() {
+    state = 'in-use';
+    const line = element('in-use');
+    line.textContent = 'ESTATE is in use: DOMUSCAN already runs in another tab or window of ' +
+                       'this page. End it there (or close that tab), then reload this page.';
+    line.style.display = 'block';
+    fit();
+  }
+
+  // The buttons.
+  function report(text) {
+    element('report').textContent = text;
+    fit();
+  }
+
+  function download(name, bytes, type) {
+    const url = URL.createObjectURL(new Blob([bytes], {type}));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+  }
+
+  function chooseFile(input) {
+    return new Promise((resolve) => {
+      input.value = '';
+      input.onchange = () => resolve(input.files && input.files[0] ? input.files[0] : null);
+      input.click();
+    });
+  }
+
+  async function storedEstate() {
+    try {
+      return await readStored(kDataFile);
+    } catch (e) {
+      return undefined;
+    }
+  }
+
+  // Runs a transfer operation of the program on bytes: its result is the text it made, its
+  // report, and whether it succeeded.
+  function transfer(operation, input, estate) {
+    const bytesIn = Module._malloc(input.length + 1);
+    Module.HEAPU8.set(input, bytesIn);
+    const estateIn = Module._malloc((estate ? estate.length : 0) + 1);
+    if (estate) Module.HEAPU8.set(estate, estateIn);
+    const result = Module.ccall(operation, 'number', ['number', 'number', 'number', 'number', 'number'],
+                                [bytesIn, input.length, estateIn, estate ? estate.length : 0,
+                                 estate ? 1 : 0]);
+    Module._free(bytesIn);
+    Module._free(estateIn);
+    const view = (pointerAt, sizeAt) => {
+      const pointer = Module.HEAPU32[(result >> 2) + pointerAt];
+      const size = Module.HEAPU32[(result >> 2) + sizeAt];
+      return Module.HEAPU8.slice(pointer, pointer + size);
+    };
+    return {ok: Module.HEAPU32[(result >> 2) + 4] !== 0, output: view(0, 1),
+            report: new TextDecoder().decode(view(2, 3))};
+  }
+
+  function wireButtons() {
+    for (const button of document.querySelectorAll('#controls button'))
+      button.addEventListener('mouseup', () => button.blur());
+    element('open').addEventListener('click', async () => {
+      const file = await chooseFile(element('open-file'));
+      if (!file) return;
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const status = await storeFile(kDataFile, bytes);
+      report(status === 0 ? `ESTATE is now ${file.name} (${bytes.length} bytes). ` +
+                            'Choose 1 in the main menu to load it.'
+                          : 'ESTATE could not be stored in this browser.');
+    });
+    element('download').addEventListener('click', async () => {
+      const bytes = await storedEstate();
+      if (!bytes) {
+        report('There is no ESTATE yet: save one first (or open one).');
+        return;
+      }
+      download(kDataFile, bytes, 'application/octet-stream');
+    });
+    element('export').addEventListener('click', async () => {
+      const bytes = await storedEstate();
+      if (!bytes) {
+        report('There is no ESTATE yet: save one first (or open one).');
+        return;
+      }
+      const result = transfer('domuscan_export_csv', bytes, null);
+      if (result.ok) download('ESTATE.csv', result.output, 'text/csv');
+      report(result.report);
+    });
+    element('import').addEventListener('click', async () => {
+      const file = await chooseFile(element('import-file'));
+      if (!file) return;
+      const csv = new Uint8Array(await file.arrayBuffer());
+      const estate = await storedEstate();
+      const result = transfer('domuscan_import_csv', csv, estate);
+      if (result.ok && (await storeFile(kDataFile, result.output)) !== 0) {
+        report('ESTATE could not be stored in this browser: nothing imported.');
+        return;
+      }
+      report(result.report + (result.ok ? '\nChoose 1 in the main menu to load it.' : ''));
+    });
+  }
+
+  function start() {
+    colourRules();
+    buildGrid();
+    measure();
+    fit();
+    window.addEventListener('resize', fit);
+    window.addEventListener('keydown', onKey, true);
+    window.addEventListener('paste', onPaste, true);
+    wireButtons();
+  }
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else start();
+
+  return {show, takeEvent, eventArrived, dropEvents, loadFile, copyLoaded, storeFile, takeLock,
+          started, ended, inUse, stats, get waiting() { return waiting; },
+          get state() { return state; }, get queued() { return events.length; }};
+})();
