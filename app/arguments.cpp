@@ -3,19 +3,25 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/settings.h"
+#include "store/data_file.h"
+#include "transfer/verbs.h"
 
 namespace domuscan {
 namespace {
 
-constexpr const char* kHelp =
+constexpr const char* kUsage =
     "Usage: estate [-h | --help | -V | --version]\n"
     "       estate export [--format csv|json] [FILE]\n"
     "       estate import [--append] CSV\n"
-    "       estate check [FILE]\n"
+    "       estate check [FILE]\n";
+
+constexpr const char* kHelp =
     "DOMUSCAN: a full-screen text program for a real-estate office's property listings.\n"
     "\n"
     "Start it without arguments in a terminal of at least 80 columns and 24 rows.\n"
@@ -32,32 +38,143 @@ constexpr const char* kHelp =
     "\n"
     "See estate(1) for the keys, the data file and the exit status.\n";
 
+constexpr int kUsageStatus = 2;
+
 // Writes an answer to standard output; a full disk or a closed pipe there is an error too.
-int answer(const std::string& text) {
-  std::fputs(text.c_str(), stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+int answer(std::string_view text) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !written) {
     std::fprintf(stderr, "estate: write error: %s\n", std::strerror(errno));
     return 1;
   }
   return 0;
 }
 
+void report(std::string_view message) {
+  std::fprintf(stderr, "estate: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+int usage(const std::string& complaint) {
+  report(complaint);
+  std::fputs(kUsage, stderr);
+  return kUsageStatus;
+}
+
 int refuse(std::string_view argument) {
   std::fprintf(stderr, "estate: unknown argument '%.*s'\nTry 'estate --help'.\n",
                static_cast<int>(argument.size()), argument.data());
-  return 2;
+  return kUsageStatus;
+}
+
+int shown(const VerbOutcome& outcome) {
+  for (const std::string& message : outcome.messages) report(message);
+  if (!outcome.output.empty() && answer(outcome.output) != 0) return 1;
+  return outcome.status;
+}
+
+// An option a verb takes: a flag, or one that takes a value ("--format json", "--format=json").
+struct OptionSpec {
+  std::string_view name;
+  bool takesValue = false;
+};
+
+// The words after the verb: options as the verb's specs allow them, then operands; "--" ends
+// the options.
+struct VerbWords {
+  std::vector<std::pair<std::string_view, std::string>> options;  // name, value
+  std::vector<std::string> operands;
+  std::string complaint;  // why the words are refused; empty when they are not
+};
+
+VerbWords readVerbWords(std::string_view verb, int argc, char** argv,
+                        std::initializer_list<OptionSpec> specs) {
+  VerbWords out;
+  bool optionsEnded = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (optionsEnded || word.size() < 2 || word[0] != '-') {
+      out.operands.emplace_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = word.find('=');
+    const std::string_view name = word.substr(0, equals);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& candidate : specs) {
+      if (candidate.name == name) spec = &candidate;
+    }
+    if (spec == nullptr || (!spec->takesValue && equals != std::string_view::npos)) {
+      out.complaint = std::string(verb) + ": unknown option " + std::string(word);
+      return out;
+    }
+    if (!spec->takesValue) {
+      out.options.emplace_back(spec->name, "");
+    } else if (equals != std::string_view::npos) {
+      out.options.emplace_back(spec->name, std::string(word.substr(equals + 1)));
+    } else if (i + 1 < argc) {
+      out.options.emplace_back(spec->name, argv[++i]);
+    } else {
+      out.complaint = std::string(verb) + ": " + std::string(name) + " wants a value";
+      return out;
+    }
+  }
+  return out;
+}
+
+int exportCommand(int argc, char** argv) {
+  const VerbWords words = readVerbWords("export", argc, argv, {{"--format", true}});
+  if (!words.complaint.empty()) return usage(words.complaint);
+  ExportRequest request;
+  for (const auto& [name, value] : words.options) {
+    if (value == "csv") {
+      request.format = ExportFormat::Csv;
+    } else if (value == "json") {
+      request.format = ExportFormat::Json;
+    } else {
+      return usage("export: unknown format " + value);
+    }
+  }
+  if (words.operands.size() > 1) return usage("export: one file at most");
+  request.dataFile = words.operands.empty() ? kDataFileName : words.operands[0];
+  return shown(exportListings(request));
+}
+
+int importCommand(int argc, char** argv) {
+  const VerbWords words = readVerbWords("import", argc, argv, {{"--append"}});
+  if (!words.complaint.empty()) return usage(words.complaint);
+  ImportRequest request;
+  request.append = !words.options.empty();
+  if (words.operands.size() != 1) return usage("import: name one CSV file (- for standard input)");
+  request.csvFile = words.operands[0];
+  return shown(importListings(request));
+}
+
+int checkCommand(int argc, char** argv) {
+  const VerbWords words = readVerbWords("check", argc, argv, {});
+  if (!words.complaint.empty()) return usage(words.complaint);
+  if (words.operands.size() > 1) return usage("check: one file at most");
+  return shown(checkDataFile(words.operands.empty() ? kDataFileName : words.operands[0]));
 }
 
 }  // namespace
 
 std::optional<int> handleArguments(int argc, char** argv) {
+  if (argc >= 2) {
+    const std::string_view verb = argv[1];
+    if (verb == "export") return exportCommand(argc, argv);
+    if (verb == "import") return importCommand(argc, argv);
+    if (verb == "check") return checkCommand(argc, argv);
+  }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--") {
       if (i + 1 < argc) return refuse(argv[i + 1]);
       break;
     }
-    if (argument == "-h" || argument == "--help") return answer(kHelp);
+    if (argument == "-h" || argument == "--help") return answer(std::string(kUsage) + kHelp);
     if (argument == "-V" || argument == "--version")
       return answer(std::string("estate (DOMUSCAN) ") + settings::version + "\n");
     return refuse(argument);

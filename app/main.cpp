@@ -17,7 +17,6 @@
 #include "terminal/terminal_guard.h"
 #include "terminal/terminal_keyboard.h"
 #include "terminal/terminal_traits.h"
-#include "transfer/verbs.h"
 
 namespace {
 
@@ -54,7 +53,6 @@ int runOnTerminal(const domuscan::TerminalTraits& traits) {
 
 int main(int argc, char** argv) {
   // Verbs and arguments are answered before the terminal is taken over.
-  if (const std::optional<int> status = domuscan::runVerb(argc, argv)) return *status;
   if (const std::optional<int> status = domuscan::handleArguments(argc, argv)) return *status;
 
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/fatal_stop.h"
 #include "console/parse_number.h"
 #include "console/single_item.h"
 
@@ -33,7 +32,7 @@ void skipSpaces(InputFile& file) {
 
 void startItem(InputFile& file) {
   skipSpaces(file);
-  if (atEnd(file)) fatalError("Input past end of file");
+  if (atEnd(file)) throw ItemStop{{"Input past end of file"}, ItemFault::PastEnd};
 }
 
 // Uses up a CR and a LF right after it.
@@ -124,7 +123,11 @@ float readNumberItem(InputFile& file) {
   }
   endItem(file);
   const SingleItem single = toSingle(parseNumber(text));
-  if (single.error != NumberError::None) fatalError(errorMessage(single.error));
+  if (single.error != NumberError::None) {
+    throw ItemStop{
+        {std::string(errorMessage(single.error))},
+        single.error == NumberError::Overflow ? ItemFault::Overflow : ItemFault::TypeMismatch};
+  }
   return single.value;
 }
 

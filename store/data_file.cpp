@@ -8,33 +8,14 @@
 #include <utility>
 
 #include "console/file_items.h"
-#include "console/line_input.h"
 #include "console/text_console.h"
+#include "store/listing_fields.h"
 
 namespace domuscan {
 
 namespace {
 
 using enum Separator;
-
-constexpr std::size_t kTextItems = 12;
-
-// The twelve texts of a listing in the order of a listing line.
-template <typename Record, typename Visit>
-void forEachText(Record& record, Visit visit) {
-  visit(record.ownerLastName);
-  visit(record.loanType);
-  visit(record.streetAddress);
-  visit(record.city);
-  visit(record.state);
-  visit(record.zipCode);
-  visit(record.areaCode);
-  visit(record.phoneNumber);
-  visit(record.propertyType);
-  visit(record.bedroomsBaths);
-  visit(record.comments);
-  visit(record.schools);
-}
 
 // Texts the item reader would cut or trim: a comma or line end ends an item, leading blanks and
 // tabs are skipped, trailing blanks and bytes 0 dropped. Written in quotes, the reader takes them
@@ -69,10 +50,10 @@ void writeText(std::string& file, std::string_view text) {
 
 // Only the marker's own layout ends the reading, so a listing whose owner is END-OF-FILE loads
 // like any other. The two number items are not looked at.
-bool isEndMarker(const std::array<std::string, kTextItems>& texts) {
-  return texts[0] == "END-OF-FILE" &&
+bool isEndMarker(const std::array<std::string, kTextFieldCount>& texts) {
+  return texts[0] == kEndMarkerOwner &&
          std::all_of(texts.begin() + 1, texts.end(),
-                     [](const std::string& text) { return text == "END"; });
+                     [](const std::string& text) { return text == kEndMarkerText; });
 }
 
 }  // namespace
@@ -81,13 +62,16 @@ std::string tableText(const PropertyTable& table) {
   std::string file;
   for (int slot = 1; slot <= table.count(); ++slot) {
     const PropertyRecord& record = table.recordAt(slot);
-    forEachText(record, [&file](const std::string& text) { writeText(file, text); });
-    print(file, record.askingPrice, Semicolon);
-    print(file, record.ageYears, NewLine);
+    for (std::size_t i = 0; i < kListingFields.size(); ++i) {
+      const ListingField& field = kListingFields[i];
+      if (field.kind == FieldKind::Text) {
+        writeText(file, record.*field.text);
+      } else {
+        print(file, record.*field.number, i + 1 == kListingFields.size() ? NewLine : Semicolon);
+      }
+    }
   }
-  print(file, "END-OF-FILE,", Semicolon);
-  for (int i = 0; i < 12; ++i) print(file, "END,", Semicolon);
-  print(file, "O ; O ", Semicolon);
+  file += kEndMarkerLine;
   return file;
 }
 
@@ -107,23 +91,37 @@ void readTableText(std::string_view contents, PropertyTable& table, ReadObserver
   try {
     for (;; ++record) {
       field = 0;
-      std::array<std::string, kTextItems> texts;
+      std::array<std::string, kTextFieldCount> texts;
       for (std::string& text : texts) text = observed(readTextItem);
-      const float price = observed(readNumberItem);
-      const float age = observed(readNumberItem);
+      std::array<float, kListingFields.size() - kTextFieldCount> numbers{};
+      for (float& number : numbers) number = observed(readNumberItem);
       if (isEndMarker(texts)) return;
       // The table has no slot 201; loading only the first 200 would lose the rest at the next
       // save.
-      if (table.isFull()) fatalError("Subscript out of range");
+      if (table.isFull()) {
+        if (observer != nullptr) {
+          observer->stopped(ReadStop::TableFull, record, field, file.position);
+        }
+        fatalError("Subscript out of range");
+      }
 
       PropertyRecord& listing = table.recordAt(table.appendSlot());
-      std::size_t item = 0;
-      forEachText(listing, [&](std::string& text) { text = std::move(texts[item++]); });
-      listing.askingPrice = price;
-      listing.ageYears = age;
+      for (std::size_t i = 0; i < kListingFields.size(); ++i) {
+        const ListingField& item = kListingFields[i];
+        if (item.kind == FieldKind::Text) {
+          listing.*item.text = std::move(texts[i]);
+        } else {
+          listing.*item.number = numbers[i - kTextFieldCount];
+        }
+      }
     }
-  } catch (const FatalStop&) {
-    if (observer != nullptr) observer->stopped(record, field, file.position);
+  } catch (const ItemStop& stop) {
+    if (observer != nullptr) {
+      const ReadStop why = stop.fault == ItemFault::PastEnd    ? ReadStop::PastEnd
+                           : stop.fault == ItemFault::Overflow ? ReadStop::Overflow
+                                                               : ReadStop::TypeMismatch;
+      observer->stopped(why, record, field, file.position);
+    }
     throw;
   }
 }

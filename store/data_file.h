@@ -12,23 +12,45 @@ namespace domuscan {
 // The data file's name, in the current folder.
 inline constexpr const char* kDataFileName = "ESTATE";
 
-// The file's exact contents for a table, and a table from such contents. Faults of the
-// contents stop the program through fatalError.
+// The last line of every data file the program writes, with no line end after it: an owner
+// END-OF-FILE and every other text END. The reader takes its fourteen items and leaves the tail
+// kEndMarkerUnread unread.
+inline constexpr std::string_view kEndMarkerLine =
+    "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ";
+inline constexpr std::string_view kEndMarkerUnread = "; O ";
+// The marker's owner, END-OF-FILE, and its every other text, END.
+inline constexpr std::string_view kEndMarkerOwner =
+    kEndMarkerLine.substr(0, kEndMarkerLine.find(','));
+inline constexpr std::string_view kEndMarkerText = kEndMarkerLine.substr(
+    kEndMarkerOwner.size() + 1,
+    kEndMarkerLine.find(',', kEndMarkerOwner.size() + 1) - (kEndMarkerOwner.size() + 1));
+
+// The bytes a save writes for the table: one line per listing, then the end marker.
 std::string tableText(const PropertyTable& table);
 
+// Why the reading of a file stopped the program.
+enum class ReadStop {
+  PastEnd,       // the file ended before an item (no end marker, or a cut one)
+  TableFull,     // a 201st listing: the table has no slot for it
+  Overflow,      // a number item too large for a single-precision number
+  TypeMismatch,  // a number item that is no number
+};
+
 // Follows a reading item by item, for reports on where a file stops loading and what a load
-// changes. Records count from 1 and the end marker is one; fields are 0 to 13 in the order of a
-// listing line.
+// changes. Records count from 1 and the end marker is one; fields are 0 to 13, the indexes of
+// kListingFields.
 class ReadObserver {
  public:
   virtual ~ReadObserver() = default;
   // The item took contents[start, end), the blanks before it and its separator included.
   virtual void itemRead(int record, int field, std::size_t start, std::size_t end) = 0;
-  // The reading stopped the program at this record and field (field 14 once the whole record
-  // was read) with the read position at `position`.
-  virtual void stopped(int record, int field, std::size_t position) = 0;
+  // The reading stopped the program, for this reason, at this record and field (field 14 once
+  // the whole record was read) with the read position at `position`.
+  virtual void stopped(ReadStop why, int record, int field, std::size_t position) = 0;
 };
 
+// The table held in a file's contents. Faults of the contents stop the program through
+// fatalError with the report's message ("Input past end of file", "Subscript out of range", ...).
 void readTableText(std::string_view contents, PropertyTable& table,
                    ReadObserver* observer = nullptr);
 

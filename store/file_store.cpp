@@ -16,6 +16,7 @@
 
 #include "console/fatal_stop.h"
 #include "store/folder_lock.h"
+#include "store/signals_held.h"
 
 namespace domuscan {
 
@@ -95,25 +96,6 @@ class Descriptor {
 
  private:
   int fd_ = -1;
-};
-
-// Every signal that could end the process is held back while one exists and acted on after;
-// the faults of the program itself (a bad address, a bad instruction) still end it at once.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
-      sigdelset(&all, fault);
-    ::sigprocmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
 };
 
 // The fresh file of a save under way, for a signal handler to remove: a fixed buffer, since a

@@ -1,24 +1,20 @@
 #include "transfer/file_check.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 #include "codepage/cp437.h"
 #include "console/file_items.h"
 #include "console/format_number.h"
-#include "console/line_input.h"
 #include "console/parse_number.h"
-#include "console/text_console.h"
 #include "store/data_file.h"
+#include "store/listing_fields.h"
 #include "store/property_table.h"
-#include "transfer/columns.h"
-#include "transfer/listing_export.h"
 
 namespace domuscan {
 
 namespace {
-
-constexpr std::string_view kMarkerTail = "; O ";
 
 struct Item {
   int record;
@@ -32,32 +28,51 @@ class Follower : public ReadObserver {
   void itemRead(int record, int field, std::size_t start, std::size_t end) override {
     items.push_back({record, field, start, end});
   }
-  void stopped(int record, int field, std::size_t position) override {
+  void stopped(ReadStop why, int record, int field, std::size_t position) override {
+    stop = why;
     stopRecord = record;
     stopField = field;
     stopPosition = position;
   }
 
   std::vector<Item> items;
+  ReadStop stop = ReadStop::PastEnd;
   int stopRecord = 0;
   int stopField = 0;
   std::size_t stopPosition = 0;
 };
 
-// "byte 1199 (line 10, column 1)": the offset from 0, the line and column from 1.
-std::string where(std::string_view contents, std::size_t offset) {
-  const std::string_view before = contents.substr(0, offset);
-  std::size_t line = 1;
-  for (const char c : before) line += c == '\n' ? 1 : 0;
-  const std::size_t lineStart = before.rfind('\n');
-  const std::size_t column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-  return "byte " + std::to_string(offset) + " (line " + std::to_string(line) + ", column " +
-         std::to_string(column) + ")";
-}
+// The places of a file's contents as "byte 1199 (line 10, column 1)": the offset from 0, the
+// line and column from 1. The line ends are counted once, so a report costs no more than the
+// file is long.
+class Places {
+ public:
+  explicit Places(std::string_view contents) {
+    for (std::size_t at = contents.find('\n'); at != std::string_view::npos;
+         at = contents.find('\n', at + 1)) {
+      lineFeeds_.push_back(at);
+    }
+  }
+  // The line of an offset, from 1.
+  std::size_t line(std::size_t offset) const {
+    return static_cast<std::size_t>(std::lower_bound(lineFeeds_.begin(), lineFeeds_.end(), offset) -
+                                    lineFeeds_.begin()) +
+           1;
+  }
+  std::string where(std::size_t offset) const {
+    const std::size_t n = line(offset);
+    const std::size_t lineStart = n == 1 ? 0 : lineFeeds_[n - 2] + 1;
+    return "byte " + std::to_string(offset) + " (line " + std::to_string(n) + ", column " +
+           std::to_string(offset - lineStart + 1) + ")";
+  }
 
-std::string fieldName(int field) {
-  return std::string(kColumns[static_cast<std::size_t>(field)].name);
-}
+ private:
+  std::vector<std::size_t> lineFeeds_;
+};
+
+const ListingField& fieldAt(int field) { return kListingFields[static_cast<std::size_t>(field)]; }
+
+std::string fieldName(int field) { return std::string(fieldAt(field).name); }
 
 std::size_t skipSpaces(std::string_view contents, std::size_t at) {
   while (at < contents.size() && contents[at] == ' ') ++at;
@@ -73,7 +88,8 @@ std::string trimmed(std::string text) {
 
 // What a load and a save do to a number item without a word: rounding to single precision and
 // to the seven digits of the printed form, and text after the number.
-void noteNumber(std::string_view contents, const Item& item, std::vector<std::string>& notes) {
+void noteNumber(std::string_view contents, const Places& places, const Item& item,
+                std::vector<std::string>& notes) {
   const std::size_t at = skipSpaces(contents, item.start);
   std::size_t end = contents.find_first_of(std::string_view(" ,\r\x1a", 4), at);
   if (end == std::string_view::npos || end > item.end) end = item.end;
@@ -86,7 +102,7 @@ void noteNumber(std::string_view contents, const Item& item, std::vector<std::st
   const ParsedNumber written = parseNumber(text);
   const std::string saved = trimmed(formatNumber(value));
   const std::string head = "listing " + std::to_string(item.record) + ", " + fieldName(item.field) +
-                           " at " + where(contents, at) + ": " + quoted(text);
+                           " at " + places.where(at) + ": " + quoted(text);
   if (written.used < text.size()) {
     notes.push_back(head + " is read as " + saved + "; the rest of the item is ignored");
   } else if (parseNumber(saved).value != written.value) {
@@ -96,7 +112,8 @@ void noteNumber(std::string_view contents, const Item& item, std::vector<std::st
 
 // What a load does to a text item without a word: blanks at its edges, line feeds and codes 0
 // inside are dropped.
-void noteText(std::string_view contents, const Item& item, std::vector<std::string>& notes) {
+void noteText(std::string_view contents, const Places& places, const Item& item,
+              std::vector<std::string>& notes) {
   const std::size_t at = skipSpaces(contents, item.start);
   if (at < contents.size() && contents[at] == '"') return;  // quoted: read whole
   std::size_t end = contents.find_first_of(std::string_view(",\r\x1a", 3), at);
@@ -113,12 +130,12 @@ void noteText(std::string_view contents, const Item& item, std::vector<std::stri
   for (std::size_t i = 1; i < losses.size(); ++i) lost += " and " + losses[i];
   InputFile file{contents, item.start};
   notes.push_back("listing " + std::to_string(item.record) + ", " + fieldName(item.field) + " at " +
-                  where(contents, at) + ": " + quoted(readTextItem(file)) + " loses " + lost);
+                  places.where(at) + ": " + quoted(readTextItem(file)) + " loses " + lost);
 }
 
 // Where the reading stopped, and what that means for the file.
-std::vector<std::string> stopReport(std::string_view contents, const Follower& follower,
-                                    const std::string& message, int count) {
+std::vector<std::string> stopReport(std::string_view contents, const Places& places,
+                                    const Follower& follower, int count) {
   std::vector<std::string> lines;
   // The start of the record the reading was in, and of the item it was reading.
   std::size_t recordStart = 0;
@@ -130,20 +147,21 @@ std::vector<std::string> stopReport(std::string_view contents, const Follower& f
   if (follower.stopField == 0) recordStart = itemStart;
   const int record = follower.stopRecord;
 
-  if (message == "Subscript out of range") {
-    lines.push_back("at " + where(contents, recordStart) + ": listing " + std::to_string(record) +
-                    "; the table holds 200 listings and the file has more");
+  if (follower.stop == ReadStop::TableFull) {
+    lines.push_back("at " + places.where(recordStart) + ": listing " + std::to_string(record) +
+                    "; the table holds " + listingCount(PropertyTable::kCapacity) +
+                    " and the file has more");
     return lines;
   }
   bool inMarker = false;
   if (follower.stopField > 0) {
     InputFile file{contents, recordStart};
-    inMarker = readTextItem(file) == "END-OF-FILE";
+    inMarker = readTextItem(file) == kEndMarkerOwner;
   }
   const std::string field = fieldName(follower.stopField);
-  if (message == "Input past end of file") {
+  if (follower.stop == ReadStop::PastEnd) {
     const std::size_t at = follower.stopPosition;
-    const std::string place = "at " + where(contents, at) + ": ";
+    const std::string place = "at " + places.where(at) + ": ";
     if (follower.stopField == 0) {
       lines.push_back(place + "listing " + std::to_string(record) + ", " + field);
       lines.push_back("the end marker is missing: the file ends after " + listingCount(count) +
@@ -158,11 +176,11 @@ std::vector<std::string> stopReport(std::string_view contents, const Follower& f
                       " is cut short, or its items have fallen out of step with the lines");
     }
     if (at < contents.size() && contents[at] == kEndOfFile) {
-      lines.push_back("a code 26 at " + where(contents, at) + " ends the file for the reader");
+      lines.push_back("a code 26 at " + places.where(at) + " ends the file for the reader");
     }
     return lines;
   }
-  lines.push_back("at " + where(contents, skipSpaces(contents, itemStart)) + ": " +
+  lines.push_back("at " + places.where(skipSpaces(contents, itemStart)) + ": " +
                   (inMarker ? std::string("the end marker") : "listing " + std::to_string(record)) +
                   ", " + field);
   return lines;
@@ -177,6 +195,7 @@ std::string listingCount(int count) {
 CheckReport checkFile(std::string_view name, std::string_view contents) {
   CheckReport report;
   Follower follower;
+  const Places places(contents);
   PropertyTable table;
   std::string stop;
   try {
@@ -191,30 +210,30 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
     report.text = prefix + listingCount(table.count()) + ", loads whole\n";
   } else {
     report.text = prefix + stop + "\n";
-    lines = stopReport(contents, follower, stop, table.count());
+    lines = stopReport(contents, places, follower, table.count());
   }
 
   std::vector<std::string> notes;
   for (const Item& item : follower.items) {
     if (item.record > table.count()) continue;  // the end marker, or a listing not loaded
-    if (item.field < 12) {
-      noteText(contents, item, notes);
+    if (fieldAt(item.field).kind == FieldKind::Text) {
+      noteText(contents, places, item, notes);
     } else {
-      noteNumber(contents, item, notes);
+      noteNumber(contents, places, item, notes);
     }
   }
   if (report.loads && !follower.items.empty()) {
     // The reader leaves the end marker's own tail "; O " unread.
     std::size_t end = follower.items.back().end;
     const std::string_view rest = contents.substr(end);
-    if (rest.substr(0, kMarkerTail.size()) == kMarkerTail) {
-      end += kMarkerTail.size();
-    } else if (kMarkerTail.substr(0, rest.size()) == rest) {
+    if (rest.substr(0, kEndMarkerUnread.size()) == kEndMarkerUnread) {
+      end += kEndMarkerUnread.size();
+    } else if (kEndMarkerUnread.substr(0, rest.size()) == rest) {
       end = contents.size();  // the tail cut short: a save writes it whole
     }
     if (end < contents.size()) {
-      notes.push_back(std::to_string(contents.size() - end) + " bytes from " +
-                      where(contents, end) + " on are never read" +
+      notes.push_back(std::to_string(contents.size() - end) + " bytes from " + places.where(end) +
+                      " on are never read" +
                       (contents[end] == kEndOfFile ? " (a code 26 ends the file there)" : "") +
                       "; a save drops them");
     }

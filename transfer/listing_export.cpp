@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "codepage/cp437.h"
-#include "transfer/columns.h"
+#include "store/listing_fields.h"
 #include "transfer/csv.h"
 
 namespace domuscan {
@@ -47,21 +47,21 @@ std::string csvExport(const PropertyTable& table) {
   // Room for every text once and a little more: most bytes go across as they are.
   std::size_t textBytes = 0;
   for (int slot = 1; slot <= table.count(); ++slot) {
-    for (const Column& column : kColumns) {
+    for (const ListingField& column : kListingFields) {
       if (column.text != nullptr) textBytes += (table.recordAt(slot).*column.text).size();
     }
   }
   out.reserve(textBytes + textBytes / 8 + 64 * static_cast<std::size_t>(table.count()) + 256);
-  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+  for (std::size_t i = 0; i < kListingFields.size(); ++i) {
     if (i > 0) out += ',';
-    out += kColumns[i].name;
+    out += kListingFields[i].name;
   }
   out += "\r\n";
   std::string utf8;
   for (int slot = 1; slot <= table.count(); ++slot) {
     const PropertyRecord& record = table.recordAt(slot);
-    for (std::size_t i = 0; i < kColumns.size(); ++i) {
-      const Column& column = kColumns[i];
+    for (std::size_t i = 0; i < kListingFields.size(); ++i) {
+      const ListingField& column = kListingFields[i];
       if (i > 0) out += ',';
       if (column.text == nullptr) {
         out += numberText(record.*column.number);
@@ -91,7 +91,7 @@ std::string jsonExport(const PropertyTable& table) {
   for (int slot = 1; slot <= table.count(); ++slot) {
     const PropertyRecord& record = table.recordAt(slot);
     Json listing = Json::object();
-    for (const Column& column : kColumns) {
+    for (const ListingField& column : kListingFields) {
       if (column.text != nullptr) {
         listing[std::string(column.name)] = cp437ToUtf8(record.*column.text);
       } else {

@@ -15,7 +15,7 @@
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/length_rules.h"
-#include "transfer/columns.h"
+#include "store/listing_fields.h"
 #include "transfer/csv.h"
 #include "transfer/listing_export.h"
 
@@ -86,7 +86,7 @@ std::optional<PropertyRecord> savedAndLoaded(const PropertyRecord& record, Scrat
 }
 
 bool sameListing(const PropertyRecord& a, const PropertyRecord& b) {
-  for (const Column& column : kColumns) {
+  for (const ListingField& column : kListingFields) {
     if (column.text != nullptr ? a.*column.text != b.*column.text
                                : a.*column.number != b.*column.number) {
       return false;
@@ -100,7 +100,7 @@ bool sameListing(const PropertyRecord& a, const PropertyRecord& b) {
 std::optional<Refusal> unkept(const PropertyRecord& record, std::size_t line, Scratch& scratch) {
   const std::optional<PropertyRecord> back = savedAndLoaded(record, scratch);
   if (back && sameListing(*back, record)) return std::nullopt;
-  for (const Column& column : kColumns) {
+  for (const ListingField& column : kListingFields) {
     if (column.text == nullptr) continue;
     PropertyRecord alone;
     alone.*column.text = record.*column.text;
@@ -137,13 +137,13 @@ ImportedListings importCsv(std::string_view csv) {
   if (!table.rows.empty()) {
     const CsvRow& header = table.rows.front();
     for (const std::string& name : header.fields) {
-      const std::optional<std::size_t> index = columnIndex(name);
+      const std::optional<std::size_t> index = listingFieldIndex(name);
       if (!index) {
         out.refusals.push_back({header.line, "", "unknown column " + quoted(name)});
       } else if (std::find(columns.begin(), columns.end(), *index) != columns.end()) {
         out.refusals.push_back({header.line, "", "column " + quoted(name) + " appears twice"});
       }
-      columns.push_back(index.value_or(kColumns.size()));
+      columns.push_back(index.value_or(kListingFields.size()));
     }
   }
   if (!out.refusals.empty()) return out;
@@ -160,9 +160,9 @@ ImportedListings importCsv(std::string_view csv) {
     }
     PropertyRecord record;
     bool refused = false;
-    std::array<bool, kColumns.size()> badColumn{};
+    std::array<bool, kListingFields.size()> badColumn{};
     for (std::size_t f = 0; f < columns.size(); ++f) {
-      const Column& column = kColumns[columns[f]];
+      const ListingField& column = kListingFields[columns[f]];
       std::string reason;
       if (column.text != nullptr) {
         if (std::optional<std::string> text = cp437Text(row.fields[f], reason)) {
@@ -179,12 +179,13 @@ ImportedListings importCsv(std::string_view csv) {
     }
     for (const FieldRule& fieldRule : kFieldRules) {
       const std::string& text = record.*fieldRule.field;
-      for (std::size_t c = 0; c < kColumns.size(); ++c) {
-        if (kColumns[c].text != fieldRule.field || badColumn[c] || fieldRule.rule->holds(text)) {
+      for (std::size_t c = 0; c < kListingFields.size(); ++c) {
+        if (kListingFields[c].text != fieldRule.field || badColumn[c] ||
+            fieldRule.rule->holds(text)) {
           continue;
         }
         out.refusals.push_back(
-            {row.line, std::string(kColumns[c].name),
+            {row.line, std::string(kListingFields[c].name),
              std::string(fieldRule.rule->message) + " (" + quoted(cp437ToUtf8(text)) + ")"});
         refused = true;
       }

@@ -1,7 +1,5 @@
 #include "transfer/verbs.h"
 
-#include <signal.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "store/file_store.h"
 #include "store/folder_lock.h"
 #include "store/property_table.h"
+#include "store/signals_held.h"
 #include "transfer/file_check.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
@@ -22,32 +21,6 @@
 namespace domuscan {
 
 namespace {
-
-constexpr int kUsageStatus = 2;
-
-constexpr const char* kUsage =
-    "Usage: estate export [--format csv|json] [FILE]\n"
-    "       estate import [--append] CSV\n"
-    "       estate check [FILE]\n";
-
-int usage(std::string_view complaint) {
-  std::fprintf(stderr, "estate: %.*s\n%s", static_cast<int>(complaint.size()), complaint.data(),
-               kUsage);
-  return kUsageStatus;
-}
-
-void report(std::string_view message) {
-  std::fprintf(stderr, "estate: %.*s\n", static_cast<int>(message.size()), message.data());
-}
-
-// Writes all of text to standard output; a failure is reported and gives status 1.
-int emit(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    report(fileErrorMessage(errno));
-    return 1;
-  }
-  return 0;
-}
 
 std::string readStandardInput() {
   std::string text;
@@ -58,141 +31,77 @@ std::string readStandardInput() {
   return text;
 }
 
-// The options and operands after the verb: "--" ends the options.
-struct Arguments {
-  std::vector<std::string> options;
-  std::vector<std::string> operands;
-};
-
-Arguments split(int argc, char** argv) {
-  Arguments out;
-  bool optionsEnded = false;
-  for (int i = 2; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (!optionsEnded && argument == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-      out.options.push_back(argument);
-    } else {
-      out.operands.push_back(argument);
-    }
-  }
-  return out;
-}
-
-int exportVerb(int argc, char** argv) {
-  Arguments arguments;
-  std::string format = "csv";
-  bool optionsEnded = false;
-  for (int i = 2; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (!optionsEnded && argument == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && argument == "--format" && i + 1 < argc) {
-      format = argv[++i];
-    } else if (!optionsEnded && argument.substr(0, 9) == "--format=") {
-      format = argument.substr(9);
-    } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
-      return usage("export: unknown option " + std::string(argument));
-    } else {
-      arguments.operands.emplace_back(argument);
-    }
-  }
-  if (format != "csv" && format != "json") return usage("export: unknown format " + format);
-  if (format == "json" && !canExportJson()) {
-    std::fputs("estate: export: this estate was built without JSON (nlohmann-json)\n", stderr);
-    return 1;
-  }
-  if (arguments.operands.size() > 1) return usage("export: one file at most");
-  const std::string path = arguments.operands.empty() ? kDataFileName : arguments.operands[0];
-  PropertyTable table;
-  readTableText(readWholeFile(path), table);
-  return emit(format == "json" ? jsonExport(table) : csvExport(table));
-}
-
-// The save with the ending signals held back: a Ctrl+C or a SIGTERM meanwhile ends the import
-// once ESTATE is whole, the old or the new one, and leaves no unfinished file beside it.
-void writeTableWithSignalsHeld(const PropertyTable& table) {
-  sigset_t ending;
-  sigset_t before;
-  sigemptyset(&ending);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
-  sigprocmask(SIG_BLOCK, &ending, &before);
+// Runs an operation; the one fatal stop of the store and the readers becomes its message and
+// status 1.
+template <typename Operation>
+VerbOutcome stoppable(Operation operation) {
   try {
-    writeTable(table);
-  } catch (...) {
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    throw;
+    return operation();
+  } catch (const FatalStop& stop) {
+    return {1, "", {stop.message}};
   }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-}
-
-int importVerb(int argc, char** argv) {
-  const Arguments arguments = split(argc, argv);
-  bool append = false;
-  for (const std::string& option : arguments.options) {
-    if (option != "--append") return usage("import: unknown option " + option);
-    append = true;
-  }
-  if (arguments.operands.size() != 1)
-    return usage("import: name one CSV file (- for standard input)");
-  const std::string& path = arguments.operands[0];
-  const std::string csv = path == "-" ? readStandardInput() : readWholeFile(path);
-
-  // The program's own folder lock: no program working in this folder loses its listings to
-  // the import, nor the import to its save.
-  const FolderLock lock = FolderLock::acquire(dataFileFolder(kDataFileName));
-  if (lock.state() == FolderLock::State::HeldByOther) {
-    report(lock.heldByOtherMessage());
-    return 1;
-  }
-  ImportedListings imported = importCsv(csv);
-  PropertyTable table;
-  // A missing ESTATE is an empty one to append to; one that cannot even be looked at is read,
-  // so that the reader reports why.
-  std::error_code unknown;
-  if (append && (std::filesystem::exists(kDataFileName, unknown) || unknown)) readTable(table);
-  if (imported.refusals.empty()) imported.refusals = appendListings(table, imported);
-  if (!imported.refusals.empty()) {
-    for (const Refusal& refusal : imported.refusals) report(refusalText(refusal));
-    std::set<std::size_t> lines;
-    for (const Refusal& refusal : imported.refusals) lines.insert(refusal.line);
-    report("nothing written: " + std::to_string(lines.size()) +
-           (lines.size() == 1 ? " row refused" : " rows refused"));
-    return 1;
-  }
-  writeTableWithSignalsHeld(table);
-  std::printf("%s: %s (%zu imported)\n", kDataFileName, listingCount(table.count()).c_str(),
-              imported.listings.size());
-  return 0;
-}
-
-int checkVerb(int argc, char** argv) {
-  const Arguments arguments = split(argc, argv);
-  if (!arguments.options.empty()) return usage("check: unknown option " + arguments.options[0]);
-  if (arguments.operands.size() > 1) return usage("check: one file at most");
-  const std::string path = arguments.operands.empty() ? kDataFileName : arguments.operands[0];
-  const CheckReport result = checkFile(path, readWholeFile(path));
-  const int written = emit(result.text);
-  return result.loads ? written : 1;
 }
 
 }  // namespace
 
-std::optional<int> runVerb(int argc, char** argv) {
-  if (argc < 2) return std::nullopt;
-  const std::string_view verb = argv[1];
-  int (*run)(int, char**) = nullptr;
-  if (verb == "export") run = exportVerb;
-  if (verb == "import") run = importVerb;
-  if (verb == "check") run = checkVerb;
-  if (run == nullptr) return std::nullopt;
-  try {
-    return run(argc, argv);
-  } catch (const FatalStop& stop) {
-    report(stop.message);
-    return 1;
-  }
+VerbOutcome exportListings(const ExportRequest& request) {
+  return stoppable([&]() -> VerbOutcome {
+    if (request.format == ExportFormat::Json && !canExportJson()) {
+      return {1, "", {"export: this estate was built without JSON (nlohmann-json)"}};
+    }
+    PropertyTable table;
+    readTableText(readWholeFile(request.dataFile), table);
+    return {0, request.format == ExportFormat::Json ? jsonExport(table) : csvExport(table), {}};
+  });
+}
+
+VerbOutcome importListings(const ImportRequest& request) {
+  return stoppable([&]() -> VerbOutcome {
+    const std::string csv =
+        request.csvFile == "-" ? readStandardInput() : readWholeFile(request.csvFile);
+
+    // The program's own folder lock: no program working in this folder loses its listings to
+    // the import, nor the import to its save.
+    const FolderLock lock = FolderLock::acquire(dataFileFolder(kDataFileName));
+    if (lock.state() == FolderLock::State::HeldByOther) return {1, "", {lock.heldByOtherMessage()}};
+    ImportedListings imported = importCsv(csv);
+    PropertyTable table;
+    // A missing ESTATE is an empty one to append to; one that cannot even be looked at is read,
+    // so that the reader reports why.
+    std::error_code unknown;
+    if (request.append && (std::filesystem::exists(kDataFileName, unknown) || unknown)) {
+      readTable(table);
+    }
+    if (imported.refusals.empty()) imported.refusals = appendListings(table, imported);
+    if (!imported.refusals.empty()) {
+      VerbOutcome outcome{1, "", {}};
+      std::set<std::size_t> lines;
+      for (const Refusal& refusal : imported.refusals) {
+        outcome.messages.push_back(refusalText(refusal));
+        lines.insert(refusal.line);
+      }
+      outcome.messages.push_back("nothing written: " + std::to_string(lines.size()) +
+                                 (lines.size() == 1 ? " row refused" : " rows refused"));
+      return outcome;
+    }
+    {
+      // A Ctrl+C or a SIGTERM meanwhile ends the import once ESTATE is whole, the old or the
+      // new one, and leaves no unfinished file beside it.
+      const SignalsHeld held;
+      writeTable(table);
+    }
+    return {0,
+            std::string(kDataFileName) + ": " + listingCount(table.count()) + " (" +
+                std::to_string(imported.listings.size()) + " imported)\n",
+            {}};
+  });
+}
+
+VerbOutcome checkDataFile(const std::string& path) {
+  return stoppable([&]() -> VerbOutcome {
+    const CheckReport result = checkFile(path, readWholeFile(path));
+    return {result.loads ? 0 : 1, result.text, {}};
+  });
 }
 
 }  // namespace domuscan

@@ -1,10 +1,33 @@
 #pragma once
-// The command-line verbs: `estate export`, `estate import` and `estate check`.
-#include <optional>
+// The operations behind the command-line verbs: the listings of a data file out as CSV or JSON,
+// listings from CSV into ESTATE, and a data file's check. Each returns what to show and the
+// status to end with; the command line (app/) reads the words and shows the outcome.
+#include <string>
+#include <vector>
 
 namespace domuscan {
 
-// Runs the verb named by argv[1] and returns its exit status; nothing when argv[1] names none.
-std::optional<int> runVerb(int argc, char** argv);
+struct VerbOutcome {
+  int status = 0;
+  std::string output;                 // for standard output
+  std::vector<std::string> messages;  // lines for standard error, without the program's name
+};
+
+enum class ExportFormat { Csv, Json };
+
+struct ExportRequest {
+  std::string dataFile;  // the data file to read
+  ExportFormat format = ExportFormat::Csv;
+};
+VerbOutcome exportListings(const ExportRequest& request);
+
+struct ImportRequest {
+  std::string csvFile;  // "-" for standard input
+  bool append = false;  // after ESTATE's listings instead of in their place
+};
+VerbOutcome importListings(const ImportRequest& request);
+
+// Whether the data file at path loads, and what a load and a save would change.
+VerbOutcome checkDataFile(const std::string& path);
 
 }  // namespace domuscan

@@ -17,32 +17,22 @@
 namespace domuscan {
 namespace {
 
-// The value rounded to seven significant digits the way the printed form rounds: from its
-// 16-digit decimal expansion, an eighth digit of 5 or more rounding up; then the nearest single.
-float sevenDigitValue(float value) {
-  if (value == 0) return 0;
-  char expansion[40];
-  std::snprintf(expansion, sizeof expansion, "%.15e", std::fabs(static_cast<double>(value)));
-  std::string digits;
-  digits += expansion[0];
-  digits.append(expansion + 2, 6);
-  int power = std::atoi(std::strchr(expansion, 'e') + 1) - 6;
-  if (expansion[8] >= '5') {
-    int i = 6;
-    while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') {
-      digits[static_cast<std::size_t>(i)] = '0';
-      --i;
-    }
-    if (i < 0) {
-      digits = "1000000";
-      ++power;
-    } else {
-      ++digits[static_cast<std::size_t>(i)];
-    }
-  }
-  const std::string decimal = digits + "e" + std::to_string(power);
-  const float magnitude = std::strtof(decimal.c_str(), nullptr);
-  return value < 0 ? -magnitude : magnitude;
+// Whether a single-precision value is one of seven significant digits or fewer: the C library
+// prints it with seven and reads that back as the same value.
+bool isSevenDigitValue(float value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6e", static_cast<double>(value));
+  return std::strtof(text, nullptr) == value;
+}
+
+// Whether `got` lies within half a unit of the seventh significant digit of `value`, give or take
+// the single-precision step at got (the nearest single to the rounded decimal).
+bool withinHalfASeventhDigit(float value, float got) {
+  if (value == 0) return got == 0;
+  const double magnitude = std::fabs(static_cast<double>(value));
+  const double unit = std::pow(10.0, std::floor(std::log10(magnitude)) - 6);
+  const double step = std::fabs(static_cast<double>(std::nextafter(got, 0.0f)) - got);
+  return std::fabs(static_cast<double>(got) - value) <= unit / 2 + step;
 }
 
 float readBack(float value) { return static_cast<float>(parseNumber(formatNumber(value)).value); }
@@ -83,29 +73,47 @@ std::vector<float> sample() {
   return values;
 }
 
-TEST(NumberRoundTrip, PrintedFormReadsBackAsSevenDigitValue) {
+// For a million values, the C library as the oracle: what the printed form reads back as is a
+// value of at most seven digits, and the nearest one to the value.
+TEST(NumberRoundTrip, PrintedFormReadsBackAsTheNearestSevenDigitValue) {
   const std::vector<float> values = sample();
   ASSERT_GE(values.size(), 1'000'000u);
   std::size_t failures = 0;
   for (float v : values) {
-    const float want = sevenDigitValue(v);
     const float got = readBack(v);
-    if (got != want) {
+    if (!isSevenDigitValue(got) || !withinHalfASeventhDigit(v, got)) {
       if (++failures <= 10) {
         ADD_FAILURE() << "value " << std::hexfloat << v << std::defaultfloat << " printed as ["
-                      << formatNumber(v) << "] reads back " << got << ", expected " << want;
+                      << formatNumber(v) << "] reads back " << got;
       }
     }
   }
   EXPECT_EQ(failures, 0u);
 }
 
-TEST(NumberRoundTrip, OracleAgreesWithThePrintedExamples) {
-  EXPECT_EQ(sevenDigitValue(12345678.0f), 12345680.0f);
-  EXPECT_EQ(sevenDigitValue(1.0f / 3), 0.3333333f);
-  EXPECT_EQ(sevenDigitValue(-0.25f), -0.25f);
-  EXPECT_EQ(sevenDigitValue(0.012345678f), 0.01234568f);
-  EXPECT_EQ(sevenDigitValue(2.5f), 2.5f);
+// The forms and values by example, halves among them: a half in the eighth digit rounds away
+// from zero, not to even.
+TEST(NumberRoundTrip, ExamplesOfPrintedFormsAndTheirValues) {
+  struct Case {
+    float value;
+    std::string printed;
+    float readBack;
+  };
+  const Case cases[] = {
+      {12345678.0f, " 1.234568E+07", 12345680.0f},
+      {1.0f / 3, " .3333333", 0.3333333f},
+      {-0.25f, "-.25", -0.25f},
+      {0.012345678f, " 1.234568E-02", 0.01234568f},
+      {2.5f, " 2.5", 2.5f},
+      {1234567.5f, " 1234568", 1234568.0f},
+      {1234568.5f, " 1234569", 1234569.0f},
+      {-1234568.5f, "-1234569", -1234569.0f},
+      {0.0f, " 0", 0.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(formatNumber(c.value), c.printed) << c.printed;
+    EXPECT_EQ(readBack(c.value), c.readBack) << c.printed;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "console/format_number.h"
 #include "console/text_console.h"
 #include "testkit/end_marker.h"
+#include "testkit/sample_listing.h"
 #include "testkit/temporary_folder.h"
 #include "tests/support/fatal_message.h"
 
@@ -27,24 +28,7 @@ using testing::fatalMessage;
 
 using testing::kEndMarker;
 
-PropertyRecord listing(std::string owner, float price, float age) {
-  PropertyRecord record;
-  record.ownerLastName = std::move(owner);
-  record.loanType = "VA";
-  record.streetAddress = "12 OAK ST";
-  record.city = "WESTBROOK";
-  record.state = "ME";
-  record.zipCode = "04092";
-  record.areaCode = "207";
-  record.phoneNumber = "555-0148";
-  record.propertyType = "H";
-  record.bedroomsBaths = "3/2";
-  record.comments = "NICE";
-  record.schools = "LHS";
-  record.askingPrice = price;
-  record.ageYears = age;
-  return record;
-}
+using testing::sampleListing;
 
 void add(PropertyTable& table, const PropertyRecord& record) {
   table.recordAt(table.appendSlot()) = record;
@@ -56,34 +40,36 @@ std::vector<std::string> texts(const PropertyRecord& r) {
 }
 
 std::string listingLine(const std::string& owner, const std::string& numbers) {
-  return owner + ",VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS," + numbers + "\r\n";
+  return owner + ",VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,3/2,CAPE,WESTBROOK HS," +
+         numbers + "\r\n";
 }
 
 TEST(DataFileWriter, EmptyTableIsTheEndMarkerAlone) {
   PropertyTable table;
   table.setUp();
-  const std::string text = tableText(table);
-  EXPECT_EQ(text, kEndMarker);
-  EXPECT_EQ(text.size(), 66u);
+  // Spelled out here: the marker the writer and the tests share is what is under test.
+  EXPECT_EQ(tableText(table), "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,END,END,O ; O ");
 }
 
 TEST(DataFileWriter, GoldenFileOfASmallTable) {
   PropertyTable table;
   table.setUp();
-  add(table, listing("SMITH", 200000, 25));
+  add(table, sampleListing("SMITH", 200000, 25));
   PropertyRecord empty;
   empty.ownerLastName = "JONES";
   empty.askingPrice = -1500.5f;
   empty.ageYears = 0.5f;
   empty.services = "WELL";  // kept in memory only
   add(table, empty);
-  add(table, listing("O'NEIL", 12345678, 0));
+  add(table, sampleListing("O'NEIL", 12345678, 0));
   table.recordAt(3).comments = "5\" PIPE. \"OLD\" BARN";  // quotes inside need no quoting
 
   EXPECT_EQ(tableText(table),
-            "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS, 200000  25 \r\n"
+            "SMITH,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,3/2,CAPE,WESTBROOK HS, "
+            "200000  25 \r\n"
             "JONES,,,,,,,,,,,,-1500.5  .5 \r\n"
-            "O'NEIL,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,5\" PIPE. \"OLD\" BARN,LHS,"
+            "O'NEIL,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,3/2,5\" PIPE. \"OLD\" "
+            "BARN,WESTBROOK HS,"
             " 1.234568E+07  0 \r\n" +
                 kEndMarker);
 }
@@ -120,12 +106,13 @@ TEST(DataFileReader, ReadsTheGoldenFileBack) {
   PropertyTable table;
   table.setUp();
   readTableText(
-      "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS, 200000  25 \r\n"
+      "SMITH,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,3/2,CAPE,WESTBROOK HS, 200000  25 "
+      "\r\n"
       "JONES,,,,,,,,,,,,-1500.5  .5 \r\n" +
           kEndMarker,
       table);
   ASSERT_EQ(table.count(), 2);
-  EXPECT_EQ(texts(table.recordAt(1)), texts(listing("SMITH", 0, 0)));
+  EXPECT_EQ(texts(table.recordAt(1)), texts(sampleListing("SMITH", 0, 0)));
   EXPECT_EQ(table.recordAt(1).askingPrice, 200000.0f);
   EXPECT_EQ(table.recordAt(1).ageYears, 25.0f);
   EXPECT_EQ(texts(table.recordAt(2)),
@@ -143,11 +130,13 @@ TEST(DataFileReader, LayoutsThatLoad) {
     float firstPrice = 0;
   };
   std::string eachItemOnALine;
-  for (const std::string& text : texts(listing("SMITH", 0, 0))) eachItemOnALine += text + "\r\n";
+  for (const std::string& text : texts(sampleListing("SMITH", 0, 0)))
+    eachItemOnALine += text + "\r\n";
   eachItemOnALine += "200000\r\n25\r\n";
   const std::vector<Case> cases = {
       {"items split over several lines",
-       "SMITH,VA\r\n12 OAK ST,WESTBROOK,ME\r\n04092,207,555-0148,H,3/2,NICE\r\nLHS\r\n 200000\r\n"
+       "SMITH,VA\r\n14 HARBOR LANE,WESTBROOK,ME\r\n04092,207,555-0148,H,3/2,CAPE\r\nWESTBROOK "
+       "HS\r\n 200000\r\n"
        "25\r\n" +
            kEndMarker,
        {"SMITH"},
@@ -159,7 +148,7 @@ TEST(DataFileReader, LayoutsThatLoad) {
        {"ADAMS", "END-OF-FILE", "BAKER"},
        1},
       {"END-OF-FILE with ten END texts is a listing",
-       "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,LHS, 1  2 \r\n" + kEndMarker,
+       "END-OF-FILE,END,END,END,END,END,END,END,END,END,END,WESTBROOK HS, 1  2 \r\n" + kEndMarker,
        {"END-OF-FILE"},
        1},
       {"the marker's numbers are not looked at",
@@ -180,33 +169,48 @@ TEST(DataFileReader, LayoutsThatLoad) {
     }
     EXPECT_EQ(owners, c.owners) << c.name;
     if (!c.owners.empty()) {
-      EXPECT_EQ(table.recordAt(1).schools, "LHS") << c.name;
+      EXPECT_EQ(table.recordAt(1).schools, "WESTBROOK HS") << c.name;
       EXPECT_EQ(table.recordAt(1).askingPrice, c.firstPrice) << c.name;
     }
   }
 }
 
+// The reader stops with the report's message, and tells an observer why by its type.
 TEST(DataFileReader, FaultsOfTheContentsStopTheProgram) {
   struct Case {
     const char* name;
     std::string contents;
     const char* message;
+    ReadStop why;
   };
   std::string listings201;
   for (int i = 1; i <= 201; ++i) listings201 += listingLine("OWNER" + std::to_string(i), " 1  2 ");
   const std::vector<Case> cases = {
-      {"an empty file", "", "Input past end of file"},
-      {"no end marker", listingLine("SMITH", " 1  2 "), "Input past end of file"},
+      {"an empty file", "", "Input past end of file", ReadStop::PastEnd},
+      {"no end marker", listingLine("SMITH", " 1  2 "), "Input past end of file",
+       ReadStop::PastEnd},
       {"the marker cut short", listingLine("SMITH", " 1  2 ") + kEndMarker.substr(0, 40),
-       "Input past end of file"},
-      {"a listing cut short", "SMITH,VA,12 OAK ST", "Input past end of file"},
-      {"items out of step", "A,B,C\r\n" + kEndMarker, "Input past end of file"},
-      {"201 listings", listings201 + kEndMarker, "Subscript out of range"},
+       "Input past end of file", ReadStop::PastEnd},
+      {"a listing cut short", "SMITH,VA,14 HARBOR LANE", "Input past end of file",
+       ReadStop::PastEnd},
+      {"items out of step", "A,B,C\r\n" + kEndMarker, "Input past end of file", ReadStop::PastEnd},
+      {"201 listings", listings201 + kEndMarker, "Subscript out of range", ReadStop::TableFull},
+      {"a price too large", listingLine("SMITH", " 1E39  2 ") + kEndMarker, "Overflow",
+       ReadStop::Overflow},
+      {"an age that is no number", listingLine("SMITH", " 1  2.5% ") + kEndMarker, "Type mismatch",
+       ReadStop::TypeMismatch},
+  };
+  struct Stops : ReadObserver {
+    void itemRead(int, int, std::size_t, std::size_t) override {}
+    void stopped(ReadStop stop, int, int, std::size_t) override { why.push_back(stop); }
+    std::vector<ReadStop> why;
   };
   for (const Case& c : cases) {
     PropertyTable table;
     table.setUp();
-    EXPECT_EQ(fatalMessage([&] { readTableText(c.contents, table); }), c.message) << c.name;
+    Stops stops;
+    EXPECT_EQ(fatalMessage([&] { readTableText(c.contents, table, &stops); }), c.message) << c.name;
+    EXPECT_EQ(stops.why, std::vector<ReadStop>{c.why}) << c.name;
     EXPECT_LE(table.count(), 200) << c.name;
   }
 }
@@ -226,7 +230,7 @@ TEST(DataFileReader, TwoHundredListingsFillTheTable) {
 TEST(DataFileReader, ReplacesTheTableAndLeavesServices) {
   PropertyTable table;
   table.setUp();
-  for (int i = 0; i < 5; ++i) add(table, listing("OLD", 1, 1));
+  for (int i = 0; i < 5; ++i) add(table, sampleListing("OLD", 1, 1));
   table.recordAt(1).services = "WELL. SEPTIC.";
   readTableText(listingLine("NEW", " 3  4 ") + kEndMarker, table);
   ASSERT_EQ(table.count(), 1);
@@ -301,7 +305,7 @@ TEST(DataFileRoundTrip, PrintedFormsRoundToSevenDigits) {
   for (const Case& c : cases) {
     PropertyTable table;
     table.setUp();
-    add(table, listing("SMITH", c.saved, c.saved));
+    add(table, sampleListing("SMITH", c.saved, c.saved));
     PropertyTable loaded;
     loaded.setUp();
     readTableText(tableText(table), loaded);
@@ -338,8 +342,8 @@ class DataFileOnDisk : public ::testing::Test {
 TEST_F(DataFileOnDisk, SavedTableLoadsBack) {
   PropertyTable table;
   table.setUp();
-  add(table, listing("SMITH", 200000, 25));
-  add(table, listing("A, B", -3, 0.5f));
+  add(table, sampleListing("SMITH", 200000, 25));
+  add(table, sampleListing("A, B", -3, 0.5f));
   writeTable(table);
   EXPECT_EQ(folder_.readFile("ESTATE"), tableText(table));
 
@@ -354,7 +358,7 @@ TEST_F(DataFileOnDisk, SavedTableLoadsBack) {
 TEST_F(DataFileOnDisk, MissingFileLeavesTheTableUntouched) {
   PropertyTable table;
   table.setUp();
-  add(table, listing("SMITH", 1, 2));
+  add(table, sampleListing("SMITH", 1, 2));
   EXPECT_EQ(fatalMessage([&] { readTable(table); }), "File not found");
   EXPECT_EQ(table.count(), 1);
   EXPECT_EQ(table.recordAt(1).ownerLastName, "SMITH");

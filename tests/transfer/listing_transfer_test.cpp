@@ -14,9 +14,10 @@
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/length_rules.h"
+#include "store/listing_fields.h"
 #include "store/property_table.h"
 #include "testkit/end_marker.h"
-#include "transfer/columns.h"
+#include "testkit/sample_listing.h"
 #include "transfer/csv.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
@@ -28,24 +29,7 @@ const std::string kHeader =
     "owner_last_name,loan_type,street_address,city,state,zip_code,area_code,phone_number,"
     "property_type,bedrooms_baths,comments,schools,asking_price,age_years\r\n";
 
-PropertyRecord listing(std::string owner = "MORVANE") {
-  PropertyRecord record;
-  record.ownerLastName = std::move(owner);
-  record.loanType = "VA";
-  record.streetAddress = "14 HARBOR LANE";
-  record.city = "WESTBROOK";
-  record.state = "ME";
-  record.zipCode = "04092";
-  record.areaCode = "207";
-  record.phoneNumber = "555-0148";
-  record.propertyType = "H";
-  record.bedroomsBaths = "3/2";
-  record.comments = "CAPE";
-  record.schools = "WESTBROOK HS";
-  record.askingPrice = 189500;
-  record.ageYears = 42;
-  return record;
-}
+using testing::sampleListing;
 
 using testing::kEndMarker;
 
@@ -75,9 +59,9 @@ std::string importedFile(const std::string& csv) {
 
 TEST(Export, CsvHasTheHeaderAndOneRowPerListingInUtf8) {
   PropertyTable table;
-  table.recordAt(table.appendSlot()) = listing();
-  PropertyRecord odd = listing("CAF\x82");  // code page 437 0x82 is e with an acute accent
-  odd.comments = "\x01 SMILE, \"QUOTED\"";  // code 1 shows as a smiling face
+  table.recordAt(table.appendSlot()) = sampleListing();
+  PropertyRecord odd = sampleListing("CAF\x82");  // code page 437 0x82 is e with an acute accent
+  odd.comments = "\x01 SMILE, \"QUOTED\"";        // code 1 shows as a smiling face
   odd.schools = std::string("ZERO\0", 5);
   odd.askingPrice = 0.1F;
   odd.ageYears = -0.0F;
@@ -109,18 +93,18 @@ TEST(Export, NumbersAreTheShortestTextsOfTheSingleValues) {
 
 TEST(Export, JsonIsAnArrayOfObjectsWhoseNumbersReadBackToTheSameSingles) {
   PropertyTable table;
-  PropertyRecord record = listing("CAF\x82");
+  PropertyRecord record = sampleListing("CAF\x82");
   record.askingPrice = 1234.5677F;
   record.ageYears = 1.2345679e20F;
   table.recordAt(table.appendSlot()) = record;
-  table.recordAt(table.appendSlot()) = listing();
+  table.recordAt(table.appendSlot()) = sampleListing();
   const nlohmann::ordered_json json = nlohmann::ordered_json::parse(jsonExport(table));
   ASSERT_TRUE(json.is_array());
   ASSERT_EQ(json.size(), 2u);
   std::vector<std::string> keys;
   for (const auto& item : json[0].items()) keys.push_back(item.key());
-  ASSERT_EQ(keys.size(), kColumns.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], kColumns[i].name);
+  ASSERT_EQ(keys.size(), kListingFields.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], kListingFields[i].name);
   EXPECT_EQ(json[0]["owner_last_name"], "CAF\xC3\xA9");
   EXPECT_EQ(static_cast<float>(json[0]["asking_price"].get<double>()), 1234.5677F);
   EXPECT_EQ(static_cast<float>(json[0]["age_years"].get<double>()), 1.2345679e20F);
@@ -134,8 +118,8 @@ TEST(Import, TakesColumnsInAnyOrderTextsAsTheyStandAndNumbersAsTypedEntries) {
     std::string csv;
     PropertyRecord expected;
   } cases[] = {
-      {kHeader + kRow, listing()},
-      {"\xEF\xBB\xBF" + kHeader + kRow, listing()},
+      {kHeader + kRow, sampleListing()},
+      {"\xEF\xBB\xBF" + kHeader + kRow, sampleListing()},
       // Missing columns are empty and zero; the order of the columns is free.
       {"zip_code,state,area_code,owner_last_name,phone_number\r\n04092,ME,207,MORVANE,555-0148\r\n",
        [] {
@@ -256,7 +240,7 @@ TEST(Import, TwoHundredListingsFitAndEachRowBeyondIsRefused) {
 
   // Appended after 150 listings, the 51st and 52nd rows do not fit.
   PropertyTable held;
-  for (int i = 0; i < 150; ++i) held.recordAt(held.appendSlot()) = listing();
+  for (int i = 0; i < 150; ++i) held.recordAt(held.appendSlot()) = sampleListing();
   std::string fiftyTwo = kHeader;
   for (int i = 0; i < 52; ++i) fiftyTwo += kRow;
   const std::vector<Refusal> over = appendListings(held, importCsv(fiftyTwo));
@@ -308,7 +292,7 @@ TEST(RoundTrip, FilesTheWriterMadeFromRandomTablesComeBackByteForByte) {
     const int count = static_cast<int>(random() % 6);
     for (int n = 0; n < count; ++n) {
       PropertyRecord& record = made.recordAt(made.appendSlot());
-      for (const Column& column : kColumns) {
+      for (const ListingField& column : kListingFields) {
         if (column.text != nullptr) record.*column.text = randomText(random, random() % 12);
         if (column.number != nullptr) record.*column.number = randomNumber(random);
       }
