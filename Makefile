@@ -4,13 +4,21 @@
 JOBS ?= $(shell nproc)
 # `make test SETUP=true` skips the set-up step.
 SETUP ?= tools/setup.sh
+# Make's own notes on entering and leaving folders would stand between the build's lines.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: run build test clean
+# The presets build with Ninja (a line for each step, nothing else). Where ninja is not
+# installed, Makefiles; a build folder keeps the generator it was configured with.
+generator = $(or $(shell sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' build/$(1)/CMakeCache.txt \
+  2>/dev/null),$(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles))
+configure = cmake --preset $(1) -G "$(call generator,$(1))"
+
+.PHONY: run build setup test clean
 
 # The configure's notes of what was not found (and so left out) are shown; the rest only on a
 # failure.
 build:
-	@out=$$(cmake --preset release 2>&1) || { echo "$$out"; exit 1; }; \
+	@out=$$($(call configure,release) 2>&1) || { echo "$$out"; exit 1; }; \
 	  echo "$$out" | sed -n 's/^-- \(.*not found.*\)/note: \1/p'
 	cmake --build --preset release -j $(JOBS) --target estate
 
@@ -19,14 +27,20 @@ run: build
 	@[ -f demo/ESTATE ] || cp demo_data/ESTATE demo/ESTATE
 	cd demo && ../build/release/estate
 
-test:
+setup:
 	$(SETUP)
-	cmake --preset release -DDOMUSCAN_TESTS=ON >/dev/null
+
+# Both suites run; then every skipped test is listed with its reason.
+test: setup
+	$(call configure,release) -DDOMUSCAN_TESTS=ON >/dev/null
 	cmake --build --preset release -j $(JOBS)
-	cmake --preset sanitize -DDOMUSCAN_TESTS=ON >/dev/null
+	$(call configure,sanitize) -DDOMUSCAN_TESTS=ON >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset release -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
+	@status=0; \
+	  ctest --preset release -j $(JOBS) || status=1; \
+	  ctest --preset sanitize -j $(JOBS) || status=1; \
+	  tools/skipped_tests.sh build/release build/sanitize; \
+	  exit $$status
 
 clean:
 	rm -rf build

@@ -26,6 +26,8 @@ need() {
 need cmake cmake
 need g++ g++
 need make make
+# The presets' generator (without it the Makefile builds with Makefiles).
+need ninja-build ninja
 need git git
 need libgtest-dev /usr/include/gtest/gtest.h
 need nlohmann-json3-dev /usr/include/nlohmann/json.hpp
@@ -62,9 +64,15 @@ if [ "$as_root" = none ] || ! command -v apt-get >/dev/null 2>&1; then
   exit 1
 fi
 echo "setup: installing$missing"
+# apt's and debconf's notes (debconf's "delaying package configuration" among them, on standard
+# error) are shown only when the installation fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 # shellcheck disable=SC2086  # $as_root and $missing are split into words on purpose
-if ! $as_root apt-get update -qq ||
-  ! $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null; then
+if ! $as_root apt-get update -qq >"$log" 2>&1 ||
+  ! $as_root env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes \
+    apt-get install -y -qq $missing >>"$log" 2>&1; then
+  cat "$log" >&2
   echo "setup: could not install$missing (apt-get install$missing)" >&2
   exit 1
 fi

@@ -1,12 +1,12 @@
 // The Debian package: written once by the DebianPackage.Build fixture (cpack into package-test/
 // of the build folder), its metadata read back with dpkg-deb, checked by lintian, unpacked into a
 // scratch root with dpkg -x, and the unpacked program run there, on its own and through tmux to
-// the main menu and the end. A last test builds the package from two copies of the sources in
-// two folders and compares the two packages byte for byte.
+// the main menu and the end. The PackageBuild tests (labelled slow) build from copies of the
+// sources: twice, in two folders under two umasks, comparing the packages byte for byte; and a
+// build without the JSON library and terminfo, which is packaged only when the option allows it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +75,20 @@ std::map<std::string, std::string> controlFields(const std::string& info) {
   return fields;
 }
 
+// "libc6 (>= 2.36), libtinfo6 (>= 6)" as "libc6, libtinfo6"; "?" for a dependency without a
+// version.
+std::string unversioned(const std::string& depends) {
+  std::string names;
+  std::istringstream items(depends);
+  for (std::string item; std::getline(items, item, ',');) {
+    item.erase(0, item.find_first_not_of(' '));
+    const std::size_t version = item.find(" (>= ");
+    if (!names.empty()) names += ", ";
+    names += version == std::string::npos || item.back() != ')' ? "?" : item.substr(0, version);
+  }
+  return names;
+}
+
 const std::string kVersion = settings::version;
 const fs::path kBuildDir = fs::path(DOMUSCAN_ESTATE_BINARY).parent_path();
 
@@ -98,10 +112,6 @@ std::string sourceDateEpoch() {
 class Package : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-#if defined(__SANITIZE_ADDRESS__)
-    skipReason = "the package is built from the release build, not from a sanitizer build";
-    return;
-#endif
     for (const char* program : {"cpack", "dpkg-deb", "dpkg"}) {
       if (!haveProgram(program)) {
         skipReason = std::string(program) + " is not installed";
@@ -160,17 +170,17 @@ TEST_F(Package, MetadataNamesTheProgramItsMaintainerAndItsLibraries) {
   EXPECT_NE(description.find("\nDOMUSCAN keeps up to 200 property listings"), std::string::npos);
   std::istringstream lines(description);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
-  // The C library and terminfo's: the C++ run-time is linked into the program.
-  const std::string& depends = fields["Depends"];
-  EXPECT_NE(depends.find("libc6"), std::string::npos) << depends;
-  EXPECT_NE(depends.find("libtinfo6"), std::string::npos) << depends;
-  EXPECT_EQ(std::count(depends.begin(), depends.end(), ','), 1) << depends;
+  // The C library and terminfo's, as dpkg-shlibdeps found them, each with its least version:
+  // the C++ run-time is linked into the program.
+  EXPECT_EQ(unversioned(fields["Depends"]), "libc6, libtinfo6") << fields["Depends"];
+  EXPECT_EQ(description.find("reduced"), std::string::npos) << description;
 }
 
 TEST_F(Package, HoldsTheProgramItsManualPageCopyrightAndChangelog) {
   const CommandResult listing =
       runCommand("dpkg-deb --fsys-tarfile " + quoted(deb) + " | tar -tv --numeric-owner");
   ASSERT_EQ(listing.status, 0);
+  // Owned by root; folders and the program 0755, the other files 0644.
   std::string files;
   std::istringstream lines(listing.output);
   for (std::string line; std::getline(lines, line);) {
@@ -179,14 +189,18 @@ TEST_F(Package, HoldsTheProgramItsManualPageCopyrightAndChangelog) {
     fields >> mode >> owner;
     EXPECT_EQ(owner, "0/0") << "owned by root: " << line;
     const std::string name = line.substr(line.rfind(' ') + 1);
-    if (!name.empty() && name.back() != '/') files += name + "\n";
+    const bool folder = !name.empty() && name.back() == '/';
+    EXPECT_EQ(mode, folder                       ? "drwxr-xr-x"
+                    : name == "./usr/bin/estate" ? "-rwxr-xr-x"
+                                                 : "-rw-r--r--")
+        << line;
+    if (!folder) files += name + "\n";
   }
   EXPECT_EQ(files,
             "./usr/bin/estate\n"
             "./usr/share/doc/estate/changelog.gz\n"
             "./usr/share/doc/estate/copyright\n"
             "./usr/share/man/man1/estate.1.gz\n");
-  EXPECT_EQ(fs::status(program()).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
 
   // The manual page's title line carries the version the program reports and the build's date.
   const std::string page = unzipped("usr/share/man/man1/estate.1.gz");
@@ -364,37 +378,113 @@ void copySources(const fs::path& to) {
   }
 }
 
+// Builds from copies of the sources, each in a scratch folder of its own.
+class PackageBuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"cpack", "dpkg-deb", "dpkg-shlibdeps"}) {
+      if (!haveProgram(program)) GTEST_SKIP() << program << " is not installed";
+    }
+    scratch_ = makeScratch();
+    ASSERT_FALSE(scratch_.empty());
+  }
+  void TearDown() override {
+    if (!scratch_.empty()) fs::remove_all(scratch_);
+  }
+
+  // The shell command that configures the sources copied into `folder`/src in `folder`/build
+  // with `options`, all dates from one SOURCE_DATE_EPOCH.
+  static std::string configure(const fs::path& folder, const std::string& options) {
+    const std::string epoch = sourceDateEpoch().empty() ? "1700000000" : sourceDateEpoch();
+    return "export SOURCE_DATE_EPOCH=" + epoch + " && cmake -S " + quoted(folder / "src") + " -B " +
+           quoted(folder / "build") + " -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMUSCAN_TESTS=OFF " +
+           options + " 2>&1";
+  }
+  static std::string build(const fs::path& folder, const std::string& targets) {
+    return "cmake --build " + quoted(folder / "build") + " -j 3 --target " + targets + " 2>&1";
+  }
+  static std::string package(const fs::path& folder) {
+    return "cd " + quoted(folder / "build") + " && cpack -B " + quoted(folder / "deb") + " 2>&1";
+  }
+  static fs::path deb(const fs::path& folder) {
+    return folder / "deb" / ("estate_" + kVersion + "_amd64.deb");
+  }
+
+  fs::path scratch_;
+};
+
 // Two copies of the sources in two folders of different depth, each configured, built and
-// packaged on its own with the same SOURCE_DATE_EPOCH: the packages are the same bytes.
-TEST_F(Package, TwoBuildsInTwoFoldersGiveTheSamePackage) {
-  const std::string epoch = sourceDateEpoch().empty() ? "1700000000" : sourceDateEpoch();
-  const fs::path folders[] = {scratch / "one", scratch / "second" / "folder"};
+// packaged on its own with the same SOURCE_DATE_EPOCH, one under umask 022 and one under 077:
+// the packages are the same bytes.
+TEST_F(PackageBuild, TwoFoldersAndTwoUmasksGiveTheSamePackage) {
+  const fs::path folders[] = {scratch_ / "one", scratch_ / "second" / "folder"};
+  const char* umasks[] = {"022", "077"};
   std::vector<std::future<CommandResult>> builds;
-  for (const fs::path& folder : folders) {
-    copySources(folder / "src");
-    const std::string src = quoted(folder / "src");
-    const std::string out = quoted(folder / "build");
-    builds.push_back(std::async(std::launch::async, [=] {
-      return runCommand("export SOURCE_DATE_EPOCH=" + epoch + " && cmake -S " + src + " -B " + out +
-                        " -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMUSCAN_TESTS=OFF 2>&1" +
-                        " && cmake --build " + out + " -j 3 --target estate estate_documents 2>&1" +
-                        " && cd " + out + " && cpack -B " + out + "/deb 2>&1");
-    }));
+  for (int i = 0; i < 2; ++i) {
+    copySources(folders[i] / "src");
+    const std::string command = std::string("umask ") + umasks[i] + " && " +
+                                configure(folders[i], "") + " && " + build(folders[i], "estate") +
+                                " && " + package(folders[i]);
+    builds.push_back(std::async(std::launch::async, [command] { return runCommand(command); }));
   }
   for (auto& build : builds) {
     const CommandResult result = build.get();
     ASSERT_EQ(result.status, 0) << result.output;
   }
-  const fs::path name = "estate_" + kVersion + "_amd64.deb";
-  const std::string first = readWhole(folders[0] / "build/deb" / name);
-  const std::string second = readWhole(folders[1] / "build/deb" / name);
+  const std::string first = readWhole(deb(folders[0]));
   ASSERT_FALSE(first.empty());
-  if (first != second) {
-    const CommandResult where = runCommand("cmp " + quoted(folders[0] / "build/deb" / name) + " " +
-                                           quoted(folders[1] / "build/deb" / name) + " 2>&1; cmp " +
-                                           quoted(folders[0] / "build/estate") + " " +
-                                           quoted(folders[1] / "build/estate") + " 2>&1");
+  if (first != readWhole(deb(folders[1]))) {
+    const CommandResult where = runCommand(
+        "cmp " + quoted(deb(folders[0])) + " " + quoted(deb(folders[1])) + " 2>&1; cmp " +
+        quoted(folders[0] / "build/estate") + " " + quoted(folders[1] / "build/estate") + " 2>&1");
     ADD_FAILURE() << "the two packages differ:\n" << where.output;
+  }
+}
+
+// Configured where neither the JSON library nor terminfo's headers are found, the build is not
+// packaged: one line names what it lacks. Allowed by the option, the program alone is built (as
+// `make run` does), installs with its manual page, and is packaged with a description that says
+// what it leaves out and the one library it links.
+TEST_F(PackageBuild, AReducedBuildIsPackagedOnlyWhenAllowedAndThenSaysSo) {
+  const fs::path folder = scratch_ / "reduced";
+  copySources(folder / "src");
+  const std::string without =
+      "-DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON "
+      "-DDOMUSCAN_TERM_H=DOMUSCAN_TERM_H-NOTFOUND";
+  const CommandResult configured = runCommand(configure(folder, without));
+  ASSERT_EQ(configured.status, 0) << configured.output;
+  const CommandResult refused = runCommand(package(folder));
+  EXPECT_NE(refused.status, 0);
+  EXPECT_EQ(refused.output.substr(0, refused.output.find('\n')),
+            "estate is not packaged: this build lacks JSON export (nlohmann-json3-dev) and "
+            "terminfo (libncurses-dev); install what it lacks and configure again, or configure "
+            "with -DDOMUSCAN_PACKAGE_REDUCED=ON to package it as it is")
+      << refused.output;
+  EXPECT_FALSE(fs::exists(folder / "deb" / ("estate_" + kVersion + "_amd64.deb")));
+
+  const CommandResult built =
+      runCommand(configure(folder, without + " -DDOMUSCAN_PACKAGE_REDUCED=ON") + " && " +
+                 build(folder, "estate"));
+  ASSERT_EQ(built.status, 0) << built.output;
+  const CommandResult installed = runCommand("cmake --install " + quoted(folder / "build") +
+                                             " --prefix " + quoted(folder / "usr") + " 2>&1");
+  EXPECT_EQ(installed.status, 0) << installed.output;
+  EXPECT_TRUE(fs::exists(folder / "usr/share/man/man1/estate.1.gz")) << installed.output;
+
+  const CommandResult packaged = runCommand(package(folder));
+  ASSERT_EQ(packaged.status, 0) << packaged.output;
+  const auto fields = controlFields(runCommand("dpkg-deb --info " + quoted(deb(folder))).output);
+  const std::string description = fields.at("Description");
+  EXPECT_NE(description.find("\nThis is a reduced build.\n"
+                             "It has no JSON export (estate export --format json).\n"
+                             "It reads no terminfo: it knows terminals by the name in TERM alone."),
+            std::string::npos)
+      << description;
+  EXPECT_EQ(unversioned(fields.at("Depends")), "libc6") << fields.at("Depends");
+  if (haveProgram("lintian")) {
+    const CommandResult report =
+        runCommand("lintian --no-cfg --fail-on error,warning " + quoted(deb(folder)) + " 2>&1");
+    EXPECT_EQ(report.status, 0) << report.output;
   }
 }
 
