@@ -7,7 +7,11 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -15,6 +19,7 @@
 #include <ncursesw/curses.h>
 
 #include "codepage/cp437.h"
+#include "terminal/sgr.h"
 
 namespace domuscan::bench {
 
@@ -27,6 +32,37 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 short cursesColour(int dos) {
   return static_cast<short>(dos < 8 ? kCursesColour[dos] : kCursesColour[dos - 8] + 8);
 }
+
+// An xterm-256color with direct colour, compiled into a database of its own, which TERMINFO
+// then names; the folder is removed with the object.
+class DirectColourEntry {
+ public:
+  DirectColourEntry() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "domuscan-direct-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    std::ofstream(folder_ / "entry")
+        << "domuscan-direct|xterm-256color with 24-bit colour, use=xterm-256color, RGB,\n"
+           "  colors#0x1000000, pairs#0x10000,\n"
+           "  setaf=\\E[38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm,\n"
+           "  setab=\\E[48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%dm,\n";
+    const std::string command = "tic -x -o '" + (folder_ / "db").string() + "' '" +
+                                (folder_ / "entry").string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("tic failed");
+    setenv("TERMINFO", (folder_ / "db").c_str(), 1);
+  }
+  ~DirectColourEntry() {
+    unsetenv("TERMINFO");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  DirectColourEntry(const DirectColourEntry&) = delete;
+  DirectColourEntry& operator=(const DirectColourEntry&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+};
 
 short pairOf(Attribute attribute) {
   return static_cast<short>(1 + attribute.foreground() + 16 * attribute.background());
@@ -46,7 +82,10 @@ std::size_t drain(int fd) {
 
 }  // namespace
 
-std::vector<std::size_t> ncursesFrameBytes(const std::vector<TextConsole>& frames) {
+std::vector<std::size_t> ncursesFrameBytes(const std::vector<TextConsole>& frames,
+                                           bool exactColours) {
+  std::optional<DirectColourEntry> direct;
+  if (exactColours) direct.emplace();
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
   fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
@@ -59,15 +98,21 @@ std::vector<std::size_t> ncursesFrameBytes(const std::vector<TextConsole>& frame
   std::setlocale(LC_ALL, "C.UTF-8");
   setenv("LINES", "25", 1);
   setenv("COLUMNS", "80", 1);
-  char termName[] = "xterm-256color";
-  SCREEN* screen = newterm(termName, output, input);
+  char xterm[] = "xterm-256color";
+  char xtermDirect[] = "domuscan-direct";
+  SCREEN* screen = newterm(exactColours ? xtermDirect : xterm, output, input);
   if (screen == nullptr) throw std::runtime_error("newterm failed");
   set_term(screen);
   start_color();
   for (int background = 0; background < 8; ++background) {
     for (int foreground = 0; foreground < 16; ++foreground) {
-      init_pair(static_cast<short>(1 + foreground + 16 * background), cursesColour(foreground),
-                cursesColour(background));
+      const int pair = 1 + foreground + 16 * background;
+      if (exactColours) {
+        init_extended_pair(pair, static_cast<int>(exactColourValue(foreground)),
+                           static_cast<int>(exactColourValue(background)));
+      } else {
+        init_pair(static_cast<short>(pair), cursesColour(foreground), cursesColour(background));
+      }
     }
   }
   noecho();

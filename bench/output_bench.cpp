@@ -180,11 +180,32 @@ int run(int argc, char** argv) {
             "ref = naive repaint; new glyphs alone " + std::to_string(glyphsAlone) +
                 "; every changed cell's glyph " + std::to_string(everyChangedCell)});
 
+  // The same tour on a terminal with 24-bit colour: each colour as its exact value.
+  TerminalTraits exact{true, false};
+  exact.exactColour = true;
+  const double exactTotal = static_cast<double>(total(sizes(rendererFrames(frames, exact))));
+  std::size_t exactLower = 0;
+  for (const LowerBound& b : lowerBounds(frames, true)) exactLower += b.total();
+  const double exactNcurses = static_cast<double>(total(ncursesFrameBytes(frames, true)));
+  printRow({"tour bytes vs ncurses, 24-bit colour", exactTotal, exactNcurses,
+            static_cast<double>(exactLower), "<= 0.9x ncurses", exactTotal <= 0.9 * exactNcurses,
+            RatioOf::Reference, ""});
+  printRow({"tour bytes vs lower bound, 24-bit", exactTotal, static_cast<double>(total(naive)),
+            static_cast<double>(exactLower), "<= 1.2x lower",
+            exactTotal <= 1.2 * static_cast<double>(exactLower), RatioOf::Lower,
+            "a colour change at least 13 bytes"});
+
   // A character typed at the menu's prompt.
   const LastFrame echo = lastFrame(recordFrames(atMenu({Key::character('1')}), true));
   printRow({"echo at the menu: bytes", static_cast<double>(echo.ours.size()),
             static_cast<double>(echo.ncurses), static_cast<double>(echo.lower), "1 byte (ASCII)",
             echo.ours.size() == 1, RatioOf::Lower, "\"" + visible(echo.ours) + "\""});
+  const std::vector<TextConsole> echoFrames = recordFrames(atMenu({Key::character('1')}), true);
+  const std::string echoExact = rendererFrames(echoFrames, exact).back();
+  printRow({"echo at the menu, 24-bit: bytes", static_cast<double>(echoExact.size()),
+            static_cast<double>(ncursesFrameBytes(echoFrames, true).back()),
+            static_cast<double>(echo.lower), "1 byte (ASCII)", echoExact.size() == 1,
+            RatioOf::Lower, "\"" + visible(echoExact) + "\""});
 
   // An insert in the middle of a 200-character entry: the rest of the entry moves right.
   std::vector<Key> entry;

@@ -10,7 +10,8 @@ namespace domuscan {
 
 class EscapeSequence {
  public:
-  static constexpr int kCapacity = 32;
+  // All the attributes anew in exact colours, blinking: ESC[0;38;2;r;g;b;48;2;r;g;b;5m.
+  static constexpr int kCapacity = 48;
 
   // ESC [ alone: parameters and the final byte follow.
   static EscapeSequence csi() { return EscapeSequence{}.add("\x1b["); }

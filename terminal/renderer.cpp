@@ -268,11 +268,7 @@ void Renderer::paintBorder(int border, std::string& out) {
     return;
   }
   if (traits_.colour) {
-    out += sequence::attributes()
-               .parameter(0)
-               .parameter(37)
-               .parameter(backgroundCode(border))
-               .add('m');
+    out += borderAttributes(border, traits_);
     shown_.attribute.reset();
     if (border < 8) shown_.attribute = Attribute::fromColors(7, border);
   } else {

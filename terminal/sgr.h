@@ -1,5 +1,6 @@
 #pragma once
 // Attribute changes as SGR sequences: only what differs, or all anew where that is shorter.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,9 +10,12 @@
 
 namespace domuscan {
 
-// The palette codes of the DOS colours 0 to 15 (DOS 1 is blue, ANSI 1 is red).
+// The palette codes of the DOS colours 0 to 15 (DOS 1 is blue, ANSI 1 is red). Where the
+// terminal has 24-bit colour, the colours are sent as their exact values instead.
 int foregroundCode(int colour);
 int backgroundCode(int colour);
+// The colour's exact value in the standard text palette, 0xRRGGBB.
+std::uint32_t exactColourValue(int colour);
 
 // Appends the bytes that take the terminal from the attributes in force (`current`, unknown
 // when empty) to `wanted`; a blank shows only its background, so for a blank only that is
@@ -21,6 +25,6 @@ Attribute changeAttributes(const std::optional<Attribute>& current, Attribute wa
 
 // Everything reset, then a grey foreground on the border colour (0 to 15, a bright one
 // included, which no grid cell has).
-EscapeSequence borderAttributes(int border);
+EscapeSequence borderAttributes(int border, const TerminalTraits& traits);
 
 }  // namespace domuscan

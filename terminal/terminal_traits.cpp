@@ -88,8 +88,8 @@ void readTerminfo(const char* term, TerminalTraits& traits) { readTermName(term,
 }  // namespace
 
 TerminalEnvironment processEnvironment() {
-  return {std::getenv("TERM"), std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"),
-          std::getenv("NO_COLOR")};
+  return {std::getenv("TERM"), std::getenv("LC_ALL"),   std::getenv("LC_CTYPE"),
+          std::getenv("LANG"), std::getenv("NO_COLOR"), std::getenv("COLORTERM")};
 }
 
 TerminalTraits terminalTraits(const TerminalEnvironment& environment, CapabilitySource source) {
@@ -111,6 +111,9 @@ TerminalTraits terminalTraits(const TerminalEnvironment& environment, Capability
   traits.linuxConsole =
       environment.term != nullptr && std::strncmp(environment.term, "linux", 5) == 0;
   if (traits.linuxConsole) traits.cursorShape = true;
+  // The word terminals with 24-bit colour put in COLORTERM, whatever their terminfo entry says.
+  const std::string_view colorTerm = environment.colorTerm != nullptr ? environment.colorTerm : "";
+  if (colorTerm == "truecolor" || colorTerm == "24bit") traits.exactColour = true;
   if (setAndNotEmpty(environment.noColor)) traits.colour = false;
   return traits;
 }

@@ -17,6 +17,7 @@ struct TerminalTraits {
   bool scrollRegion = true;     // ESC[t;br sets the scroll region (csr)
   bool cursorShape = true;      // ESC[n q shapes the cursor (Ss), or the Linux console's own way
   bool colour = true;           // eight colours or more, and no NO_COLOR
+  bool exactColour = false;     // 24-bit colour (Tc, RGB, COLORTERM): each colour's exact value
   friend bool operator==(const TerminalTraits&, const TerminalTraits&) = default;
 };
 
@@ -37,16 +38,19 @@ inline constexpr Capability kCapabilities[] = {
     {&TerminalTraits::scrollRegion, "csr", Capability::Kind::String},
     {&TerminalTraits::cursorShape, "Ss", Capability::Kind::String},
     {&TerminalTraits::colour, "colors", Capability::Kind::EightColours},
+    {&TerminalTraits::exactColour, "Tc", Capability::Kind::Flag},
+    {&TerminalTraits::exactColour, "RGB", Capability::Kind::Flag},
 };
 
-// What the environment names: TERM, the locale (LC_ALL, LC_CTYPE, LANG) and NO_COLOR, each as
-// given (null where unset).
+// What the environment names: TERM, the locale (LC_ALL, LC_CTYPE, LANG), NO_COLOR and
+// COLORTERM, each as given (null where unset).
 struct TerminalEnvironment {
   const char* term = nullptr;
   const char* lcAll = nullptr;
   const char* lcCtype = nullptr;
   const char* lang = nullptr;
   const char* noColor = nullptr;
+  const char* colorTerm = nullptr;
 };
 
 // The environment of this process.

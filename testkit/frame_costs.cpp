@@ -28,8 +28,9 @@ std::string fullAttribute(Attribute attribute) {
 
 }  // namespace
 
-std::vector<std::string> rendererFrames(const std::vector<TextConsole>& frames) {
-  Renderer renderer(TerminalTraits{true, false});
+std::vector<std::string> rendererFrames(const std::vector<TextConsole>& frames,
+                                        const TerminalTraits& traits) {
+  Renderer renderer(traits);
   renderer.setWindowSize(TextConsole::kRows, TextConsole::kColumns);
   std::vector<std::string> out;
   out.reserve(frames.size());
@@ -86,7 +87,7 @@ std::vector<std::size_t> changedGlyphBytes(const std::vector<TextConsole>& frame
   return out;
 }
 
-std::vector<LowerBound> lowerBounds(const std::vector<TextConsole>& frames) {
+std::vector<LowerBound> lowerBounds(const std::vector<TextConsole>& frames, bool exactColours) {
   using Grid = std::array<Cell, TextConsole::kRows * TextConsole::kColumns>;
   constexpr int kColumns = TextConsole::kColumns;
   std::vector<LowerBound> out;
@@ -120,7 +121,10 @@ std::vector<LowerBound> lowerBounds(const std::vector<TextConsole>& frames) {
             bound.travel += static_cast<std::size_t>(std::min(column - lastColumn - 1, 3));
           }
           if (want.attribute.value != attribute) {
-            bound.travel += 4;  // the shortest colour change, ESC [ n m
+            const Attribute before{static_cast<std::uint8_t>(attribute)};
+            const bool colourChanges = before.foreground() != want.attribute.foreground() ||
+                                       before.background() != want.attribute.background();
+            bound.travel += exactColours && colourChanges ? 13 : 4;
             attribute = want.attribute.value;
           }
           lastRow = row;

@@ -36,19 +36,46 @@ TEST(OutputBudget, TheTourShowsEveryFrameExactlyWithinAFifthAboveTheLeastBytes) 
       << ours << " bytes against at least " << least;
 }
 
-// The keys to the main menu, then the given ones; the frames from there on.
-std::vector<std::string> framesAtMenu(const std::vector<Key>& keys) {
-  return rendererFrames(recordFrames(passTitles() + keys, true));
+// In exact colours a colour change costs more, and still each frame shows exactly.
+TEST(OutputBudget, TheTourInExactColoursShowsEveryFrameExactlyWithinAFifthAboveTheLeastBytes) {
+  const std::vector<TextConsole> frames = recordFrames(tourKeys());
+  TerminalTraits traits{true, false};
+  traits.exactColour = true;
+  const std::vector<std::string> written = rendererFrames(frames, traits);
+  VtKind kind;
+  kind.exactColours = true;
+  VtScreen screen(TextConsole::kRows, TextConsole::kColumns, kind);
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    screen.feed(written[i]);
+    ASSERT_TRUE(showsConsole(screen, frames[i], {0, true, true})) << "frame " << i;
+  }
+  std::size_t ours = 0;
+  for (const std::string& frame : written) ours += frame.size();
+  std::size_t least = 0;
+  for (const LowerBound& bound : lowerBounds(frames, true)) least += bound.total();
+  // 1.19 when this was written.
+  EXPECT_LE(static_cast<double>(ours), 1.2 * static_cast<double>(least))
+      << ours << " bytes against at least " << least;
 }
 
-TEST(OutputBudget, ATypedCharacterIsItsGlyphAlone) {
-  const std::vector<std::string> written =
-      framesAtMenu({Key::character('1'), Key::character('A'), Key::character(0x81)});
-  ASSERT_GE(written.size(), 3u);
-  const std::size_t last = written.size() - 1;
-  EXPECT_EQ(written[last - 2], "1");
-  EXPECT_EQ(written[last - 1], "A");
-  EXPECT_EQ(written[last], "\xC3\xBC");  // code 0x81, u with diaeresis
+// The keys to the main menu, then the given ones; the frames from there on.
+std::vector<std::string> framesAtMenu(const std::vector<Key>& keys,
+                                      const TerminalTraits& traits = TerminalTraits{true, false}) {
+  return rendererFrames(recordFrames(passTitles() + keys, true), traits);
+}
+
+TEST(OutputBudget, ATypedCharacterIsItsGlyphAloneInPaletteAndInExactColours) {
+  for (const bool exact : {false, true}) {
+    TerminalTraits traits{true, false};
+    traits.exactColour = exact;
+    const std::vector<std::string> written =
+        framesAtMenu({Key::character('1'), Key::character('A'), Key::character(0x81)}, traits);
+    ASSERT_GE(written.size(), 3u);
+    const std::size_t last = written.size() - 1;
+    EXPECT_EQ(written[last - 2], "1") << exact;
+    EXPECT_EQ(written[last - 1], "A") << exact;
+    EXPECT_EQ(written[last], "\xC3\xBC") << exact;  // code 0x81, u with diaeresis
+  }
 }
 
 TEST(OutputBudget, OneScrollOfTheViewportIsTheRegionALineFeedAndTheNewRow) {

@@ -40,7 +40,11 @@ inline bool startCommand(const TmuxRun& run, const RunFolder& folder, const std:
                   (folder.path() / "run.sh").string() + "'") == 0;
 }
 
-// The window's cells counted by background colour (-1 the default), and every SGR code seen.
+// A background set as 48;2;r;g;b, as paneColours counts it.
+inline constexpr int kExactBackground = 1 << 24;
+
+// The window's cells counted by background colour (-1 the default, 0-255 the palette's, exact
+// ones kExactBackground | 0xRRGGBB), and every SGR code seen.
 struct PaneColours {
   std::map<int, int> backgrounds;
   std::set<int> codes;
@@ -75,6 +79,12 @@ inline PaneColours paneColours(const TmuxRun& run, const RunFolder& folder) {
           if ((code == 38 || code == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
             if (code == 48) background = codes[k + 2];
             k += 2;
+          } else if ((code == 38 || code == 48) && k + 4 < codes.size() && codes[k + 1] == 2) {
+            // An exact colour: kExactBackground | 0xRRGGBB.
+            if (code == 48) {
+              background = kExactBackground | codes[k + 2] << 16 | codes[k + 3] << 8 | codes[k + 4];
+            }
+            k += 4;
           }
         }
       }

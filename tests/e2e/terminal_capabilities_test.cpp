@@ -129,5 +129,19 @@ TEST_F(Estate, NoColorShowsTheScreensInTheTerminalsOwnColours) {
   EXPECT_EQ(colours.backgrounds.size(), 1u);
 }
 
+TEST_F(Estate, TrueColourShowsTheExactBlue) {
+  TmuxRun run;
+  RunFolder folder;
+  ASSERT_TRUE(startCommand(run, folder, "COLORTERM=truecolor exec " + kEstate));
+  ASSERT_TRUE(run.toMenu()) << run.screen();
+  PaneColours colours;
+  EXPECT_TRUE(waitUntil([&] {
+    colours = paneColours(run, folder);
+    return count(colours, kExactBackground | 0x0000AA) == 2000;
+  })) << count(colours, kExactBackground | 0x0000AA)
+      << " exact blue";
+  EXPECT_EQ(count(colours, 4), 0);
+}
+
 }  // namespace
 }  // namespace domuscan::testing

@@ -25,6 +25,8 @@ TEST(Sgr, OnlyWhatDiffersOrAllAnewWhereThatIsShorter) {
   };
   TerminalTraits noColour;
   noColour.colour = false;
+  TerminalTraits exact;
+  exact.exactColour = true;
   const Case cases[] = {
       {"nothing known", {}, colours(15, 1), false, "\x1b[0;97;44m", colours(15, 1)},
       {"nothing known, blinking", {}, colours(30, 4), false, "\x1b[0;93;41;5m", colours(30, 4)},
@@ -41,6 +43,35 @@ TEST(Sgr, OnlyWhatDiffersOrAllAnewWhereThatIsShorter) {
        colours(15, 1)},
       {"no colours, nothing known", {}, colours(15, 1), false, "\x1b[0m", colours(15, 1), noColour},
       {"no colours, known", colours(7, 0), colours(30, 4), false, "", colours(30, 4), noColour},
+      {"exact, nothing known",
+       {},
+       colours(15, 1),
+       false,
+       "\x1b[0;38;2;255;255;255;48;2;0;0;170m",
+       colours(15, 1),
+       exact},
+      {"exact, the foreground", colours(15, 1), colours(14, 1), false, "\x1b[38;2;255;255;85m",
+       colours(14, 1), exact},
+      {"exact, a dark foreground", colours(15, 1), colours(6, 1), false, "\x1b[38;2;170;85;0m",
+       colours(6, 1), exact},
+      {"exact, a blank", colours(15, 1), colours(0, 4), true, "\x1b[48;2;170;0;0m", colours(15, 4),
+       exact},
+      {"exact, to blinking", colours(15, 1), colours(28, 1), false, "\x1b[38;2;255;85;85;5m",
+       colours(28, 1), exact},
+      {"exact, all three: anew is shorter", colours(30, 4), colours(15, 1), false,
+       "\x1b[0;38;2;255;255;255;48;2;0;0;170m", colours(15, 1), exact},
+      {"exact without colours: none",
+       {},
+       colours(15, 1),
+       false,
+       "\x1b[0m",
+       colours(15, 1),
+       [] {
+         TerminalTraits t;
+         t.exactColour = true;
+         t.colour = false;
+         return t;
+       }()},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -51,8 +82,11 @@ TEST(Sgr, OnlyWhatDiffersOrAllAnewWhereThatIsShorter) {
 }
 
 TEST(Sgr, TheBorderIsGreyOnItsColourBrightOnesIncluded) {
-  EXPECT_EQ(std::string(borderAttributes(7)), "\x1b[0;37;47m");
-  EXPECT_EQ(std::string(borderAttributes(9)), "\x1b[0;37;104m");
+  EXPECT_EQ(std::string(borderAttributes(7, {})), "\x1b[0;37;47m");
+  EXPECT_EQ(std::string(borderAttributes(9, {})), "\x1b[0;37;104m");
+  TerminalTraits exact;
+  exact.exactColour = true;
+  EXPECT_EQ(std::string(borderAttributes(9, exact)), "\x1b[0;38;2;170;170;170;48;2;85;85;255m");
 }
 
 }  // namespace

@@ -17,11 +17,17 @@ inline constexpr int kSgrForeground[16] = {30, 34, 32, 36, 31, 35, 33, 37,
 inline constexpr int kSgrBackground[16] = {40,  44,  42,  46,  41,  45,  43,  47,
                                            100, 104, 102, 106, 101, 105, 103, 107};
 
+// The standard text palette's exact values, 0xRRGGBB, as 24-bit colour shows them.
+inline constexpr int kExactRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                      0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 // How the grid is to be seen: through a window one row short of it, from row 1 + view on; in
-// colours or in the terminal's own.
+// colours or in the terminal's own; in palette colours or in their exact values.
 struct Showing {
   int view = 0;
   bool colours = true;
+  bool exact = false;
 };
 
 // A blank shows as a space in its background alone; any other code as its glyph, in its
@@ -36,11 +42,14 @@ inline ::testing::AssertionResult showsConsole(const VtScreen& screen, const Tex
       const VtCell& shown = screen.at(row - view, column);
       const bool blank = showsAsBlank(cell.code);
       const bool glyphRight = shown.character == (blank ? U' ' : kCp437ToUnicode[cell.code]);
+      const int foreground = showing.exact ? kExactColour | kExactRgb[cell.attribute.foreground()]
+                                           : kSgrForeground[cell.attribute.foreground()];
+      const int background = showing.exact ? kExactColour | kExactRgb[cell.attribute.background()]
+                                           : kSgrBackground[cell.attribute.background()];
       const bool coloursRight =
           showing.colours
-              ? shown.background == kSgrBackground[cell.attribute.background()] &&
-                    (blank || (shown.foreground == kSgrForeground[cell.attribute.foreground()] &&
-                               shown.blink == cell.attribute.blink()))
+              ? shown.background == background && (blank || (shown.foreground == foreground &&
+                                                             shown.blink == cell.attribute.blink()))
               : shown.background == 49 && (blank || (shown.foreground == 39 && !shown.blink));
       if (!glyphRight || !coloursRight) {
         return ::testing::AssertionFailure()
@@ -52,7 +61,9 @@ inline ::testing::AssertionResult showsConsole(const VtScreen& screen, const Tex
       }
     }
   }
-  const int border = showing.colours ? kSgrBackground[console.border()] : 49;
+  const int border = !showing.colours ? 49
+                     : showing.exact  ? kExactColour | kExactRgb[console.border()]
+                                      : kSgrBackground[console.border()];
   for (int row = 1; row <= screen.rows(); ++row) {
     for (int column = row + view > TextConsole::kRows ? 1 : TextConsole::kColumns + 1;
          column <= screen.columns(); ++column) {
@@ -81,10 +92,10 @@ inline ::testing::AssertionResult showsConsole(const VtScreen& screen, const Tex
 // 24. Which of the two a window of 24 rows is to show is tested on its own, by example.
 inline ::testing::AssertionResult showsConsoleInAView(const VtScreen& screen,
                                                       const TextConsole& console,
-                                                      bool colours = true) {
-  ::testing::AssertionResult fromRow1 = showsConsole(screen, console, {0, colours});
+                                                      bool colours = true, bool exact = false) {
+  ::testing::AssertionResult fromRow1 = showsConsole(screen, console, {0, colours, exact});
   if (fromRow1 || screen.rows() != TextConsole::kRows - 1) return fromRow1;
-  if (showsConsole(screen, console, {1, colours})) return ::testing::AssertionSuccess();
+  if (showsConsole(screen, console, {1, colours, exact})) return ::testing::AssertionSuccess();
   return fromRow1;
 }
 

@@ -48,6 +48,12 @@ const std::vector<Kind>& kinds() {
       {"no colours",
        traitsWith([](TerminalTraits& t) { t.colour = false; }),
        {false, true, "", false}},
+      {"24-bit colour",
+       traitsWith([](TerminalTraits& t) { t.exactColour = true; }),
+       {true, false, "", true, true}},
+      {"24-bit colour without back-colour erase",
+       traitsWith([](TerminalTraits& t) { t.exactColour = true, t.backColourErase = false; }),
+       {false, true, "", true, true}},
   };
   return all;
 }
@@ -67,7 +73,8 @@ TEST(TerminalKinds, TheTourShowsEveryCellOnEveryKindOfTerminal) {
         std::string out;
         renderer.render(console, out);
         screen.feed(out);
-        ASSERT_TRUE(showsConsoleInAView(screen, console, kind.traits.colour))
+        ASSERT_TRUE(
+            showsConsoleInAView(screen, console, kind.traits.colour, kind.traits.exactColour))
             << kind.name << " " << columns << "x" << rows << " frame " << i;
       }
       // The end leaves the last screen as it looks, the prompt below it.

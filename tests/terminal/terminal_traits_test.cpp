@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+
+#include "testkit/temporary_folder.h"
 
 namespace domuscan::testing {
 namespace {
@@ -23,11 +26,18 @@ TEST(TerminalTraits, FollowTheLocale) {
   EXPECT_TRUE(utf8("", "", "de_DE.UTF-8"));
 }
 
-// Whether the traits have every capability of the table but those named as lacking.
+// Whether the traits have every capability of the table but those named as lacking; a trait
+// that two names set is lacking only where both are named. None of the terminals here declares
+// 24-bit colour.
 ::testing::AssertionResult lackOnly(const TerminalTraits& traits, const std::string& lacking) {
+  const auto named = [&](const char* name) {
+    return (" " + lacking + " Tc RGB ").find(std::string(" ") + name + " ") != std::string::npos;
+  };
   for (const Capability& capability : kCapabilities) {
-    const bool lacks =
-        (" " + lacking + " ").find(std::string(" ") + capability.name + " ") != std::string::npos;
+    bool lacks = true;
+    for (const Capability& other : kCapabilities) {
+      if (other.trait == capability.trait) lacks = lacks && named(other.name);
+    }
     if (traits.*capability.trait == lacks) {
       return ::testing::AssertionFailure() << capability.name << (lacks ? " present" : " missing");
     }
@@ -106,6 +116,41 @@ TEST(TerminalTraits, NoColorSetAndNotEmptyTakesTheColoursAway) {
   EXPECT_FALSE(forTerm(nullptr, "yes").colour);
   EXPECT_TRUE(forTerm("xterm", "").colour);
   EXPECT_TRUE(forTerm("xterm", nullptr).colour);
+}
+
+TEST(TerminalTraits, ExactColoursWhereCOLORTERMDeclaresThem) {
+  const auto exact = [](const char* colorTerm, const char* noColor = nullptr) {
+    const TerminalTraits traits =
+        terminalTraits({"xterm-256color", nullptr, nullptr, "C.UTF-8", noColor, colorTerm});
+    return traits.colour && traits.exactColour;
+  };
+  EXPECT_TRUE(exact("truecolor"));
+  EXPECT_TRUE(exact("24bit"));
+  EXPECT_FALSE(exact(nullptr));
+  EXPECT_FALSE(exact(""));
+  EXPECT_FALSE(exact("256color"));
+  EXPECT_FALSE(exact("truecolor", "1"));  // NO_COLOR: the terminal's own colours
+  EXPECT_FALSE(forTerm("xterm-256color").exactColour);
+}
+
+// Entries declaring 24-bit colour as tmux (Tc) and ncurses' direct-colour entries (RGB) do,
+// compiled into a database of the test's own.
+TEST(TerminalTraits, ExactColoursWhereTheTerminfoEntryDeclaresThem) {
+  if (std::system("command -v tic >/dev/null 2>&1") != 0) GTEST_SKIP() << "tic is not installed";
+  TemporaryFolder folder("domuscan-terminfo");
+  folder.writeFile("entries",
+                   "domuscan-tc|with Tc, use=xterm-256color, Tc,\n"
+                   "domuscan-rgb|with RGB, use=xterm-256color, RGB,\n");
+  const std::string database = (folder.path() / "db").string();
+  ASSERT_EQ(std::system(("tic -x -o '" + database + "' entries 2>/dev/null").c_str()), 0);
+  ASSERT_EQ(setenv("TERMINFO", database.c_str(), 1), 0);
+  const bool tc = forTerm("domuscan-tc").exactColour;
+  const bool rgb = forTerm("domuscan-rgb").exactColour;
+  const bool neither = forTerm("xterm-256color").exactColour;
+  unsetenv("TERMINFO");
+  EXPECT_TRUE(tc);
+  EXPECT_TRUE(rgb);
+  EXPECT_FALSE(neither);
 }
 
 }  // namespace

@@ -13,10 +13,13 @@
 
 namespace domuscan::testing {
 
+// A colour set as 38;2;r;g;b or 48;2;r;g;b: kExactColour | 0xRRGGBB.
+inline constexpr int kExactColour = 1 << 24;
+
 struct VtCell {
   char32_t character = ' ';
-  int foreground = 39;  // SGR code in force when written: 30-37, 90-97, 39 default
-  int background = 49;  // 40-47, 100-107, 49 default
+  int foreground = 39;  // SGR code in force when written: 30-37, 90-97, 39 default; or exact
+  int background = 49;  // 40-47, 100-107, 49 default; or exact
   bool blink = false;
   friend bool operator==(const VtCell&, const VtCell&) = default;
 };
@@ -27,6 +30,7 @@ struct VtKind {
   bool scrollsInDefault = false;  // rows opened by a scroll take the default colours (kitty)
   std::string lacks;              // final bytes of the CSI sequences it lacks: "XGdr q"
   bool colours = true;            // false: an SGR other than 0 is a failure
+  bool exactColours = false;      // 24-bit colour: without it 38 and 48 are failures
 };
 
 class VtScreen {
@@ -296,9 +300,24 @@ class VtScreen {
   }
 
   void sgr(const std::vector<int>& codes) {
-    for (int code : codes) {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      const int code = codes[i];
       if (!kind_.colours && code > 0) ADD_FAILURE() << "SGR " << code << " without colours";
-      if (code <= 0) {
+      if (code == 38 || code == 48) {
+        if (!kind_.exactColours) ADD_FAILURE() << "SGR " << code << " without 24-bit colour";
+        int rgb = 0;
+        bool wellFormed = i + 4 < codes.size() && codes[i + 1] == 2;
+        for (std::size_t k = i + 2; wellFormed && k <= i + 4; ++k) {
+          wellFormed = codes[k] >= 0 && codes[k] <= 255;
+          rgb = rgb << 8 | codes[k];
+        }
+        if (!wellFormed) {
+          ADD_FAILURE() << "SGR " << code << " without 2;r;g;b";
+          return;
+        }
+        (code == 38 ? foreground_ : background_) = kExactColour | rgb;
+        i += 4;
+      } else if (code <= 0) {
         foreground_ = 39;
         background_ = 49;
         blink_ = false;
