@@ -175,17 +175,19 @@ void Renderer::clearWindow(const TextConsole& console, std::string& out) {
 }
 
 // Moves the band up on the terminal too, with the scroll region and line feeds at its bottom,
-// when that leaves fewer cells to draw than not moving it. Only a band wholly in the view moves
-// so; without scroll regions only one that is the whole window.
-void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& scroll,
+// when that leaves fewer cells to draw than not moving it; without scroll regions only a band
+// that is the whole window.
+void Renderer::replayScroll(const TextConsole& console, const ScrollEvent& event,
                             std::string& out) {
+  if (event.count <= 0 || event.top < 1 || event.bottom > kRows) return;
+  // Of a band that reaches out of the view, the part in it moves: what comes into it from below
+  // the window is written as an opened row, what leaves it upwards is no longer shown.
+  const int view = shown_.cursor.view;
+  const ScrollEvent scroll{std::max(event.top, 1 + view),
+                           std::min(event.bottom, windowRows_ + view), event.count};
   const int height = scroll.bottom - scroll.top + 1;
-  if (scroll.count <= 0 || scroll.top < 1 || scroll.bottom > kRows || height <= scroll.count ||
-      !rowVisible(scroll.top) || !rowVisible(scroll.bottom)) {
-    return;
-  }
-  const bool wholeWindow =
-      scroll.top - shown_.cursor.view == 1 && scroll.bottom - shown_.cursor.view == windowRows_;
+  if (height <= scroll.count) return;
+  const bool wholeWindow = scroll.top - view == 1 && scroll.bottom - view == windowRows_;
   if (!traits_.scrollRegion && !wholeWindow) return;
   // The bytes each way, roughly: a changed cell costs its glyph, a run of them a jump.
   const auto cost = [&](int shift) {

@@ -84,5 +84,32 @@ TEST(OutputBudget, OneScrollOfTheViewportIsTheRegionALineFeedAndTheNewRow) {
   EXPECT_NE(scroll.find('\n'), std::string::npos);
 }
 
+// In a window of 24 rows, once the prompt has passed the bottom at the main menu, each refused
+// answer scrolls the window one line, as the 25-row screen does, instead of repainting the view.
+TEST(OutputBudget, ARefusedAnswerAtTheMenuIn24RowsScrollsTheWindow) {
+  const std::vector<TextConsole> frames =
+      recordFrames(passTitles() + answers(std::vector<std::string>(12, "9")), true);
+  Renderer renderer(TerminalTraits{true, false});
+  renderer.setWindowSize(24, 80);
+  VtScreen screen(24, 80);
+  int scrolled = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    TextConsole console = frames[i];
+    // A line end on the prompt's last row: the screen scrolls.
+    const bool scrolls = i > 0 && frames[i - 1].cursorRow() == TextConsole::kRows &&
+                         !TextConsole(frames[i]).takeScrolls().empty();
+    std::string out;
+    renderer.render(console, out);
+    screen.feed(out);
+    ASSERT_TRUE(showsConsoleInAView(screen, console)) << "frame " << i;
+    if (scrolls) {
+      ++scrolled;
+      EXPECT_LT(out.size(), 200u) << "frame " << i << ": " << out;
+      EXPECT_NE(out.find('\n'), std::string::npos) << "frame " << i << ": " << out;
+    }
+  }
+  EXPECT_GE(scrolled, 3);
+}
+
 }  // namespace
 }  // namespace domuscan::testing
