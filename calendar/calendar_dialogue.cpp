@@ -37,7 +37,8 @@ MonthView monthView(int month, std::int16_t year) {
 std::string cell(const MonthView& month, int r, int c) {
   const int k = 7 * (r - 1) + c;
   if (k > month.firstWeekday + month.days) return "  ";
-  const int start = 2 * (k - month.firstWeekday) + 10;  // 0-based; at least 0, since w <= 6
+  // 0-based; at least 0, since k >= 1 and firstWeekday <= 6.
+  const int start = 2 * (k - month.firstWeekday) + 10;
   return std::string(kDays.substr(static_cast<std::size_t>(start), 2));
 }
 

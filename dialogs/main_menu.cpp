@@ -141,6 +141,9 @@ int report(TextConsole& console, Keyboard& keyboard, const FatalStop& stop) {
   if (stop.isBreak) {
     console.writeReportText("*Break*");
   } else {
+    // The report ends with a code location, segment:offset, four hexadecimal digits each. The
+    // program has no such location to give: the segment is fixed and the offset differs with
+    // the message, so that one fault reads the same on every run.
     char address[16];
     std::snprintf(address, sizeof address, "%04X:%04X", 0x1E4Au,
                   0x0100u + static_cast<unsigned>(stop.message.size()) * 0x11u);
