@@ -46,7 +46,9 @@ EM_ASYNC_JS(int, pageStoreFile, (const char* name, const std::uint8_t* bytes, in
 EM_ASYNC_JS(int, pageTakeLock, (), { return await domuscanPage.takeLock(); });
 EM_JS(void, pageEnded, (int status), { domuscanPage.ended(status); });
 EM_JS(void, pageInUse, (), { domuscanPage.inUse(); });
-EM_JS(void, pageStarted, (const char32_t* glyphs), { domuscanPage.started(glyphs); });
+EM_JS(void, pageStarted, (const char32_t* glyphs, const char* keyNames), {
+  domuscanPage.started(glyphs, UTF8ToString(keyNames));
+});
 // clang-format on
 
 class JavaScriptPort final : public domuscan::PagePort {
@@ -107,18 +109,13 @@ class PageFrontEnd final : public domuscan::FrontEnd {
 
 }  // namespace
 
-// Whether a key event is the program's (the page then keeps the browser from acting on it).
-extern "C" EMSCRIPTEN_KEEPALIVE int domuscan_is_program_key(const char* key, int modifiers) {
-  return domuscan::isProgramKey(key, static_cast<unsigned>(modifiers)) ? 1 : 0;
-}
-
 int main() {
   // One program per data file: the page's Web Lock, held until the program ends.
   if (pageTakeLock() == 0) {
     pageInUse();
     return 0;
   }
-  pageStarted(domuscan::kCp437ToUnicode.data());
+  pageStarted(domuscan::kCp437ToUnicode.data(), std::string(domuscan::programKeyNames()).c_str());
   domuscan::TextConsole console;
   JavaScriptPort port;
   domuscan::PageKeyboard keyboard(console, port);

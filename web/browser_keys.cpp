@@ -1,6 +1,7 @@
 #include "web/browser_keys.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 #include "codepage/cp437.h"
@@ -102,13 +103,13 @@ std::vector<Key> keysOfEvent(std::string_view key, unsigned modifiers) {
   return keys;
 }
 
-bool isProgramKey(std::string_view key, unsigned modifiers) {
-  if (key.size() >= 2 && key[0] == 'F' && key[1] >= '1' && key[1] <= '9') return false;
-  // Copy and paste as in a terminal window: Ctrl+Shift+C, Ctrl+Shift+V, Shift+Insert.
-  const bool ctrlShift = (modifiers & (kCtrlHeld | kShiftHeld)) == (kCtrlHeld | kShiftHeld);
-  if (ctrlShift && (key == "C" || key == "V" || key == "c" || key == "v")) return false;
-  if (key == "Insert" && (modifiers & kShiftHeld) != 0) return false;
-  return namedKey(key) != nullptr || !keysOfEvent(key, modifiers).empty();
+std::string_view programKeyNames() {
+  static const std::string names = [] {
+    std::string joined;
+    for (const NamedKey& entry : kNamedKeys) joined.append(entry.name).append("\n");
+    return joined;
+  }();
+  return names;
 }
 
 }  // namespace domuscan

@@ -21,10 +21,8 @@ enum BrowserModifier : unsigned {
 // the terminal. A character without a code page 437 code is the bell.
 std::vector<Key> keysOfEvent(std::string_view key, unsigned modifiers);
 
-// Whether the page passes the event on to the program (and so keeps the browser from acting
-// on it): every key that is a key of the program, but the function keys (nothing happens with
-// them in the program; the browser uses them) and copy and paste as a terminal window has them
-// (Ctrl+Shift+C, Ctrl+Shift+V, Shift+Insert). The page keeps keys with Meta for the browser.
-bool isProgramKey(std::string_view key, unsigned modifiers);
+// The names of the keys above that are the program's ("Enter", "ArrowLeft", ...), one a line:
+// the page passes these, and every event that types one character, on to the program.
+std::string_view programKeyNames();
 
 }  // namespace domuscan

@@ -2,10 +2,8 @@
 # page by app/web_main.cpp, into one self-contained HTML file (the WebAssembly inside it):
 # estate.html in the build folder. Included by CMakeLists.txt in the browser build only.
 #
-# The program's stops are C++ exceptions (Emscripten ignores them unless told), and its key
-# read blocks: Asyncify lets it wait for the page's key events as it waits for the tty.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# The program's key read blocks: Asyncify lets it wait for the page's key events as it waits
+# for the tty.
 set_target_properties(domuscan_terminal PROPERTIES EXCLUDE_FROM_ALL ON)
 
 

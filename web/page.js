@@ -195,19 +195,25 @@ var domuscanPage = (() => {
     return (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.shiftKey ? 4 : 0);
   }
 
-  function isProgramKey(key, modifiers) {
-    if (state === 'running') return Module.ccall('domuscan_is_program_key', 'number',
-                                                 ['string', 'number'], [key, modifiers]) !== 0;
-    // While the program loads, every key but the browser's function keys waits for it.
-    return !/^F\d/.test(key);
+  // The keys the program takes: every event that types one character, and the named keys the
+  // program knows (their names come from it). The browser keeps the function keys, copy and
+  // paste as a terminal window has them (Ctrl+Shift+C, Ctrl+Shift+V, Shift+Insert) and every
+  // key with Meta. While the program loads, every key but those waits for it.
+  let programKeyNames = null;
+  function isProgramKey(event) {
+    const key = event.key;
+    if (event.metaKey || /^F\d/.test(key)) return false;
+    if (event.ctrlKey && event.shiftKey && /^[cvCV]$/.test(key)) return false;
+    if (event.shiftKey && key === 'Insert') return false;
+    if ([...key].length === 1) return true;
+    return programKeyNames ? programKeyNames.has(key) : !/^(Shift|Control|Alt|AltGraph|Meta|CapsLock)$/.test(key);
   }
 
   function onKey(event) {
-    if (state === 'ended' || state === 'in-use' || event.metaKey || event.isComposing) return;
-    const modifiers = modifiersOf(event);
-    if (!isProgramKey(event.key, modifiers)) return;
+    if (state === 'ended' || state === 'in-use' || event.isComposing) return;
+    if (!isProgramKey(event)) return;
     event.preventDefault();
-    push(event.key, modifiers);
+    push(event.key, modifiersOf(event));
   }
 
   // Pasted text as the keys that type it.
@@ -296,7 +302,8 @@ var domuscanPage = (() => {
     });
   }
 
-  function started(table) {
+  function started(table, keyNames) {
+    programKeyNames = new Set(keyNames.split('\n').filter((name) => name));
     glyphs = [];
     for (let code = 0; code < 256; ++code)
       glyphs.push(String.fromCodePoint(Module.HEAPU32[(table >> 2) + code]));

@@ -67,17 +67,11 @@ TEST(BrowserKeys, EventsGiveTheTerminalsKeys) {
     EXPECT_EQ(keysOfEvent(c.key, c.modifiers), c.keys) << c.key << " with " << c.modifiers;
 }
 
-TEST(BrowserKeys, TheBrowserKeepsFunctionKeysCopyAndPaste) {
-  EXPECT_TRUE(isProgramKey("a", 0));
-  EXPECT_TRUE(isProgramKey("Enter", 0));
-  EXPECT_TRUE(isProgramKey("c", kCtrlHeld));
-  EXPECT_TRUE(isProgramKey("PageDown", 0));  // nothing happens, and the page does not scroll
-  EXPECT_FALSE(isProgramKey("F5", 0));
-  EXPECT_FALSE(isProgramKey("F12", kCtrlHeld));
-  EXPECT_FALSE(isProgramKey("C", kCtrlHeld | kShiftHeld));
-  EXPECT_FALSE(isProgramKey("V", kCtrlHeld | kShiftHeld));
-  EXPECT_FALSE(isProgramKey("Insert", kShiftHeld));
-  EXPECT_FALSE(isProgramKey("Shift", kShiftHeld));
+TEST(BrowserKeys, ThePageKnowsTheNamedKeys) {
+  const std::string_view names = programKeyNames();
+  for (const char* name : {"Enter", "ArrowLeft", "Home", "PageDown", "Cancel", "Pause"})
+    EXPECT_NE(names.find(std::string(name) + "\n"), std::string_view::npos) << name;
+  EXPECT_EQ(names.find("F5"), std::string_view::npos);
 }
 
 }  // namespace

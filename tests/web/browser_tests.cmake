@@ -1,0 +1,24 @@
+# The browser page's tests (tests/web/page_test.mjs): in Debian's Chromium driven by
+# puppeteer-core from npm, on the page that `make web` builds into build/web/, with the native
+# console's screens for the same keys from web_native_screens. Each skips, saying why, where the
+# page, Chromium, Node.js or puppeteer-core is missing; tools/setup.sh puts them in place.
+add_executable(web_native_screens ${CMAKE_CURRENT_LIST_DIR}/native_screens.cpp)
+target_link_libraries(web_native_screens PRIVATE domuscan_test_support)
+set(DOMUSCAN_WEB_PAGE ${CMAKE_SOURCE_DIR}/build/web/estate.html
+    CACHE FILEPATH "The browser page the browser tests open (make web builds it)")
+# One run suffices: the sanitizers have nothing to find in a page.
+if(NOT DOMUSCAN_SANITIZE)
+  find_program(DOMUSCAN_NODE NAMES node nodejs)
+  foreach(case Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit SecondTabInUse
+               ImportRefusalShown)
+    if(DOMUSCAN_NODE)
+      add_test(NAME WebPage.${case}
+               COMMAND ${DOMUSCAN_NODE} ${CMAKE_CURRENT_LIST_DIR}/page_test.mjs ${case})
+    else()
+      add_test(NAME WebPage.${case} COMMAND sh -c "echo 'skipped: node not found'; exit 77")
+    endif()
+    set_tests_properties(WebPage.${case} PROPERTIES
+      SKIP_RETURN_CODE 77 TIMEOUT 180 LABELS web
+      ENVIRONMENT "DOMUSCAN_PAGE=${DOMUSCAN_WEB_PAGE};DOMUSCAN_SOURCE_DIR=${CMAKE_SOURCE_DIR};DOMUSCAN_NATIVE_SCREENS=$<TARGET_FILE:web_native_screens>;DOMUSCAN_TEST_OUTPUT=${CMAKE_BINARY_DIR}/web-test")
+  endforeach()
+endif()

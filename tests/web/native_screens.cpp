@@ -1,0 +1,227 @@
+// The native program's screens for the browser page's tests: runs a named key script through
+// runProgram on the console, as the terminal program runs it, and writes out as JSON the key
+// events that type the keys, the screen at every answer's end (text as the glyphs, foreground,
+// background, blink) and the ESTATE the run left. The page's tests type the same events into
+// the page and compare its screens with these, cell for cell.
+//
+//   web_native_screens tour | save | reload | sample DEMO_ESTATE | break
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codepage/cp437.h"
+#include "codepage/utf8.h"
+#include "console/keyboard.h"
+#include "console/text_console.h"
+#include "dialogs/main_menu.h"
+#include "testkit/keys.h"
+#include "testkit/temporary_folder.h"
+#include "testkit/tour.h"
+
+namespace domuscan::testing {
+namespace {
+
+struct KeysRanOut {};
+
+class RecordingKeyboard : public Keyboard {
+ public:
+  RecordingKeyboard(TextConsole& console, const std::vector<Key>& keys)
+      : console_(console), keys_(keys) {}
+  Key readKey() override {
+    frames.push_back(console_);
+    if (next_ >= keys_.size()) throw KeysRanOut{};
+    return keys_[next_++];
+  }
+  void discardTypeAhead() override {}
+  std::vector<TextConsole> frames;
+
+ private:
+  TextConsole& console_;
+  const std::vector<Key>& keys_;
+  std::size_t next_ = 0;
+};
+
+struct Script {
+  std::string estate;  // empty: no ESTATE in the folder at the start
+  std::vector<Key> keys;
+};
+
+const std::vector<std::string> kAddAlder = {"2",
+                                            "ALDER",
+                                            "VA",
+                                            "12 ELM ST",
+                                            "PORTLAND",
+                                            "ME",
+                                            "04101",
+                                            "207",
+                                            "555-1234",
+                                            "H",
+                                            "3/2",
+                                            "200000",
+                                            "QUIET STREET NEAR THE PARK",
+                                            "25",
+                                            "LHS",
+                                            "WELL. SEPTIC",
+                                            "N",
+                                            "ESTATE"};
+
+std::vector<Key> saveKeys() {
+  std::vector<std::string> lines = {"", ""};
+  lines.insert(lines.end(), kAddAlder.begin(), kAddAlder.end());
+  return answers(lines);
+}
+
+std::string hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (const char c : bytes) {
+    out += digits[static_cast<unsigned char>(c) >> 4];
+    out += digits[static_cast<unsigned char>(c) & 15];
+  }
+  return out;
+}
+
+std::string jsonString(const std::string& utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+// The key event that types a key: the event's key value and its modifiers (1 Ctrl).
+std::string eventOf(Key key) {
+  switch (key.name) {
+    case KeyName::Character: {
+      std::string glyph;
+      appendUtf8(glyph, kCp437ToUnicode[key.code]);
+      return "[" + jsonString(glyph) + ",0]";
+    }
+    case KeyName::Enter: return "[\"Enter\",0]";
+    case KeyName::Backspace: return "[\"Backspace\",0]";
+    case KeyName::Escape: return "[\"Escape\",0]";
+    case KeyName::Break: return "[\"c\",1]";
+    default: throw std::runtime_error("no key event for this key in the scripts");
+  }
+}
+
+std::string screenJson(const TextConsole& console) {
+  std::string rows, fg, bg, blink;
+  const char* hexDigits = "0123456789ABCDEF";
+  for (int row = 1; row <= TextConsole::kRows; ++row) {
+    std::string text, f, b, k;
+    for (int column = 1; column <= TextConsole::kColumns; ++column) {
+      const Cell& cell = console.cell(row, column);
+      appendUtf8(text, kCp437ToUnicode[cell.code]);
+      f += hexDigits[cell.attribute.foreground()];
+      b += hexDigits[cell.attribute.background()];
+      k += cell.attribute.blink() ? '1' : '0';
+    }
+    const char* comma = row > 1 ? "," : "";
+    rows += comma + jsonString(text);
+    fg += comma + jsonString(f);
+    bg += comma + jsonString(b);
+    blink += comma + jsonString(k);
+  }
+  return "{\"rows\":[" + rows + "],\"fg\":[" + fg + "],\"bg\":[" + bg + "],\"blink\":[" + blink +
+         "],\"border\":" + std::to_string(console.border()) + "}";
+}
+
+struct Run {
+  std::vector<TextConsole> frames;
+  TextConsole last;
+  bool ended = false;
+  int status = -1;
+  std::string saved;
+};
+
+Run run(const Script& script) {
+  const TemporaryFolder folder("domuscan-web");
+  if (!script.estate.empty()) folder.writeFile("ESTATE", script.estate);
+  Run result;
+  TextConsole console;
+  RecordingKeyboard keyboard(console, script.keys);
+  try {
+    result.status = runProgram(console, keyboard);
+    result.ended = true;
+  } catch (const KeysRanOut&) {
+  }
+  result.frames = std::move(keyboard.frames);
+  result.last = console;
+  result.saved = folder.readFile("ESTATE");
+  return result;
+}
+
+std::string readFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(std::string("cannot read ") + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+Script script(const std::string& name, int argc, char** argv) {
+  const auto titles = [](std::vector<std::string> more) {
+    more.insert(more.begin(), {"", ""});
+    return answers(more);
+  };
+  if (name == "tour") return {tourEstate(), tourKeys()};
+  if (name == "save") return {"", saveKeys()};
+  if (name == "reload") return {run({"", saveKeys()}).saved, titles({"1", "ESTATE", "4", "ALDER"})};
+  if (name == "sample" && argc > 2)
+    return {readFile(argv[2]), titles({"1", "ESTATE", "4", "MORVANE"})};
+  if (name == "break") return {"", passTitles() + Key::named(KeyName::Break) + Key::character('A')};
+  throw std::runtime_error("unknown script " + name);
+}
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: web_native_screens tour|save|reload|sample DEMO_ESTATE|break\n";
+    return 2;
+  }
+  const Script chosen = script(argv[1], argc, argv);
+  const Run result = run(chosen);
+  std::string events, checkpoints;
+  for (std::size_t i = 0; i < chosen.keys.size(); ++i) {
+    events += (i ? "," : "") + eventOf(chosen.keys[i]);
+    // At each answer's end, and after the last key: the screen as the next key is awaited.
+    const KeyName name = chosen.keys[i].name;
+    const bool lineEnd =
+        name == KeyName::Enter || name == KeyName::Break || i + 1 == chosen.keys.size();
+    if (!lineEnd) continue;
+    const TextConsole& screen = i + 1 < result.frames.size() ? result.frames[i + 1] : result.last;
+    if (!checkpoints.empty()) checkpoints += ",";
+    checkpoints +=
+        "{\"typed\":" + std::to_string(i + 1) + ",\"screen\":" + screenJson(screen) + "}";
+  }
+  std::cout << "{\"estate\":" << (chosen.estate.empty() ? "null" : jsonString(hex(chosen.estate)))
+            << ",\"events\":[" << events << "],\"checkpoints\":[" << checkpoints
+            << "],\"ended\":" << (result.ended ? "true" : "false")
+            << ",\"status\":" << result.status << ",\"saved\":" << jsonString(hex(result.saved))
+            << "}\n";
+  return 0;
+}
+
+}  // namespace
+}  // namespace domuscan::testing
+
+int main(int argc, char** argv) {
+  try {
+    return domuscan::testing::main(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "web_native_screens: " << error.what() << "\n";
+    return 1;
+  }
+}
