@@ -36,6 +36,8 @@ test: setup
 	cmake --build --preset release -j $(JOBS)
 	$(call configure,sanitize) -DDOMUSCAN_TESTS=ON >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
+	@if command -v emcc >/dev/null 2>&1; then $(MAKE) web; \
+	  else echo "note: emscripten not found: the browser page's tests skip"; fi
 	@status=0; \
 	  ctest --preset release -j $(JOBS) || status=1; \
 	  ctest --preset sanitize -j $(JOBS) || status=1; \
@@ -50,9 +52,9 @@ clean:
 bench:
 	bench/run.sh build/bench
 
-# The browser page, build/web/estate.html (needs Debian's emscripten; tools/setup.sh --web
-# installs it).
+# The browser page, build/web/estate.html (needs Debian's emscripten, which tools/setup.sh
+# installs).
 .PHONY: web
 web:
-	@out=$$(cmake --preset web 2>&1) || { echo "$$out"; exit 1; }
+	@out=$$($(call configure,web) 2>&1) || { echo "$$out"; exit 1; }
 	cmake --build --preset web -j $(JOBS)

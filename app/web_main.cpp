@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,12 @@
 #include "console/text_console.h"
 #include "dialogs/front_end.h"
 #include "dialogs/main_menu.h"
+#include "store/data_file.h"
 #include "store/data_folder.h"
+#include "store/property_table.h"
+#include "transfer/file_check.h"
+#include "transfer/listing_export.h"
+#include "transfer/listing_import.h"
 #include "web/browser_keys.h"
 #include "web/page_keyboard.h"
 
@@ -107,7 +113,76 @@ class PageFrontEnd final : public domuscan::FrontEnd {
   domuscan::DataFolder& folder_;
 };
 
+// What a button's operation made: the bytes for the page (a CSV, or ESTATE's new contents) and
+// the report to show, as the page reads them from memory.
+struct PageOperation {
+  const char* output = nullptr;
+  std::uint32_t outputSize = 0;
+  const char* report = nullptr;
+  std::uint32_t reportSize = 0;
+  std::uint32_t ok = 0;
+};
+
+// The result kept for the page until the next button's operation.
+const PageOperation* finish(bool ok, std::string output, std::string report) {
+  static std::string outputKept;
+  static std::string reportKept;
+  static PageOperation operation;
+  outputKept = std::move(output);
+  reportKept = std::move(report);
+  operation = {outputKept.data(), static_cast<std::uint32_t>(outputKept.size()), reportKept.data(),
+               static_cast<std::uint32_t>(reportKept.size()), ok ? 1U : 0U};
+  return &operation;
+}
+
 }  // namespace
+
+// Export CSV: what `estate export` writes for the stored ESTATE.
+extern "C" EMSCRIPTEN_KEEPALIVE const PageOperation* domuscan_export_csv(const char* estate,
+                                                                         int size, const char*, int,
+                                                                         int) {
+  using namespace domuscan;
+  try {
+    PropertyTable table;
+    readTableText(std::string_view(estate, static_cast<std::size_t>(size)), table);
+    return finish(true, csvExport(table), "ESTATE.csv: " + listingCount(table.count()));
+  } catch (const FatalStop& stop) {
+    return finish(false, "", "ESTATE: " + stop.message);
+  }
+}
+
+// Import CSV…: the rules of `estate import` (and of `--append` when asked): ESTATE's new
+// contents when every row is taken, else each refusal and nothing written.
+extern "C" EMSCRIPTEN_KEEPALIVE const PageOperation* domuscan_import_csv(const char* csv, int size,
+                                                                         const char* estate,
+                                                                         int estateSize,
+                                                                         int flags) {
+  using namespace domuscan;
+  try {
+    ImportedListings imported = importCsv(std::string_view(csv, static_cast<std::size_t>(size)));
+    PropertyTable table;
+    const bool append = (flags & 2) != 0;
+    if (append && (flags & 1) != 0)
+      readTableText(std::string_view(estate, static_cast<std::size_t>(estateSize)), table);
+    if (imported.refusals.empty()) imported.refusals = appendListings(table, imported);
+    if (!imported.refusals.empty()) {
+      std::string report;
+      std::set<std::size_t> lines;
+      for (const Refusal& refusal : imported.refusals) {
+        report += refusalText(refusal) + "\n";
+        lines.insert(refusal.line);
+      }
+      report += "nothing written: " + std::to_string(lines.size()) +
+                (lines.size() == 1 ? " row refused" : " rows refused");
+      return finish(false, "", report);
+    }
+    return finish(true, tableText(table),
+                  std::string(kDataFileName) + ": " + listingCount(table.count()) + " (" +
+                      std::to_string(imported.listings.size()) + " imported)");
+  } catch (const FatalStop& stop) {
+    return finish(false, "", stop.message);
+  }
+}
 
 int main() {
   // One program per data file: the page's Web Lock, held until the program ends.

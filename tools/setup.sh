@@ -43,6 +43,12 @@ need dpkg-dev dpkg-shlibdeps
 need lintian lintian
 need xz-utils xz
 need binutils readelf objcopy
+# The browser page (make web) and its tests: Emscripten, Chromium, and Node.js with npm for
+# puppeteer-core (package-lock.json), which npm puts into node_modules/ below.
+need emscripten emcc
+need chromium chromium
+need nodejs node
+need npm npm
 if [ "${1:-}" = "--ci" ]; then
   need clang clang++
   need clang-format clang-format-14 clang-format
@@ -50,7 +56,22 @@ if [ "${1:-}" = "--ci" ]; then
   need libclang-rt-14-dev '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'
 fi
 
-[ -z "$missing" ] && exit 0
+# The npm packages of the browser tests, as package-lock.json names them; npm's own notes only
+# on a failure.
+npm_packages() {
+  [ -d node_modules/puppeteer-core ] && return 0
+  out=$(npm ci --no-audit --no-fund 2>&1) || {
+    echo "$out" >&2
+    echo "setup: npm ci failed (the browser page's tests need puppeteer-core)" >&2
+    exit 1
+  }
+}
+cd "$(dirname "$0")/.."
+
+if [ -z "$missing" ]; then
+  npm_packages
+  exit 0
+fi
 
 if [ "$(id -u)" = 0 ]; then
   as_root=""
@@ -76,3 +97,4 @@ if ! $as_root apt-get update -qq >"$log" 2>&1 ||
   echo "setup: could not install$missing (apt-get install$missing)" >&2
   exit 1
 fi
+npm_packages

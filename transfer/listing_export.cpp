@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #if DOMUSCAN_JSON
 #include <nlohmann/json.hpp>
 #endif
@@ -30,15 +33,68 @@ bool isPlainWhole(float value) {
          !(value == 0 && std::signbit(value));
 }
 
+#if !defined(__cpp_lib_to_chars)
+// Where the C++ library cannot write a float with to_chars (the browser page's, libc++ 14), the
+// same text as to_chars writes: the fewest digits that read back as the value, in the plain or
+// the exponent form, whichever is shorter (plain when they tie).
+std::string shortestText(float value) {
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char buffer[64];
+  int precision = 0;
+  for (; precision < 9; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision, static_cast<double>(value));
+    if (std::strtof(buffer, nullptr) == value) break;
+  }
+  // buffer: [-]d[.ddd]e(+|-)xx
+  const std::string text = buffer;
+  const std::size_t e = text.find('e');
+  const bool negative = text[0] == '-';
+  std::string digits;
+  for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+    if (text[i] != '.') digits += text[i];
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  const std::string sign = negative ? "-" : "";
+
+  std::string scientific = sign + digits.substr(0, 1);
+  if (digits.size() > 1) scientific += "." + digits.substr(1);
+  char exponentText[8];
+  std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+',
+                exponent < 0 ? -exponent : exponent);
+  scientific += exponentText;
+
+  std::string plain = sign;
+  const auto count = static_cast<int>(digits.size());
+  if (exponent < 0) {
+    plain += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else if (count - 1 <= exponent) {
+    // A whole number: its exact digits, as the plain form of to_chars has them.
+    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(value));
+    plain = buffer;
+  } else {
+    const auto point = static_cast<std::size_t>(exponent + 1);
+    plain += digits.substr(0, point) + "." + digits.substr(point);
+  }
+  return plain.size() <= scientific.size() ? plain : scientific;
+}
+#endif
+
 }  // namespace
 
 std::string numberText(float value) {
   char buffer[64];
-  const std::to_chars_result result =
-      isPlainWhole(value)
-          ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value))
-          : std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (isPlainWhole(value)) {
+    const std::to_chars_result whole =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
+    return std::string(buffer, whole.ptr);
+  }
+#if defined(__cpp_lib_to_chars)
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
+#else
+  return shortestText(value);
+#endif
 }
 
 std::string csvExport(const PropertyTable& table) {

@@ -6,10 +6,12 @@
 # for the tty.
 set_target_properties(domuscan_terminal PROPERTIES EXCLUDE_FROM_ALL ON)
 
-
+# The buttons Export CSV and Import CSV… run the verbs' own operations, on a scratch folder in
+# memory.
+domuscan_layer(domuscan_transfer transfer domuscan_store domuscan_codepage domuscan_console)
 
 add_executable(estate_page app/web_main.cpp)
-target_link_libraries(estate_page PRIVATE domuscan_dialogs domuscan_web)
+target_link_libraries(estate_page PRIVATE domuscan_dialogs domuscan_web domuscan_transfer)
 domuscan_layer_includes(estate_page app PRIVATE)
 set_target_properties(estate_page PROPERTIES OUTPUT_NAME estate SUFFIX .html)
 set(page_sources ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/page.js)
@@ -23,6 +25,5 @@ target_link_options(estate_page PRIVATE
   -sMINIFY_HTML=0
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=ccall
   --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
   --pre-js ${CMAKE_SOURCE_DIR}/web/page.js)

@@ -370,9 +370,9 @@ var domuscanPage = (() => {
     Module.HEAPU8.set(input, bytesIn);
     const estateIn = Module._malloc((estate ? estate.length : 0) + 1);
     if (estate) Module.HEAPU8.set(estate, estateIn);
-    const result = Module.ccall(operation, 'number', ['number', 'number', 'number', 'number', 'number'],
-                                [bytesIn, input.length, estateIn, estate ? estate.length : 0,
-                                 estate ? 1 : 0]);
+    const flags = (estate ? 1 : 0) | (element('append').checked ? 2 : 0);
+    const result = Module['_' + operation](bytesIn, input.length, estateIn,
+                                           estate ? estate.length : 0, flags);
     Module._free(bytesIn);
     Module._free(estateIn);
     const view = (pointerAt, sizeAt) => {
