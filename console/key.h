@@ -29,6 +29,11 @@ enum class KeyName : std::uint8_t {
   Bell,      // any other key that sounds the bell (Ctrl+G, Ctrl+L, a character with no glyph code)
   Function,  // F1 to F12: nothing happens
   Ignored,   // a key the editor does not know: nothing happens
+  // A paste is text, never keys: its start, then each of its characters (code), and one key
+  // for any character of it that has no code. Line ends and tabs in it arrive as blanks.
+  PasteStart,
+  Pasted,
+  PastedWithoutCode,
 };
 
 struct Key {
@@ -39,6 +44,7 @@ struct Key {
 
   static constexpr Key named(KeyName name) { return Key{name, 0}; }
   static constexpr Key character(std::uint8_t code) { return Key{KeyName::Character, code}; }
+  static constexpr Key pasted(std::uint8_t code) { return Key{KeyName::Pasted, code}; }
 
   // The key for one byte typed at the keyboard: control codes 1 to 31 as their Ctrl+letter
   // meaning, 127 as Backspace, everything else as a character.

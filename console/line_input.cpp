@@ -53,11 +53,12 @@ class Editor {
     console_.setInsertCursor(insert);
   }
 
-  // A character key: replaces or inserts at the position; the bell when the entry is full.
-  bool type(char c) {
+  // A character key: replaces or inserts at the position; the bell (unless told not to) when
+  // the entry is full.
+  bool type(char c, bool ring = true) {
     const bool append = insert_ || position_ == entry_.size();
     if (append && entry_.size() >= maxLength_) {
-      console_.bell();
+      if (ring) console_.bell();
       return false;
     }
     const std::size_t oldLength = entry_.size();
@@ -193,12 +194,22 @@ std::size_t nextWordStart(const std::string& entry, std::size_t position) {
 std::string LineInput::editLine(std::size_t maxLength) {
   EntryCursor shown(console_);
   Editor editor(console_, maxLength);
+  bool pasteRang = false;  // what of a paste cannot be taken rings the bell once
   for (;;) {
     const Key key = keyboard_.readKey();
     const std::string& entry = editor.entry();
     const std::size_t position = editor.position();
     switch (key.name) {
       case KeyName::Character: editor.type(static_cast<char>(key.code)); break;
+      // A paste is text typed: its characters as character keys, whatever they are.
+      case KeyName::PasteStart: pasteRang = false; break;
+      case KeyName::Pasted:
+        if (!editor.type(static_cast<char>(key.code), !pasteRang)) pasteRang = true;
+        break;
+      case KeyName::PastedWithoutCode:
+        if (!pasteRang) console_.bell();
+        pasteRang = true;
+        break;
       case KeyName::Enter:
         // The line end that follows comes after the entry's last row, wherever the position is.
         editor.setInsert(false);

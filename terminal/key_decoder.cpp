@@ -14,7 +14,11 @@
 //                Enter) is Enter too
 //   PuTTY        ESC OC ESC OD for Ctrl+Right and Ctrl+Left (the cursor keys are in normal
 //                mode, so only Ctrl sends these)
+//   st           ESC[P (Delete), ESC[4h (Insert), ESC[J (Ctrl+End): st's keys with its keypad
+//                mode off, as the program leaves it; no other key of any terminal sends them
 //   Alt          with a cursor key (rxvt) ESC and the key's sequence
+//   paste        ESC[200~ ... ESC[201~ (bracketed paste): the text between is pasted text, its
+//                line ends and tabs blanks, its controls and escape sequences dropped, never keys
 // Any other complete sequence (CSI ... final, SS3 x) is dropped whole. ESC before a character
 // that cannot start a sequence is the Esc key and then that character: Esc typed quickly before
 // a letter arrives so, and so does Alt+letter, which cannot be told from it.
@@ -24,6 +28,7 @@
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
+#include "console/line_input.h"
 
 namespace domuscan {
 
@@ -31,6 +36,10 @@ namespace {
 
 // Longer than any key sequence: beyond it the sequence is garbage and dropped up to its end.
 constexpr std::size_t kMaxSequence = 32;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+// No entry takes more of one paste than this (the position moves right with each character
+// taken): the rest of a paste, however long, is dropped as it is read.
+constexpr std::size_t kMaxPasted = LineInput::kMaxEntry + 1;
 
 enum class Outcome { Complete, Incomplete };
 
@@ -134,17 +143,29 @@ Key csiKey(std::string_view parameters, std::string_view intermediates, unsigned
   const Parameters p = readParameters(parameters);
   if (p.privateMarker || !intermediates.empty()) return named(KeyName::Ignored);
   switch (final) {
-    case '~': return tildeKey(p.first, p.modifier);
+    case '~':
+      if (p.first == 200 && p.count == 1) return named(KeyName::PasteStart);
+      return tildeKey(p.first, p.modifier);
+    // st with its keypad mode off.
+    case 'P':
+      if (p.count == 0) return named(KeyName::Delete);
+      break;
+    case 'J':
+      if (p.count == 0) return named(KeyName::CtrlEnd);
+      break;
+    case 'h':
+      if (p.count == 1 && p.first == 4) return named(KeyName::Insert);
+      return named(KeyName::Ignored);
     case '^': return tildeKey(p.first, 5);
     case '$': return tildeKey(p.first, 2);
     case 'a': return named(KeyName::Up);
     case 'b': return named(KeyName::Down);
     case 'c': return named(KeyName::Right);
     case 'd': return named(KeyName::Left);
-    default:
-      // Old xterm sent the modifier as the only parameter: ESC [ 5 C.
-      return letterKey(final, p.count == 1 ? p.first : p.modifier);
+    default: break;
   }
+  // Old xterm sent the modifier as the only parameter: ESC [ 5 C.
+  return letterKey(final, p.count == 1 ? p.first : p.modifier);
 }
 
 Key ss3Key(std::string_view parameters, unsigned char final) {
@@ -281,14 +302,17 @@ void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
       if (isParameter(c) || isIntermediate(c)) continue;
       skipping_ = false;  // a byte that cannot belong to the sequence: read it anew
     }
-    pending_ += byte;
     // A key is at most a few bytes: decode as soon as it can be complete.
-    if (pending_.size() == 1 && c != 0x1B && c < 0x80) {
+    if (pending_.empty() && c != 0x1B && c < 0x80) {
+      if (pasting_) {
+        pasteByte(c, keys);
+        continue;
+      }
       const Key key = Key::fromByte(c);
-      pending_.clear();
       if (key.name != KeyName::Ignored) keys.push_back(key);
       continue;
     }
+    pending_ += byte;
     decode(keys);
   }
 }
@@ -296,7 +320,14 @@ void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
 void KeyDecoder::decode(std::deque<Key>& keys) {
   std::size_t start = 0;
   while (start < pending_.size()) {
-    const Step step = nextKey(std::string_view(pending_).substr(start), utf8_);
+    const std::string_view rest = std::string_view(pending_).substr(start);
+    if (pasting_) {
+      const std::size_t used = pasteStep(rest, keys);
+      if (used == 0) break;
+      start += used;
+      continue;
+    }
+    const Step step = nextKey(rest, utf8_);
     if (step.outcome == Outcome::Incomplete) {
       if (pending_.size() - start > kMaxSequence) {
         // Garbage, not a key: drop it and whatever belongs to it still.
@@ -305,13 +336,98 @@ void KeyDecoder::decode(std::deque<Key>& keys) {
       }
       break;
     }
+    if (step.key.name == KeyName::PasteStart) {
+      pasting_ = true;
+      pasteAfterCr_ = false;
+      pastedCount_ = 0;
+      pastedWithoutCode_ = false;
+    }
     if (step.key.name != KeyName::Ignored) keys.push_back(step.key);
     start += step.length;
   }
   pending_.erase(0, start);
 }
 
+std::size_t KeyDecoder::pasteStep(std::string_view bytes, std::deque<Key>& keys) {
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (first == 0x1B) {
+    if (bytes.size() < kPasteEnd.size() && kPasteEnd.substr(0, bytes.size()) == bytes) return 0;
+    pasteAfterCr_ = false;
+    if (bytes.substr(0, kPasteEnd.size()) == kPasteEnd) {
+      pasting_ = false;
+      return kPasteEnd.size();
+    }
+    // An escape sequence inside a paste is neither a key nor text: dropped whole (of ESC before
+    // anything but '[', the ESC alone).
+    if (bytes.size() < 2) return 0;
+    if (bytes[1] != '[') return 1;
+    std::size_t i = 2;
+    while (i < bytes.size() && (isParameter(static_cast<unsigned char>(bytes[i])) ||
+                                isIntermediate(static_cast<unsigned char>(bytes[i])))) {
+      ++i;
+    }
+    if (i >= bytes.size()) {
+      if (bytes.size() <= kMaxSequence) return 0;
+      skipping_ = true;  // garbage: dropped up to its end, as outside a paste
+      return bytes.size();
+    }
+    return isFinal(static_cast<unsigned char>(bytes[i])) ? i + 1 : i;
+  }
+  if (first < 0x80) {
+    pasteByte(first, keys);
+    return 1;
+  }
+  pasteAfterCr_ = false;
+  if (!utf8_) {
+    pasteWithoutCode(keys);
+    return 1;
+  }
+  const Utf8Character decoded = decodeUtf8(bytes);
+  if (decoded.status == Utf8Character::Status::Incomplete) return 0;
+  const auto code = decoded.status == Utf8Character::Status::Complete
+                        ? cp437FromUnicode(decoded.character)
+                        : std::nullopt;
+  if (code && *code >= 128) {
+    pasteCharacter(*code, keys);
+  } else {
+    pasteWithoutCode(keys);
+  }
+  return decoded.length;
+}
+
+void KeyDecoder::pasteByte(unsigned char c, std::deque<Key>& keys) {
+  // CR, LF and CR LF are each one line end.
+  const bool lineFeedAfterCr = c == '\n' && pasteAfterCr_;
+  pasteAfterCr_ = c == '\r';
+  if (lineFeedAfterCr) return;
+  if (c == '\r' || c == '\n' || c == '\t') {
+    pasteCharacter(' ', keys);
+  } else if (c >= 0x20 && c < 0x7F) {
+    pasteCharacter(c, keys);
+  }
+  // Any other control code is not text: dropped.
+}
+
+void KeyDecoder::pasteCharacter(unsigned char code, std::deque<Key>& keys) {
+  if (pastedCount_ >= kMaxPasted) return;
+  ++pastedCount_;
+  keys.push_back(Key::pasted(code));
+}
+
+void KeyDecoder::pasteWithoutCode(std::deque<Key>& keys) {
+  if (pastedWithoutCode_) return;
+  pastedWithoutCode_ = true;
+  keys.push_back(named(KeyName::PastedWithoutCode));
+}
+
 void KeyDecoder::expire(std::deque<Key>& keys) {
+  if (pasting_) {
+    // A paste whose end never came (the terminal's end marker lost, or the start typed by
+    // hand): after a pause in it, what follows is typed again. A part of a character is lost.
+    pasting_ = false;
+    pending_.clear();
+    return;
+  }
   if (pending_.empty()) return;
   if (pending_ == "\x1b" || pending_ == "\x1b\x1b") {
     keys.insert(keys.end(), pending_.size(), named(KeyName::Escape));
@@ -326,6 +442,7 @@ void KeyDecoder::expire(std::deque<Key>& keys) {
 }
 
 int KeyDecoder::waitMilliseconds() const {
+  if (pasting_) return kPasteWaitMilliseconds;
   return pending_ == "\x1b" || pending_ == "\x1b\x1b" ? kEscapeWaitMilliseconds
                                                       : kSequenceWaitMilliseconds;
 }
@@ -333,6 +450,7 @@ int KeyDecoder::waitMilliseconds() const {
 void KeyDecoder::reset() {
   pending_.clear();
   skipping_ = false;
+  pasting_ = false;
 }
 
 }  // namespace domuscan

@@ -17,6 +17,9 @@ class KeyDecoder {
   // How long the rest of a sequence already begun (ESC [, ESC O, part of a UTF-8 character) is
   // waited for: nobody types those bytes by hand in quick succession, so a slow link is the cause.
   static constexpr int kSequenceWaitMilliseconds = 500;
+  // How long a paste whose end has not come is waited for before it is taken as ended: a
+  // terminal sends a paste in one burst, but a slow link may pause in the middle of a long one.
+  static constexpr int kPasteWaitMilliseconds = 1000;
 
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
@@ -24,14 +27,16 @@ class KeyDecoder {
   // split over several reads; what is not yet complete waits for the next bytes.
   void feed(std::string_view bytes, std::deque<Key>& keys);
 
-  // True while the bytes so far could still be the start of a longer sequence.
-  bool pending() const { return !pending_.empty(); }
+  // True while the bytes so far could still be the start of a longer sequence, or a paste's
+  // end is still to come.
+  bool pending() const { return pasting_ || !pending_.empty(); }
   // How long to wait for the next byte before what is pending is taken as it stands.
   int waitMilliseconds() const;
 
   // No further byte came within the wait: what is pending is taken as it stands. A lone ESC is
   // the Esc key (two of them two), ESC O and ESC [ are Esc and that character, a cut-off UTF-8
   // character sounds the bell, and the start of a longer cut-off escape sequence is dropped.
+  // A paste whose end has not come ends there.
   void expire(std::deque<Key>& keys);
 
   // Forgets every pending byte (type-ahead discarded).
@@ -39,10 +44,19 @@ class KeyDecoder {
 
  private:
   void decode(std::deque<Key>& keys);
+  // One character of a paste, or its end: the bytes used, 0 while they may be cut off.
+  std::size_t pasteStep(std::string_view bytes, std::deque<Key>& keys);
+  void pasteByte(unsigned char c, std::deque<Key>& keys);
+  void pasteCharacter(unsigned char code, std::deque<Key>& keys);
+  void pasteWithoutCode(std::deque<Key>& keys);
 
   bool utf8_;
   bool skipping_ = false;  // inside an overlong sequence, dropped up to its final byte
   std::string pending_;
+  bool pasting_ = false;            // between a paste's start and its end
+  bool pasteAfterCr_ = false;       // the paste's last byte was CR: a LF now ends no line
+  std::size_t pastedCount_ = 0;     // characters of this paste handed on
+  bool pastedWithoutCode_ = false;  // a character without a code handed on (one is enough)
 };
 
 }  // namespace domuscan

@@ -16,6 +16,8 @@
 //   ESC[3 q  ESC[1 q  ESC[0 q cursor underline / block / the terminal's default (DECSCUSR)
 //   ESC[?2c  ESC[?4c  ESC[?0c the same on the Linux console (underline, half block, default)
 //   ESC(B SI  ESC[4l  ESC[?1l ESC[?5l ESC[?6l  ESC[?1000l ...  modes reset (kModesReset)
+//   ESC[?2004h  ESC[?2004l    bracketed paste on / off: a paste arrives between ESC[200~ and
+//                             ESC[201~, as text
 //   BEL                       the bell
 //   CAN                       ends an escape sequence a cut frame left open
 // The fixed ones are the constants below; those with numbers are built by the functions at the
@@ -67,6 +69,9 @@ inline constexpr char kModesReset[] =
     "\x1b[4l"
     "\x1b[?1l\x1b[?5l\x1b[?6l"
     "\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l";
+
+inline constexpr char kBracketedPasteOn[] = "\x1b[?2004h";
+inline constexpr char kBracketedPasteOff[] = "\x1b[?2004l";
 
 // What gives an xterm back before the renderer knows the window: attributes, scroll region,
 // autowrap, cursor and its shape, and a new line.

@@ -28,20 +28,27 @@ TerminalKeyboard::TerminalKeyboard(TextConsole& console, TerminalGuard& guard,
   // hence the save and restore around it). Origin mode, reset afterwards, homes it too; with the
   // region the whole window it does not change where the line feeds go.
   guard_.write(std::string(kWholeWindowRegionInPlace) +
-               std::string(static_cast<std::size_t>(renderer_.windowRows()), '\n') + kModesReset);
+               std::string(static_cast<std::size_t>(renderer_.windowRows()), '\n') + kModesReset +
+               kBracketedPasteOn);
 }
 
 void TerminalKeyboard::takeWindowSize() {
   const WindowSize size = guard_.windowSize();
   renderer_.setWindowSize(size.rows, size.columns);
-  guard_.setClosingSequence(renderer_.closingSequence());
+  // Bracketed paste goes off with the rest at every end and stop, and on again after a continue.
+  guard_.setClosingSequence(renderer_.closingSequence() + kBracketedPasteOff);
 }
 
 void TerminalKeyboard::present() {
   if (guard_.takeResize()) {
+    if (renderer_.windowLargeEnough()) {
+      // What waits in the tty was typed before the window shrank: kept, whatever its size now.
+      readWaitingInput();
+    }
     takeWindowSize();
     // After a stop another program may have set those modes again; the repaint follows.
     frame_ += kModesReset;
+    frame_ += kBracketedPasteOn;
   }
   renderer_.render(console_, frame_);
   if (!frame_.empty()) guard_.write(frame_);
@@ -85,20 +92,57 @@ void TerminalKeyboard::wait(int milliseconds) {
     throw TerminalLost{};
   }
   if (ready == 0) {
-    decoder_.expire(keys_);
+    std::deque<Key> keys;
+    decoder_.expire(keys);
+    take(keys);
     return;
   }
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    char bytes[4096];
+    const ssize_t count = ::read(guard_.inputFd(), bytes, sizeof bytes);
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (count <= 0) throw TerminalLost{};
+    const std::string_view read(bytes, static_cast<std::size_t>(count));
+    if (renderer_.windowLargeEnough()) {
+      decoder_.feed(read, keys_);
+    } else {
+      std::deque<Key> keys;
+      decoder_.feed(read, keys);
+      take(keys);
+    }
+  }
+  // After the input: what was typed with the resize was typed before it was seen.
   if (fds[1].revents & POLLIN) {
     guard_.drainWake();
     present();  // repaints after a resize, or shows the notice
   }
-  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-    char bytes[256];
-    const ssize_t count = ::read(guard_.inputFd(), bytes, sizeof bytes);
-    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (count <= 0) throw TerminalLost{};
-    decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), keys_);
+}
+
+void TerminalKeyboard::readWaitingInput() {
+  pollfd input{guard_.inputFd(), POLLIN, 0};
+  if (::poll(&input, 1, 0) != 1 || (input.revents & POLLIN) == 0) return;
+  char bytes[4096];
+  const ssize_t count = ::read(guard_.inputFd(), bytes, sizeof bytes);
+  if (count > 0) decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), keys_);
+}
+
+void TerminalKeyboard::take(const std::deque<Key>& keys) {
+  if (renderer_.windowLargeEnough()) {
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
+    return;
   }
+  // While the notice is up the operator cannot see what a key would answer: each is dropped
+  // with the bell (a paste is one key), but the break still ends the program.
+  const unsigned bells = console_.bellCount();
+  for (const Key key : keys) {
+    switch (key.name) {
+      case KeyName::Break: keys_.push_back(key); break;
+      case KeyName::Pasted:
+      case KeyName::PastedWithoutCode: break;
+      default: console_.bell(); break;
+    }
+  }
+  if (console_.bellCount() != bells) present();
 }
 
 }  // namespace domuscan

@@ -22,7 +22,8 @@ class TerminalKeyboard : public Keyboard {
   TerminalKeyboard(TextConsole& console, TerminalGuard& guard, TerminalTraits traits);
 
   // Shows the frame, then blocks until a key is typed. While the window is smaller than the
-  // grid, keys typed are kept (in order) until it is large enough.
+  // grid, keys typed before it shrank wait until it is large enough again; keys typed while the
+  // notice is up are dropped with the bell, but for Ctrl+C (BreakWhileTooSmall).
   Key readKey() override;
 
   // Shows the frame, waits a quarter of a second, then drops every key typed so far.
@@ -35,6 +36,10 @@ class TerminalKeyboard : public Keyboard {
   void takeWindowSize();
   // Waits up to `milliseconds` (-1: no limit) for input or a resize and handles what came.
   void wait(int milliseconds);
+  // Decodes what the tty holds now, without waiting.
+  void readWaitingInput();
+  // Keys just decoded: queued, or while the window is too small dropped.
+  void take(const std::deque<Key>& keys);
 
   TextConsole& console_;
   TerminalGuard& guard_;

@@ -1,5 +1,8 @@
 // Keys as real terminals deliver them: tmux's keypad Enter, Esc typed quickly before a letter,
-// and Ctrl+C while the window is too small for the screen.
+// Ctrl+C while the window is too small for the screen, and a paste.
+#include <fstream>
+
+#include "testkit/tour.h"
 #include "tests/support/tmux_run.h"
 
 namespace domuscan::testing {
@@ -46,6 +49,36 @@ TEST_F(Estate, BreakWhileTheWindowIsTooSmallEndsTheProgram) {
   ASSERT_TRUE(run.ended()) << run.screen();
   EXPECT_EQ(run.file("status"), "0\n");
   EXPECT_EQ(run.file("before"), run.file("after"));
+}
+
+// Seven lines that typed would delete a MORVANE listing and save, pasted by tmux with the
+// markers the program asked for: one entry at the prompt, nothing answered, ESTATE unchanged.
+TEST_F(Estate, APasteAtTheMenuAnswersNothing) {
+  TmuxRun run;
+  std::ofstream(run.folder() / "ESTATE", std::ios::binary) << tourEstate();
+  std::ofstream(run.folder() / "lines", std::ios::binary) << "4\nMORVANE\nN\n2\n\nY\nESTATE\n";
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.toMenu()) << run.screen();
+  run.keys("1 Enter");
+  ASSERT_TRUE(run.screenShows("ENTER- ESTATE")) << run.screen();
+  run.keys("ESTATE Enter");
+  ASSERT_TRUE(waitUntil([&] {
+    return run.screen().find("ENTER- ESTATE") == std::string::npos &&
+           promptRow(run) == "SELECT NUMBER 1 TO 7 ?" && run.waitsForAKey();
+  })) << run.screen();
+
+  ASSERT_EQ(run.tmux("load-buffer -b lines " + (run.folder() / "lines").string()), 0);
+  ASSERT_EQ(run.tmux("paste-buffer -p -b lines -t e2e"), 0);
+  EXPECT_TRUE(waitUntil([&] {
+    return promptRow(run) == "SELECT NUMBER 1 TO 7 ? 4 MORVANE N 2  Y ESTATE" && run.waitsForAKey();
+  })) << run.screen();
+  EXPECT_EQ(run.file("ESTATE"), tourEstate());
+
+  // The operator reads it, erases it and leaves.
+  run.keys("C-u 5 Enter");
+  ASSERT_TRUE(run.answerTheExitQuestion()) << run.screen();
+  EXPECT_EQ(run.file("status"), "0\n");
+  EXPECT_EQ(run.file("ESTATE"), tourEstate());
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(Estate, BreakAtTheMenuEndsThroughItsReport) {
   EXPECT_EQ(run.file("leaked"), "");
 }
 
-TEST_F(Estate, SmallWindowKeepsTheKeysUntilItIsLargeEnough) {
+TEST_F(Estate, SmallWindowTakesNoKeysTypedAtTheNotice) {
   TmuxRun run;
   ASSERT_TRUE(run.start());
   ASSERT_TRUE(run.toMenu());
@@ -74,14 +74,15 @@ TEST_F(Estate, SmallWindowKeepsTheKeysUntilItIsLargeEnough) {
   ASSERT_TRUE(run.screenShows("DOMUSCAN needs a window")) << run.screen();
   const unsigned long before = run.bytesRead();
   run.keys("5 Enter");
-  // Read and held: the program waits again with the notice still up, the choice not acted on.
+  // Read and dropped: the program waits again with the notice still up, the choice not taken.
   ASSERT_TRUE(waitUntil([&] { return run.bytesRead() >= before + 2 && run.waitsForAKey(); }));
   EXPECT_NE(run.screen().find("This window: 60 x 20"), std::string::npos) << run.screen();
-  EXPECT_EQ(run.screen().find("Are you sure"), std::string::npos) << run.screen();
   run.tmux("resize-window -t e2e -x 100 -y 30");
-  ASSERT_TRUE(run.screenShows("SELECT NUMBER 1 TO 7 ? 5")) << run.screen();
+  ASSERT_TRUE(run.screenShows("SELECT NUMBER 1 TO 7 ?")) << run.screen();
   EXPECT_EQ(run.screen().substr(0, kMenuInWindow.size() - 25),
             kMenuInWindow.substr(0, kMenuInWindow.size() - 25));
+  EXPECT_EQ(run.screen().find("SELECT NUMBER 1 TO 7 ? 5"), std::string::npos) << run.screen();
+  run.keys("5 Enter");
   ASSERT_TRUE(run.answerTheExitQuestion()) << run.screen();
   EXPECT_EQ(run.file("status"), "0\n");
   EXPECT_EQ(run.file("before"), run.file("after"));

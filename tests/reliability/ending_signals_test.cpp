@@ -28,8 +28,11 @@ namespace fs = std::filesystem;
 const std::string kLoadAddAndSave =
     "1\rESTATE\r2\rSMITH\rVA\r12 OAK ST\rWESTBROOK\rME\r04092\r207\r555-0148\rH\r3/2\r200000\r"
     "NICE\r25\rLHS\rWELL\rN\rESTATE\r";
-// The closing bytes give autowrap back: what a broken terminal lacks first.
+// The closing bytes give autowrap back: what a broken terminal lacks first; and bracketed
+// paste goes off, or the shell would see every later paste wrapped in its markers.
 const std::string kAutowrapOn = "\x1b[?7h";
+const std::string kPasteOn = "\x1b[?2004h";
+const std::string kPasteOff = "\x1b[?2004l";
 
 std::string fileOf(int listings) {
   std::string contents;
@@ -85,7 +88,28 @@ TEST(EndingSignals, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) {
     EXPECT_TRUE(endedBy(status, signal)) << describe(*status);
     EXPECT_TRUE(sameModes(run.modes(), run.modesAtStart()));
     EXPECT_NE(run.output.find(kAutowrapOn, before), std::string::npos);
+    EXPECT_NE(run.output.find(kPasteOff, before), std::string::npos);
   }
+}
+
+// A stop gives the terminal back, bracketed paste off with the rest; a continue takes it
+// again, bracketed paste on; the end turns it off.
+TEST(EndingSignals, StopTurnsBracketedPasteOffAndContinueOnAgain) {
+  TemporaryFolder folder;
+  PtyProgram run(folder.path());
+  ASSERT_TRUE(run.toMenu()) << run.output;
+  EXPECT_LT(run.output.find(kPasteOn), run.output.find("press enter to continue?"));
+  ASSERT_EQ(::kill(run.pid(), SIGTSTP), 0);
+  EXPECT_TRUE(run.readUntil(kPasteOff)) << run.output;
+  ASSERT_EQ(::kill(run.pid(), SIGCONT), 0);
+  EXPECT_TRUE(run.readUntil(kPasteOn)) << run.output;
+  EXPECT_TRUE(run.readUntil("SELECT NUMBER 1 TO 7 ?")) << run.output;
+  run.type("5\rY\r");
+  const std::optional<int> status = run.waitEnd();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describe(*status);
+  EXPECT_TRUE(run.readUntil(kPasteOff, 0)) << run.output;
+  EXPECT_TRUE(sameModes(run.modes(), run.modesAtStart()));
 }
 
 // A signal the program was started with ignored would not have ended it, and does not: the

@@ -151,16 +151,23 @@ class ChaosKeyboard : public Keyboard {
   void enter() { pending_.push_back(Key::named(KeyName::Enter)); }
 
   Key editingKey() {
-    static constexpr KeyName kNames[] = {
-        KeyName::Backspace, KeyName::Delete, KeyName::Left,     KeyName::Right,
-        KeyName::Home,      KeyName::End,    KeyName::CtrlLeft, KeyName::CtrlRight,
-        KeyName::CtrlEnd,   KeyName::Escape, KeyName::Tab,      KeyName::Insert,
-        KeyName::Up,        KeyName::Down,   KeyName::CtrlHome, KeyName::CtrlPageDown,
-        KeyName::AltLetter, KeyName::Bell,   KeyName::Function, KeyName::Ignored};
+    static constexpr KeyName kNames[] = {KeyName::Backspace,  KeyName::Delete,
+                                         KeyName::Left,       KeyName::Right,
+                                         KeyName::Home,       KeyName::End,
+                                         KeyName::CtrlLeft,   KeyName::CtrlRight,
+                                         KeyName::CtrlEnd,    KeyName::Escape,
+                                         KeyName::Tab,        KeyName::Insert,
+                                         KeyName::Up,         KeyName::Down,
+                                         KeyName::CtrlHome,   KeyName::CtrlPageDown,
+                                         KeyName::AltLetter,  KeyName::Bell,
+                                         KeyName::Function,   KeyName::Ignored,
+                                         KeyName::PasteStart, KeyName::PastedWithoutCode};
     return Key::named(kNames[pick(std::size(kNames))]);
   }
 
   Key anyCharacter() {
+    // Now and then a character of a paste: text, as typed characters are.
+    if (chance(3)) return Key::pasted(static_cast<std::uint8_t>(32 + pick(224)));
     if (chance(85)) return Key::character(static_cast<std::uint8_t>(32 + pick(95)));
     if (chance(70)) return Key::character(static_cast<std::uint8_t>(128 + pick(128)));
     static constexpr std::uint8_t kGlyphControls[] = {1, 4, 15, 16, 17, 19, 22, 23, 24, 25};

@@ -108,6 +108,10 @@ TEST(KeyDecoder, EveryEditingKeyInEveryTerminalsForm) {
       {"\x13", Key::character(19)},
       {"\x11", Key::character(17)},
       {"A", Key::character('A')},
+      // st with its keypad mode off: Delete, Insert, Ctrl+End
+      {"\x1b[P", named(KeyName::Delete)},
+      {"\x1b[4h", named(KeyName::Insert)},
+      {"\x1b[J", named(KeyName::CtrlEnd)},
       // the keypad in application mode
       {"\x1bOM", named(KeyName::Enter)},
       {"\x1bOq", Key::character('1')},
@@ -134,8 +138,8 @@ TEST(KeyDecoder, ScriptedBytesAreTheKeysTheTerminalGives) {
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   // PageUp, PageDown alone, Shift+F1, a kitty key, a mouse-like reply, a private reply.
   for (const char* bytes :
-       {"\x1b[5~", "\x1b[6~", "\x1b[1;2P", "\x1b[97;5u", "\x1b[<0;3;4M", "\x1b[?1;2c", "\x1b[200~",
-        "\x1b[Z", "\x1bO5z", "\x1b[[Z", "\x1b[1 q", "\x1b[99~"}) {
+       {"\x1b[5~", "\x1b[6~", "\x1b[1;2P", "\x1b[97;5u", "\x1b[<0;3;4M", "\x1b[?1;2c", "\x1b[201~",
+        "\x1b[Z", "\x1bO5z", "\x1b[[Z", "\x1b[1 q", "\x1b[99~", "\x1b[2J", "\x1b[?4h", "\x1b[4l"}) {
     EXPECT_EQ(show(decode(std::string(bytes) + "X")), show({Key::character('X')})) << (bytes + 1);
   }
   // Garbage longer than any key is dropped up to its end, not typed.
@@ -284,6 +288,57 @@ TEST(KeyDecoder, ResetDropsWhatIsPending) {
   decoder.reset();
   decoder.feed("~", keys);
   EXPECT_EQ(show({keys.begin(), keys.end()}), show({Key::character('~')}));
+}
+
+std::vector<Key> pastedKeys(std::string_view text) {
+  std::vector<Key> keys = {named(KeyName::PasteStart)};
+  for (unsigned char c : text) keys.push_back(Key::pasted(c));
+  return keys;
+}
+
+// Between ESC [ 200 ~ and ESC [ 201 ~ is text: characters, line ends and tabs as blanks (CR LF
+// one), nothing else; after the end, keys again.
+TEST(KeyDecoder, PasteIsTextNeverKeys) {
+  std::vector<Key> want = pastedKeys("A B C D E FG");
+  want.push_back(named(KeyName::Enter));
+  EXPECT_EQ(show(decode("\x1b[200~A\r\nB\rC\nD\tE\x03\x1b\x7f F\x1b[1;5DG\x1b[201~\r")),
+            show(want));
+  // An empty paste is its start alone; a character without a code page 437 code is one key of
+  // its own, however many there are.
+  EXPECT_EQ(show(decode("\x1b[200~\x1b[201~")), show({named(KeyName::PasteStart)}));
+  want = pastedKeys("\x82");
+  want.push_back(named(KeyName::PastedWithoutCode));
+  EXPECT_EQ(show(decode("\x1b[200~\xc3\xa9\xe2\x82\xac\xe4\xb8\xad\x80\x1b[201~")), show(want));
+}
+
+// However long a paste, no more of it is handed on than an entry can take and one more (for
+// the bell): memory stays bounded, and the keys after it arrive.
+TEST(KeyDecoder, HugePasteIsBounded) {
+  KeyDecoder decoder;
+  std::deque<Key> keys;
+  decoder.feed("\x1b[200~", keys);
+  const std::string block(1 << 16, 'A');
+  for (int i = 0; i < 160; ++i) decoder.feed(block, keys);  // 10 MB
+  decoder.feed("\x1b[201~x", keys);
+  ASSERT_EQ(keys.size(), 1 + 256 + 1u);
+  EXPECT_EQ(keys.back(), character('x'));
+  EXPECT_FALSE(decoder.pending());
+}
+
+// A paste whose end does not come is pending, with a longer wait than a key's; after it the
+// paste has ended and bytes are keys again.
+TEST(KeyDecoder, PasteWithoutItsEndEndsAtThePause) {
+  KeyDecoder decoder;
+  std::deque<Key> keys;
+  decoder.feed("\x1b[200~AB\x1b[20", keys);
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_GT(decoder.waitMilliseconds(), KeyDecoder::kSequenceWaitMilliseconds);
+  decoder.expire(keys);
+  EXPECT_FALSE(decoder.pending());
+  decoder.feed("\r", keys);
+  std::vector<Key> want = pastedKeys("AB");
+  want.push_back(named(KeyName::Enter));
+  EXPECT_EQ(show({keys.begin(), keys.end()}), show(want));
 }
 
 }  // namespace

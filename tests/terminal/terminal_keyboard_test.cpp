@@ -228,29 +228,6 @@ TEST(TerminalKeyboard, DiscardDropsTypeAhead) {
   EXPECT_EQ(s.keyboard.readKey(), Key::character('d'));
 }
 
-TEST(TerminalKeyboard, KeysWaitWhileTheWindowIsSmall) {
-  KeyboardOnPty s;
-  s.pty.output();
-  std::atomic<bool> largeAgain{false};
-  std::thread window([&] {
-    s.pty.resize(20, 60);
-    kill(getpid(), SIGWINCH);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    s.pty.type("x");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    largeAgain = true;
-    s.pty.resize(25, 80);
-    kill(getpid(), SIGWINCH);
-  });
-  const Key key = s.keyboard.readKey();
-  EXPECT_TRUE(largeAgain);
-  EXPECT_EQ(key, Key::character('x'));
-  window.join();
-  const std::string out = s.pty.output();
-  EXPECT_NE(out.find("DOMUSCAN needs a window"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[2J"), std::string::npos);  // repainted once large enough
-}
-
 // While the notice is up nothing can be typed, but Ctrl+C still ends the program.
 TEST(TerminalKeyboard, BreakWhileTheWindowIsSmallEndsTheProgram) {
   KeyboardOnPty s;

@@ -54,6 +54,7 @@ class VtScreen {
   bool cursorVisible() const { return cursorVisible_; }
   int cursorShape() const { return cursorShape_; }  // DECSCUSR number, 0 default
   bool autowrap() const { return autowrap_; }
+  bool bracketedPaste() const { return bracketedPaste_; }  // mode 2004
   int regionTop() const { return top_; }
   int regionBottom() const { return bottom_; }
   int bells() const { return bells_; }
@@ -236,6 +237,8 @@ class VtScreen {
           autowrap_ = on;
         } else if (n[0] == 25) {
           cursorVisible_ = on;
+        } else if (n[0] == 2004) {
+          bracketedPaste_ = on;
         } else {
           ADD_FAILURE() << "unknown mode ?" << n[0];
         }
@@ -346,6 +349,7 @@ class VtScreen {
   bool wrapPending_ = false;
   bool autowrap_ = true;
   bool cursorVisible_ = true;
+  bool bracketedPaste_ = false;
   int cursorShape_ = 0;
   int linuxCursor_ = 0;
   int foreground_ = 39;
