@@ -120,6 +120,8 @@ var domuscanPage = (() => {
     mark.style.background = kPalette[screenCells.attributes[at] & 15];
     mark.style.opacity = cursor.block ? '0.7' : '1';
     mark.dataset.shape = cursor.block ? 'block' : 'underline';
+    mark.dataset.row = cursor.row;
+    mark.dataset.column = cursor.column;
   }
 
   function ring(count) {

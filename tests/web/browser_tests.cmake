@@ -10,7 +10,7 @@ set(DOMUSCAN_WEB_PAGE ${CMAKE_SOURCE_DIR}/build/web/estate.html
 if(NOT DOMUSCAN_SANITIZE)
   find_program(DOMUSCAN_NODE NAMES node nodejs)
   foreach(case Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit SecondTabInUse
-               ImportRefusalShown)
+               ExportAndImportAsTheVerbs ImportRefusalShown)
     if(DOMUSCAN_NODE)
       add_test(NAME WebPage.${case}
                COMMAND ${DOMUSCAN_NODE} ${CMAKE_CURRENT_LIST_DIR}/page_test.mjs ${case})
@@ -19,6 +19,6 @@ if(NOT DOMUSCAN_SANITIZE)
     endif()
     set_tests_properties(WebPage.${case} PROPERTIES
       SKIP_RETURN_CODE 77 TIMEOUT 180 LABELS web
-      ENVIRONMENT "DOMUSCAN_PAGE=${DOMUSCAN_WEB_PAGE};DOMUSCAN_SOURCE_DIR=${CMAKE_SOURCE_DIR};DOMUSCAN_NATIVE_SCREENS=$<TARGET_FILE:web_native_screens>;DOMUSCAN_TEST_OUTPUT=${CMAKE_BINARY_DIR}/web-test")
+      ENVIRONMENT "DOMUSCAN_PAGE=${DOMUSCAN_WEB_PAGE};DOMUSCAN_SOURCE_DIR=${CMAKE_SOURCE_DIR};DOMUSCAN_NATIVE_SCREENS=$<TARGET_FILE:web_native_screens>;DOMUSCAN_ESTATE=$<TARGET_FILE:estate>;DOMUSCAN_TEST_OUTPUT=${CMAKE_BINARY_DIR}/web-test")
   endforeach()
 endif()

@@ -5,6 +5,7 @@
 // the page and compare its screens with these, cell for cell.
 //
 //   web_native_screens tour | save | reload | sample DEMO_ESTATE | break
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -117,6 +118,14 @@ std::string eventOf(Key key) {
   }
 }
 
+// Where the page shows the cursor: in the line-full state it stays in column 80.
+std::string cursorJson(const TextConsole& console) {
+  if (!console.cursorShown()) return "null";
+  return "[" + std::to_string(console.cursorRow()) + "," +
+         std::to_string(std::min(console.cursorColumn(), TextConsole::kColumns)) + "," +
+         (console.insertCursor() ? "\"block\"" : "\"underline\"") + "]";
+}
+
 std::string screenJson(const TextConsole& console) {
   std::string rows, fg, bg, blink;
   const char* hexDigits = "0123456789ABCDEF";
@@ -136,7 +145,8 @@ std::string screenJson(const TextConsole& console) {
     blink += comma + jsonString(k);
   }
   return "{\"rows\":[" + rows + "],\"fg\":[" + fg + "],\"bg\":[" + bg + "],\"blink\":[" + blink +
-         "],\"border\":" + std::to_string(console.border()) + "}";
+         "],\"border\":" + std::to_string(console.border()) + ",\"cursor\":" + cursorJson(console) +
+         "}";
 }
 
 struct Run {

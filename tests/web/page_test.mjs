@@ -166,6 +166,9 @@ async function pageScreen(page) {
     }
     const border = getComputedStyle(document.getElementById('border')).backgroundColor;
     screen.border = toNumber(border);
+    const cursor = document.getElementById('cursor');
+    screen.cursor = getComputedStyle(cursor).display === 'none' ? null
+        : [Number(cursor.dataset.row), Number(cursor.dataset.column), cursor.dataset.shape];
     return screen;
   }, kPalette);
 }
@@ -187,6 +190,8 @@ function compareScreens(got, want, where) {
     }
   }
   check(got.border === want.border, `${where}: border ${got.border}, native ${want.border}`);
+  check(JSON.stringify(got.cursor) === JSON.stringify(want.cursor),
+        `${where}: cursor ${JSON.stringify(got.cursor)}, native ${JSON.stringify(want.cursor)}`);
   check(got.text === want.rows.join('\n'), `${where}: the screen's text is not its 25 rows`);
 }
 
@@ -239,6 +244,11 @@ async function download(browser, page, button, name) {
   for (let i = 0; i < 200 && !fs.existsSync(target); ++i) await new Promise((r) => setTimeout(r, 50));
   check(fs.existsSync(target), `${button} downloaded no ${name}`);
   return new Uint8Array(fs.readFileSync(target));
+}
+
+function writeCsv(folder, bytes) {
+  fs.writeFileSync(path.join(folder, 'listings.csv'), bytes);
+  return 'listings.csv';
 }
 
 const equalBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
@@ -323,6 +333,36 @@ const cases = {
     await first.bringToFront();
     await first.keyboard.press('Enter');
     await settled(first, 1);
+  },
+
+  // Export CSV gives what `estate export` writes; Import CSV… of it stores what `estate import`
+  // writes, and shows what it says.
+  async ExportAndImportAsTheVerbs(browser) {
+    const estate = fromHex(native('tour').estate);
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'domuscan-verbs-'));
+    try {
+      fs.writeFileSync(path.join(folder, 'source'), estate);
+      const verb = (...args) => execFileSync(process.env.DOMUSCAN_ESTATE, args, {cwd: folder});
+      const exported = new Uint8Array(verb('export', 'source'));
+      const said = verb('import', writeCsv(folder, exported));
+      const imported = new Uint8Array(fs.readFileSync(path.join(folder, 'ESTATE')));
+
+      const page = await browser.open();
+      await started(page);
+      const file = path.join(browser.downloads, 'tour-ESTATE');
+      fs.writeFileSync(file, estate);
+      await chooseFile(page, '#open', file);
+      await page.waitForFunction(() => document.getElementById('report').textContent.includes('ESTATE is now'));
+      const csv = await download(browser, page, '#export', 'ESTATE.csv');
+      check(equalBytes(csv, exported), 'Export CSV differs from estate export');
+      await chooseFile(page, '#import', path.join(folder, 'listings.csv'));
+      await page.waitForFunction(() => document.getElementById('report').textContent.includes('imported'));
+      check(equalBytes(await storedEstate(page), imported), 'Import CSV… stored another ESTATE');
+      const report = await page.evaluate(() => document.getElementById('report').textContent);
+      check(report.startsWith(said.toString().trim()), `the import's report: ${report}`);
+    } finally {
+      fs.rmSync(folder, {recursive: true, force: true});
+    }
   },
 
   // Import CSV… with a file it refuses: its report in the page, nothing stored.
