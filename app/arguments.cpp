@@ -1,8 +1,10 @@
 #include "app/arguments.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +19,8 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: estate [-h | --help | -V | --version]\n"
-    "       estate export [--format csv|json] [FILE]\n"
-    "       estate import [--append] CSV\n"
+    "       estate export [--format csv|json] [-o OUTPUT] [FILE]\n"
+    "       estate import [--append] [--strict] CSV\n"
     "       estate check [FILE]\n";
 
 constexpr const char* kHelp =
@@ -30,11 +32,13 @@ constexpr const char* kHelp =
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
-    "  export     write the listings of FILE (default ESTATE) to standard output as CSV\n"
-    "             or JSON\n"
+    "  export     write the listings of FILE (default ESTATE) as CSV or JSON to standard\n"
+    "             output, or with -o/--output to OUTPUT whole or not at all (backups)\n"
     "  import     replace the listings of ESTATE by those of a CSV file (- for standard\n"
-    "             input), or add them after the existing ones with --append\n"
-    "  check      tell whether FILE (default ESTATE) loads, and where it stops if not\n"
+    "             input), or add them after the existing ones with --append; --strict\n"
+    "             refuses listings the add dialogue would not take\n"
+    "  check      tell whether FILE (default ESTATE; - for standard input) loads, and\n"
+    "             where it stops if not\n"
     "\n"
     "See estate(1) for the keys, the data file and the exit status.\n";
 
@@ -125,11 +129,15 @@ VerbWords readVerbWords(std::string_view verb, int argc, char** argv,
 }
 
 int exportCommand(int argc, char** argv) {
-  const VerbWords words = readVerbWords("export", argc, argv, {{"--format", true}});
+  const VerbWords words =
+      readVerbWords("export", argc, argv, {{"--format", true}, {"-o", true}, {"--output", true}});
   if (!words.complaint.empty()) return usage(words.complaint);
   ExportRequest request;
   for (const auto& [name, value] : words.options) {
-    if (value == "csv") {
+    if (name != "--format") {
+      if (value.empty()) return usage("export: " + std::string(name) + " wants a file name");
+      request.outputFile = value;
+    } else if (value == "csv") {
       request.format = ExportFormat::Csv;
     } else if (value == "json") {
       request.format = ExportFormat::Json;
@@ -143,10 +151,12 @@ int exportCommand(int argc, char** argv) {
 }
 
 int importCommand(int argc, char** argv) {
-  const VerbWords words = readVerbWords("import", argc, argv, {{"--append"}});
+  const VerbWords words = readVerbWords("import", argc, argv, {{"--append"}, {"--strict"}});
   if (!words.complaint.empty()) return usage(words.complaint);
   ImportRequest request;
-  request.append = !words.options.empty();
+  for (const auto& option : words.options) {
+    (option.first == "--append" ? request.append : request.strict) = true;
+  }
   if (words.operands.size() != 1) return usage("import: name one CSV file (- for standard input)");
   request.csvFile = words.operands[0];
   return shown(importListings(request));
@@ -159,14 +169,29 @@ int checkCommand(int argc, char** argv) {
   return shown(checkDataFile(words.operands.empty() ? kDataFileName : words.operands[0]));
 }
 
+// The verb named by argv[1], if it names one.
+int (*verbCommand(int argc, char** argv))(int, char**) {
+  if (argc < 2) return nullptr;
+  const std::string_view verb = argv[1];
+  if (verb == "export") return exportCommand;
+  if (verb == "import") return importCommand;
+  if (verb == "check") return checkCommand;
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<int> handleArguments(int argc, char** argv) {
-  if (argc >= 2) {
-    const std::string_view verb = argv[1];
-    if (verb == "export") return exportCommand(argc, argv);
-    if (verb == "import") return importCommand(argc, argv);
-    if (verb == "check") return checkCommand(argc, argv);
+  if (int (*command)(int, char**) = verbCommand(argc, argv)) {
+    // A file grown past the size limit (ulimit -f) is a failed write ("Disk full"), as it is in
+    // the program, not an end by SIGXFSZ.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+      return command(argc, argv);
+    } catch (const std::bad_alloc&) {
+      report("Out of memory");
+      return 1;
+    }
   }
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];

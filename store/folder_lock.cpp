@@ -115,8 +115,9 @@ bool holdsFolderLock(const std::string& folder) {
 }
 
 std::string FolderLock::heldByOtherMessage() const {
-  return "Permission denied: ESTATE in this folder is in use by " +
-         (holder_ > 0 ? "process " + std::to_string(holder_) : std::string("another program"));
+  return "another estate (" +
+         (holder_ > 0 ? "process " + std::to_string(holder_) : std::string("another program")) +
+         ") is using ESTATE in this folder: end that one first, or work in another folder";
 }
 
 }  // namespace domuscan

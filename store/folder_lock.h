@@ -29,7 +29,8 @@ class FolderLock {
   // The process id of the program that holds the lock; 0 when it is not known.
   pid_t holder() const { return holder_; }
   // The line that tells a program started second why it does not go on, without a line end:
-  // "Permission denied: ESTATE in this folder is in use by process N".
+  // "another estate (process N) is using ESTATE in this folder: end that one first, or work in
+  // another folder".
   std::string heldByOtherMessage() const;
 
  private:

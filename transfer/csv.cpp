@@ -43,6 +43,12 @@ void appendCsvField(std::string& out, std::string_view field) {
   out += '"';
 }
 
+bool looksLikeFormula(std::string_view text) {
+  const std::size_t first = text.find_first_not_of('\'');
+  return first != std::string_view::npos &&
+         std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos;
+}
+
 void appendCsvRow(std::string& out, const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ',';
@@ -55,7 +61,7 @@ void appendCsvRow(std::string& out, const std::vector<std::string>& fields) {
   out += "\r\n";
 }
 
-CsvTable readCsv(std::string_view text) {
+CsvTable readCsv(std::string_view text, std::size_t maxRows) {
   CsvTable table;
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(3);
   std::size_t at = 0;
@@ -73,20 +79,37 @@ CsvTable readCsv(std::string_view text) {
     ++line;
     return true;
   };
+  // Goes on after a bad row: from the line end at or after `from`, on line `fromLine`.
+  const auto resumeAfter = [&](std::size_t from, std::size_t fromLine) {
+    at = from;
+    line = fromLine;
+    const std::size_t end = text.find_first_of("\r\n", at);
+    at = end == std::string_view::npos ? text.size() : end;
+    takeLineEnd();
+  };
+  const auto tooLong = [&](std::size_t rowLine) {
+    table.errors.push_back({rowLine, "a field longer than " +
+                                         std::to_string(kLongestCsvField / 1024) +
+                                         " KiB; reading stops here"});
+    table.stoppedEarly = true;
+  };
   while (at < text.size()) {
     if (takeLineEnd()) continue;  // an empty line
+    if (table.rows.size() == maxRows) {
+      table.stoppedEarly = true;
+      break;
+    }
     CsvRow row;
     row.line = line;
+    bool bad = false;
     for (;;) {
       std::string field;
       if (at < text.size() && text[at] == '"') {
+        const std::size_t openedAt = at;
         const std::size_t opened = line;
         ++at;
-        for (;;) {
-          if (at >= text.size()) {
-            table.error = CsvError{opened, "a field's opening double quote is never closed"};
-            return table;
-          }
+        bool closed = false;
+        while (at < text.size()) {
           const char c = text[at];
           if (c == '"') {
             if (at + 1 < text.size() && text[at + 1] == '"') {
@@ -95,6 +118,7 @@ CsvTable readCsv(std::string_view text) {
               continue;
             }
             ++at;
+            closed = true;
             break;
           }
           if (c == '\n' || (c == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n'))) {
@@ -102,14 +126,31 @@ CsvTable readCsv(std::string_view text) {
           }
           field += c;
           ++at;
+          if (field.size() > kLongestCsvField) break;
+        }
+        if (field.size() > kLongestCsvField) {
+          tooLong(opened);
+          return table;
+        }
+        if (!closed) {
+          table.errors.push_back({opened, "a field's opening double quote is never closed"});
+          resumeAfter(openedAt, opened);
+          bad = true;
+          break;
         }
         if (at < text.size() && text[at] != ',' && text[at] != '\r' && text[at] != '\n') {
-          table.error = CsvError{line, "text after a field's closing double quote"};
-          return table;
+          table.errors.push_back({line, "text after a field's closing double quote"});
+          resumeAfter(at, line);
+          bad = true;
+          break;
         }
       } else {
         const std::size_t end = text.find_first_of(",\r\n", at);
         const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        if (stop - at > kLongestCsvField) {
+          tooLong(line);
+          return table;
+        }
         field.assign(text.substr(at, stop - at));
         at = stop;
       }
@@ -121,7 +162,7 @@ CsvTable readCsv(std::string_view text) {
       takeLineEnd();
       break;
     }
-    table.rows.push_back(std::move(row));
+    if (!bad) table.rows.push_back(std::move(row));
   }
   return table;
 }

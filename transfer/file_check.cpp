@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "codepage/cp437.h"
+#include "codepage/utf8.h"
 #include "console/file_items.h"
 #include "console/format_number.h"
 #include "console/parse_number.h"
 #include "store/data_file.h"
 #include "store/listing_fields.h"
 #include "store/property_table.h"
+#include "transfer/report_text.h"
 
 namespace domuscan {
 
@@ -79,7 +82,7 @@ std::size_t skipSpaces(std::string_view contents, std::size_t at) {
   return at;
 }
 
-std::string quoted(std::string_view text) { return "\"" + cp437ToUtf8(text) + "\""; }
+std::string quoted(std::string_view text) { return quotedReport(cp437ToUtf8(text)); }
 
 std::string trimmed(std::string text) {
   while (!text.empty() && text.front() == ' ') text.erase(0, 1);
@@ -186,6 +189,82 @@ std::vector<std::string> stopReport(std::string_view contents, const Places& pla
   return lines;
 }
 
+// The first listing line whose commas outside quoted texts are not a listing's (one after each
+// text), with that count; the end marker's line is not one. Only a CR ends a line for the
+// reader, and a quoted text may hold line ends.
+struct OddLine {
+  std::size_t offset;
+  std::size_t commas;
+};
+std::optional<OddLine> firstOddLine(std::string_view contents) {
+  std::size_t lineStart = 0;
+  std::size_t commas = 0;
+  bool atItemStart = true;
+  const auto lineEnds = [&](std::size_t end) -> std::optional<OddLine> {
+    const std::string_view line = contents.substr(lineStart, end - lineStart);
+    const std::size_t first = line.find_first_not_of(" \n");
+    const bool blank = first == std::string_view::npos;
+    const bool marker = !blank && line.substr(first, kEndMarkerOwner.size() + 1) ==
+                                      std::string(kEndMarkerOwner) + ",";
+    if (!blank && !marker && commas != kTextFieldCount) {
+      return OddLine{lineStart + (blank ? 0 : first), commas};
+    }
+    return std::nullopt;
+  };
+  for (std::size_t at = 0; at < contents.size(); ++at) {
+    const char c = contents[at];
+    if (c == kEndOfFile) break;
+    if (atItemStart && c == ' ') continue;
+    if (atItemStart && c == '"') {
+      const std::size_t close = contents.find('"', at + 1);
+      if (close == std::string_view::npos) break;
+      at = close;
+      atItemStart = false;
+      continue;
+    }
+    atItemStart = false;
+    if (c == ',') {
+      ++commas;
+      atItemStart = true;
+    } else if (c == '\r') {
+      if (std::optional<OddLine> odd = lineEnds(at)) return odd;
+      lineStart = at + 1;
+      commas = 0;
+      atItemStart = true;
+    }
+  }
+  if (lineStart < contents.size()) return lineEnds(contents.size());
+  return std::nullopt;
+}
+
+// Whether the bytes hold UTF-8 beyond ASCII and are UTF-8 throughout: then an editor most likely
+// wrote the file in UTF-8, and the program shows each such character as two or three others.
+// The offset of the first such character.
+std::optional<std::size_t> firstUtf8Character(std::string_view contents) {
+  std::optional<std::size_t> first;
+  for (std::size_t at = 0; at < contents.size();) {
+    if (static_cast<unsigned char>(contents[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const Utf8Character decoded = decodeUtf8(contents.substr(at));
+    if (decoded.status != Utf8Character::Status::Complete) return std::nullopt;
+    if (!first) first = at;
+    at += decoded.length;
+  }
+  return first;
+}
+
+// The word around an offset: from the blank or comma before it to the one after it.
+std::string_view wordAt(std::string_view contents, std::size_t offset) {
+  constexpr std::string_view kEnds = " ,\r\n\"";
+  const std::size_t before = contents.find_last_of(kEnds, offset);
+  const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+  const std::size_t after = contents.find_first_of(kEnds, offset);
+  return contents.substr(start,
+                         (after == std::string_view::npos ? contents.size() : after) - start);
+}
+
 }  // namespace
 
 std::string listingCount(int count) {
@@ -209,7 +288,17 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
   if (report.loads) {
     report.text = prefix + listingCount(table.count()) + ", loads whole\n";
   } else {
-    report.text = prefix + stop + "\n";
+    // A listing line with a comma too many or too few puts every later item out of step: where
+    // the reading stops further on, the headline names that line first.
+    const std::optional<OddLine> odd = firstOddLine(contents);
+    if (odd && places.line(odd->offset) < places.line(follower.stopPosition)) {
+      report.text = prefix + "line " + std::to_string(places.line(odd->offset)) + " has " +
+                    std::to_string(odd->commas) + (odd->commas == 1 ? " comma" : " commas") +
+                    " where a listing line has " + std::to_string(kTextFieldCount) +
+                    "; the reading stops later: " + stop + "\n";
+    } else {
+      report.text = prefix + stop + "\n";
+    }
     lines = stopReport(contents, places, follower, table.count());
   }
 
@@ -237,6 +326,25 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
                       (contents[end] == kEndOfFile ? " (a code 26 ends the file there)" : "") +
                       "; a save drops them");
     }
+  }
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (contents.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    const std::string first =
+        table.count() > 0 ? table.recordAt(1).ownerLastName : std::string(kByteOrderMark);
+    notes.push_back("the file starts with a UTF-8 byte order mark: the first owner reads as " +
+                    quoted(first) +
+                    ", and a find for the name misses it; remove the mark with: tail -c +4 " +
+                    std::string(name) + " > " + std::string(name) + ".new");
+  }
+  if (const std::optional<std::size_t> at =
+          firstUtf8Character(contents.substr(contents.substr(0, 3) == kByteOrderMark ? 3 : 0))) {
+    const std::size_t offset = *at + (contents.substr(0, 3) == kByteOrderMark ? 3 : 0);
+    const std::string_view word = wordAt(contents, offset);
+    notes.push_back("line " + std::to_string(places.line(offset)) +
+                    " holds UTF-8 text: " + quotedReport(word) + " shows as " + quoted(word) +
+                    "; the program reads code page 437: convert the file with: iconv -f UTF-8 "
+                    "-t CP437 " +
+                    std::string(name) + " > " + std::string(name) + ".new");
   }
   for (const std::string& line : lines) report.text += "  " + line + "\n";
   for (const std::string& note : notes) report.text += "  note: " + note + "\n";

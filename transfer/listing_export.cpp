@@ -125,12 +125,17 @@ std::string csvExport(const PropertyTable& table) {
       }
       const std::string_view text = record.*column.text;
       // A code page 437 glyph in UTF-8 holds no comma, quote or line end: only a comma or a
-      // quote in the text itself needs quotes.
-      if (text.find(',') == std::string_view::npos && text.find('"') == std::string_view::npos) {
+      // quote in the text itself needs quotes. Texts that start like a formula (in code page 437
+      // a few more than in UTF-8) are looked at in UTF-8.
+      if (text.find(',') == std::string_view::npos && text.find('"') == std::string_view::npos &&
+          !looksLikeFormula(text)) {
         appendCp437AsUtf8(out, text);
       } else {
         utf8.clear();
         appendCp437AsUtf8(utf8, text);
+        // A spreadsheet runs a cell that starts like a formula: an apostrophe before it keeps
+        // it a text (and the import takes exactly that one away again).
+        if (looksLikeFormula(utf8)) utf8.insert(0, 1, '\'');
         appendCsvField(out, utf8);
       }
     }

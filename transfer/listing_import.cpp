@@ -17,13 +17,13 @@
 #include "store/length_rules.h"
 #include "store/listing_fields.h"
 #include "transfer/csv.h"
-#include "transfer/listing_export.h"
+#include "transfer/report_text.h"
 
 namespace domuscan {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text) { return quotedReport(text); }
 
 std::string codePoint(char32_t character) {
   char buffer[16];
@@ -56,8 +56,18 @@ std::optional<std::string> cp437Text(std::string_view field, std::string& reason
 }
 
 // A number field read as a typed entry is, then as the save keeps it (seven digits), as a
-// listing typed in the add dialogue and saved would hold it.
+// listing typed in the add dialogue and saved would hold it. A spreadsheet's forms (189500.0,
+// 1.895E+05) are numbers; a currency sign or a thousands separator is refused with what a
+// number looks like.
 std::optional<float> numberField(std::string_view field, std::string& reason) {
+  if (field.find_first_of("$,") != std::string_view::npos ||
+      field.find("\xE2\x82\xAC") != std::string_view::npos ||
+      field.find("\xC2\xA3") != std::string_view::npos) {
+    reason = quoted(field) +
+             " is not a number: write it as digits with at most one point, such as 189500 (no "
+             "currency sign, no thousands separators)";
+    return std::nullopt;
+  }
   const Taken<float> entry = numberEntry(field);
   if (entry.item) return toSingle(parseNumber(formatNumber(*entry.item))).value;
   reason = entry.error == NumberError::None
@@ -65,6 +75,19 @@ std::optional<float> numberField(std::string_view field, std::string& reason) {
                : quoted(field) + ": " + std::string(errorMessage(entry.error));
   return std::nullopt;
 }
+
+// An all-digit code that a spreadsheet read as a number and wrote without its leading zeros.
+bool lostLeadingZeros(const std::string& text, std::size_t digits) {
+  return !text.empty() && text.size() < digits &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct CodeColumn {
+  std::string PropertyRecord::*field;
+  std::size_t digits;
+};
+constexpr CodeColumn kCodeColumns[] = {{&PropertyRecord::zipCode, 5},
+                                       {&PropertyRecord::areaCode, 3}};
 
 // Two tables for saving one listing and loading it again.
 struct Scratch {
@@ -120,18 +143,23 @@ std::optional<Refusal> unkept(const PropertyRecord& record, std::size_t line, Sc
 }  // namespace
 
 std::string refusalText(const Refusal& refusal) {
+  if (refusal.line == 0) return refusal.reason;  // the whole file
   std::string text = "line " + std::to_string(refusal.line);
   if (!refusal.column.empty()) text += ", " + refusal.column;
   return text + ": " + refusal.reason;
 }
 
-ImportedListings importCsv(std::string_view csv) {
+ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
   ImportedListings out;
-  const CsvTable table = readCsv(csv);
-  if (table.rows.empty() && !table.error) {
-    out.refusals.push_back({1, "", "no header row"});
+  // The header, the rows there is room for, and one more to tell that there are too many.
+  const CsvTable table = readCsv(csv, options.room + 2);
+  if (table.rows.empty() && table.errors.empty()) {
+    out.empty = true;
     return out;
   }
+  for (const CsvError& error : table.errors)
+    out.refusals.push_back({error.line, "", error.message});
+  out.stoppedEarly = table.stoppedEarly;
   // The header: each name a known column, none twice.
   std::vector<std::size_t> columns;
   if (!table.rows.empty()) {
@@ -146,11 +174,26 @@ ImportedListings importCsv(std::string_view csv) {
       columns.push_back(index.value_or(kListingFields.size()));
     }
   }
-  if (!out.refusals.empty()) return out;
+  if (table.rows.empty() || std::any_of(columns.begin(), columns.end(),
+                                        [](std::size_t c) { return c == kListingFields.size(); })) {
+    return out;
+  }
 
   std::unique_ptr<Scratch> scratch;  // made when the first row needs it
   for (std::size_t r = 1; r < table.rows.size(); ++r) {
     const CsvRow& row = table.rows[r];
+    if (r > options.room) {
+      out.refusals.push_back(
+          {row.line, "",
+           "more than " + std::to_string(PropertyTable::kCapacity) + " listings" +
+               (options.room < PropertyTable::kCapacity
+                    ? " with the " + std::to_string(PropertyTable::kCapacity - options.room) +
+                          " already in ESTATE"
+                    : std::string()) +
+               "; reading stops here"});
+      out.stoppedEarly = true;
+      break;
+    }
     if (row.fields.size() != columns.size()) {
       out.refusals.push_back({row.line, "",
                               std::to_string(row.fields.size()) +
@@ -164,8 +207,12 @@ ImportedListings importCsv(std::string_view csv) {
     for (std::size_t f = 0; f < columns.size(); ++f) {
       const ListingField& column = kListingFields[columns[f]];
       std::string reason;
-      if (column.text != nullptr) {
-        if (std::optional<std::string> text = cp437Text(row.fields[f], reason)) {
+      if (column.kind == FieldKind::Text) {
+        std::string_view field = row.fields[f];
+        if (!field.empty() && field.front() == '\'' && looksLikeFormula(field)) {
+          field.remove_prefix(1);
+        }
+        if (std::optional<std::string> text = cp437Text(field, reason)) {
           record.*column.text = std::move(*text);
         }
       } else if (const std::optional<float> number = numberField(row.fields[f], reason)) {
@@ -177,6 +224,21 @@ ImportedListings importCsv(std::string_view csv) {
         refused = true;
       }
     }
+    const auto columnOf = [](std::string PropertyRecord::*field) {
+      for (const ListingField& column : kListingFields) {
+        if (column.text == field) return column.name;
+      }
+      return std::string_view();
+    };
+    for (const CodeColumn& code : kCodeColumns) {
+      std::string& text = record.*code.field;
+      if (!lostLeadingZeros(text, code.digits)) continue;
+      const std::string restored = std::string(code.digits - text.size(), '0') + text;
+      out.notes.push_back({row.line, std::string(columnOf(code.field)),
+                           text + " read as " + restored +
+                               ": a spreadsheet drops leading zeros; format the column as text"});
+      text = restored;
+    }
     for (const FieldRule& fieldRule : kFieldRules) {
       const std::string& text = record.*fieldRule.field;
       for (std::size_t c = 0; c < kListingFields.size(); ++c) {
@@ -184,10 +246,16 @@ ImportedListings importCsv(std::string_view csv) {
             fieldRule.rule->holds(text)) {
           continue;
         }
-        out.refusals.push_back(
-            {row.line, std::string(kListingFields[c].name),
-             std::string(fieldRule.rule->message) + " (" + quoted(cp437ToUtf8(text)) + ")"});
-        refused = true;
+        Refusal finding{
+            row.line, std::string(kListingFields[c].name),
+            std::string(fieldRule.rule->message) + " (" + quoted(cp437ToUtf8(text)) + ")"};
+        if (options.strict) {
+          out.refusals.push_back(std::move(finding));
+          refused = true;
+        } else {
+          finding.reason += "; taken as it stands (--strict refuses it)";
+          out.notes.push_back(std::move(finding));
+        }
       }
     }
     if (!refused) {
@@ -202,24 +270,17 @@ ImportedListings importCsv(std::string_view csv) {
       out.lines.push_back(row.line);
     }
   }
-  if (table.error) out.refusals.push_back({table.error->line, "", table.error->message});
+  // Reported in the order of the file.
+  std::stable_sort(out.refusals.begin(), out.refusals.end(),
+                   [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
   return out;
 }
 
-std::vector<Refusal> appendListings(PropertyTable& table, const ImportedListings& imported) {
-  std::vector<Refusal> refusals;
-  const auto room = static_cast<std::size_t>(PropertyTable::kCapacity - table.count());
-  for (std::size_t i = room; i < imported.listings.size(); ++i) {
-    refusals.push_back({imported.lines[i], "",
-                        "listing " + std::to_string(table.count() + static_cast<int>(i) + 1) +
-                            " does not fit: the table holds " +
-                            std::to_string(PropertyTable::kCapacity) + " listings"});
-  }
-  if (!refusals.empty()) return refusals;
+void appendListings(PropertyTable& table, const ImportedListings& imported) {
   for (const PropertyRecord& listing : imported.listings) {
+    if (table.isFull()) break;
     table.recordAt(table.appendSlot()) = listing;
   }
-  return refusals;
 }
 
 }  // namespace domuscan

@@ -1,9 +1,8 @@
 #include "transfer/verbs.h"
 
-#include <cerrno>
-#include <cstdio>
+#include <cstddef>
 #include <filesystem>
-#include <set>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,91 +16,170 @@
 #include "transfer/file_check.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
+#include "transfer/verb_input.h"
 
 namespace domuscan {
 
 namespace {
 
-std::string readStandardInput() {
-  std::string text;
-  char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
-    text.append(buffer, n);
-  if (std::ferror(stdin)) fatalError(fileErrorMessage(errno));
-  return text;
-}
+constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max() - 1;
 
-// Runs an operation; the one fatal stop of the store and the readers becomes its message and
-// status 1.
+// Runs an operation; the one fatal stop of the store and the readers becomes its message, after
+// the name of the file it was about, and status 1.
 template <typename Operation>
-VerbOutcome stoppable(Operation operation) {
+VerbOutcome stoppable(const std::string& name, Operation operation) {
   try {
     return operation();
   } catch (const FatalStop& stop) {
-    return {1, "", {stop.message}};
+    return {1, "", {name + ": " + stop.message}};
   }
+}
+
+void readDataFile(const std::string& path, PropertyTable& table, std::string& failure) {
+  const VerbInput input = readVerbInput(path, kNoLimit);
+  if (!input.failure.empty()) {
+    failure = input.failure;
+    return;
+  }
+  try {
+    readTableText(input.bytes, table);
+  } catch (const FatalStop& stop) {
+    failure = inputName(path) + ": " + stop.message;
+  }
+}
+
+// Lists the findings of the first rows one by one and counts the rest.
+void listFindings(const std::string& prefix, const std::vector<Refusal>& findings,
+                  std::string_view rowsWord, std::vector<std::string>& messages) {
+  std::size_t rows = 0;
+  std::size_t lastLine = 0;
+  std::size_t unlisted = 0;
+  for (const Refusal& finding : findings) {
+    if (rows == 0 || finding.line != lastLine) {
+      ++rows;
+      lastLine = finding.line;
+      if (rows > kListedRows) ++unlisted;
+    }
+    if (rows <= kListedRows) messages.push_back(prefix + refusalText(finding));
+  }
+  if (unlisted > 0) {
+    messages.push_back(prefix + "and " + std::to_string(unlisted) + " more " +
+                       std::string(rowsWord));
+  }
+}
+
+std::size_t rowCount(const std::vector<Refusal>& findings) {
+  std::size_t rows = 0;
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    if (i == 0 || findings[i].line != findings[i - 1].line) ++rows;
+  }
+  return rows;
 }
 
 }  // namespace
 
 VerbOutcome exportListings(const ExportRequest& request) {
-  return stoppable([&]() -> VerbOutcome {
-    if (request.format == ExportFormat::Json && !canExportJson()) {
-      return {1, "", {"export: this estate was built without JSON (nlohmann-json)"}};
+  if (request.format == ExportFormat::Json && !canExportJson()) {
+    return {1, "", {"export: this estate was built without JSON (nlohmann-json)"}};
+  }
+  PropertyTable table;
+  std::string failure;
+  readDataFile(request.dataFile, table, failure);
+  if (!failure.empty()) return {1, "", {failure}};
+  std::string text = request.format == ExportFormat::Json ? jsonExport(table) : csvExport(table);
+  if (request.outputFile.empty()) return {0, std::move(text), {}};
+  const std::string name = inputName(request.outputFile);
+  return stoppable(name, [&]() -> VerbOutcome {
+    try {
+      // Whole or not at all: a fresh file, on the disk, then renamed over the old one.
+      const SignalsHeld held;
+      replaceFile(request.outputFile, text);
+    } catch (const FatalStop& stop) {
+      return {1, "", {name + ": " + stop.message + "; " + name + " is as it was"}};
     }
-    PropertyTable table;
-    readTableText(readWholeFile(request.dataFile), table);
-    return {0, request.format == ExportFormat::Json ? jsonExport(table) : csvExport(table), {}};
+    return {0, "", {}};
   });
 }
 
 VerbOutcome importListings(const ImportRequest& request) {
-  return stoppable([&]() -> VerbOutcome {
-    const std::string csv =
-        request.csvFile == "-" ? readStandardInput() : readWholeFile(request.csvFile);
+  const std::string name = inputName(request.csvFile);
+  const std::string prefix = name + ": ";
+  const VerbInput input = readVerbInput(request.csvFile, kLongestCsvInput);
+  if (!input.failure.empty()) return {1, "", {input.failure}};
 
-    // The program's own folder lock: no program working in this folder loses its listings to
-    // the import, nor the import to its save.
-    const FolderLock lock = FolderLock::acquire(dataFileFolder(kDataFileName));
-    if (lock.state() == FolderLock::State::HeldByOther) return {1, "", {lock.heldByOtherMessage()}};
-    ImportedListings imported = importCsv(csv);
-    PropertyTable table;
-    // A missing ESTATE is an empty one to append to; one that cannot even be looked at is read,
-    // so that the reader reports why.
-    std::error_code unknown;
-    if (request.append && (std::filesystem::exists(kDataFileName, unknown) || unknown)) {
-      readTable(table);
+  // The program's own folder lock: no program working in this folder loses its listings to
+  // the import, nor the import to its save.
+  const FolderLock lock = FolderLock::acquire(dataFileFolder(kDataFileName));
+  if (lock.state() == FolderLock::State::HeldByOther) return {1, "", {lock.heldByOtherMessage()}};
+
+  // The listings ESTATE holds now: the ones to append to, and the count the result names. A
+  // missing ESTATE holds none; one that cannot be read is an error only to append to.
+  PropertyTable table;
+  std::string was = "none";
+  std::error_code unknown;
+  if (std::filesystem::exists(kDataFileName, unknown) || unknown) {
+    std::string failure;
+    readDataFile(kDataFileName, table, failure);
+    if (!failure.empty()) {
+      if (request.append) return {1, "", {failure}};
+      table.clear();
+      was = "unreadable";
+    } else {
+      was = std::to_string(table.count());
     }
-    if (imported.refusals.empty()) imported.refusals = appendListings(table, imported);
-    if (!imported.refusals.empty()) {
-      VerbOutcome outcome{1, "", {}};
-      std::set<std::size_t> lines;
-      for (const Refusal& refusal : imported.refusals) {
-        outcome.messages.push_back(refusalText(refusal));
-        lines.insert(refusal.line);
-      }
-      outcome.messages.push_back("nothing written: " + std::to_string(lines.size()) +
-                                 (lines.size() == 1 ? " row refused" : " rows refused"));
-      return outcome;
-    }
+    if (!request.append) table.clear();
+  }
+
+  ImportOptions options;
+  options.strict = request.strict;
+  options.room = static_cast<std::size_t>(PropertyTable::kCapacity - table.count());
+  ImportedListings imported = importCsv(input.bytes, options);
+  if (input.cut && !imported.stoppedEarly) {
+    imported.refusals.push_back({0, "",
+                                 "longer than " + std::to_string(kLongestCsvInput / (1024 * 1024)) +
+                                     " MiB, far more than " +
+                                     std::to_string(PropertyTable::kCapacity) +
+                                     " listings take; reading stops there"});
+  }
+  VerbOutcome outcome{1, "", {}};
+  if (imported.empty) {
+    outcome.messages.push_back(name + " is empty (no header row)");
+    return outcome;
+  }
+  listFindings(prefix, imported.notes, "rows with notes", outcome.messages);
+  if (!imported.refusals.empty()) {
+    listFindings(prefix, imported.refusals, "refused rows", outcome.messages);
+    const std::size_t rows = rowCount(imported.refusals);
+    outcome.messages.push_back(prefix + "nothing written: " + std::to_string(rows) +
+                               (rows == 1 ? " row refused" : " rows refused"));
+    return outcome;
+  }
+  if (imported.listings.empty()) {
+    outcome.messages.push_back(prefix +
+                               "no listings in it: ESTATE is left as it was (to empty ESTATE, "
+                               "delete it)");
+    return outcome;
+  }
+  appendListings(table, imported);
+  return stoppable(kDataFileName, [&]() -> VerbOutcome {
     {
-      // A Ctrl+C or a SIGTERM meanwhile ends the import once ESTATE is whole, the old or the
-      // new one, and leaves no unfinished file beside it.
+      // Every ending signal meanwhile waits until ESTATE is whole, the old or the new one, and
+      // no unfinished file is left beside it.
       const SignalsHeld held;
       writeTable(table);
     }
-    return {0,
-            std::string(kDataFileName) + ": " + listingCount(table.count()) + " (" +
-                std::to_string(imported.listings.size()) + " imported)\n",
-            {}};
+    outcome.status = 0;
+    outcome.output =
+        std::string(kDataFileName) + ": " + listingCount(table.count()) + " (was " + was + ")\n";
+    return outcome;
   });
 }
 
 VerbOutcome checkDataFile(const std::string& path) {
-  return stoppable([&]() -> VerbOutcome {
-    const CheckReport result = checkFile(path, readWholeFile(path));
-    return {result.loads ? 0 : 1, result.text, {}};
-  });
+  const VerbInput input = readVerbInput(path, kNoLimit);
+  if (!input.failure.empty()) return {1, "", {input.failure}};
+  const CheckReport result = checkFile(inputName(path), input.bytes);
+  return {result.loads ? 0 : 1, result.text, {}};
 }
 
 }  // namespace domuscan

@@ -16,18 +16,26 @@ struct VerbOutcome {
 enum class ExportFormat { Csv, Json };
 
 struct ExportRequest {
-  std::string dataFile;  // the data file to read
+  std::string dataFile;  // the data file to read; "-" for standard input
   ExportFormat format = ExportFormat::Csv;
+  std::string outputFile;  // written the crash-safe way; empty for standard output
 };
 VerbOutcome exportListings(const ExportRequest& request);
 
 struct ImportRequest {
   std::string csvFile;  // "-" for standard input
   bool append = false;  // after ESTATE's listings instead of in their place
+  bool strict = false;  // the add dialogue's rules refuse a listing instead of being noted
 };
 VerbOutcome importListings(const ImportRequest& request);
 
-// Whether the data file at path loads, and what a load and a save would change.
+// Whether the data file at path ("-": standard input) loads, and what a load and a save would
+// change.
 VerbOutcome checkDataFile(const std::string& path);
+
+// The most of a CSV file an import reads: far more than 200 listings take.
+inline constexpr std::size_t kLongestCsvInput = 16 * 1024 * 1024;
+// The most refused rows (and rows with notes) an import lists one by one.
+inline constexpr std::size_t kListedRows = 20;
 
 }  // namespace domuscan

@@ -20,7 +20,7 @@ TEST_F(Estate, ExportedDemoImportedIntoAnEmptyFolderLoadsAndFindsMorvane) {
   output(kEstate + " export '" + kDemo + "' > '" + folder + "/listings.csv'", &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(output("cd '" + folder + "' && " + kEstate + " import listings.csv 2>&1", &status),
-            "ESTATE: 10 listings (10 imported)\n");
+            "ESTATE: 10 listings (was none)\n");
   ASSERT_EQ(status, 0);
   EXPECT_EQ(run.file("ESTATE"), readFile(kDemo));
 
@@ -47,14 +47,15 @@ TEST_F(Estate, VerbErrorsGoToStandardErrorWithStatusOne) {
     std::string out;
     std::string err;
   } cases[] = {
-      {"export", 1, "", "estate: File not found\n"},
-      {"check", 1, "", "estate: File not found\n"},
+      {"export", 1, "", "estate: cannot open 'ESTATE': No such file or directory\n"},
+      {"check", 1, "", "estate: cannot open 'ESTATE': No such file or directory\n"},
       {"export --format xml", 2, "", "estate: export: unknown format xml\n"},
       {"import", 2, "", "estate: import: name one CSV file (- for standard input)\n"},
       {"import bad.csv", 1, "",
-       "estate: line 2, zip_code: ZIP CODE MUST BE 5 DIGITS (\"1\")\n"
-       "estate: line 3: 1 field where the header has 5\n"
-       "estate: nothing written: 2 rows refused\n"},
+       "estate: bad.csv: line 2, zip_code: 1 read as 00001: a spreadsheet drops leading zeros; "
+       "format the column as text\n"
+       "estate: bad.csv: line 3: 1 field where the header has 5\n"
+       "estate: bad.csv: nothing written: 1 row refused\n"},
       {"check cut", 1,
        "cut: Input past end of file\n"
        "  at byte 5 (line 1, column 6): listing 1, loan_type\n"
@@ -88,8 +89,9 @@ TEST_F(Estate, ImportIntoAFolderInUseIsRefused) {
   ASSERT_EQ(held.state(), FolderLock::State::Held);
   EXPECT_EQ(output("cd '" + run.folder().string() + "' && " + kEstate + " import listings.csv 2>&1",
                    &status),
-            "estate: Permission denied: ESTATE in this folder is in use by process " +
-                std::to_string(getpid()) + "\n");
+            "estate: another estate (process " + std::to_string(getpid()) +
+                ") is using ESTATE in this folder: end that one first, or work in another "
+                "folder\n");
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(fs::exists(run.folder() / "ESTATE"));
 }

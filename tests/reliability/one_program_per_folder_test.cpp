@@ -26,8 +26,9 @@ TEST(OneProgramPerFolder, SecondProgramNamesTheFirstAndEnds) {
   ASSERT_TRUE(status) << "the second program still runs";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
   EXPECT_EQ(second.output,
-            "estate: Permission denied: ESTATE in this folder is in use by process " +
-                std::to_string(first.pid()) + "\r\n");
+            "estate: another estate (process " + std::to_string(first.pid()) +
+                ") is using ESTATE in this folder: end that one first, or work in another "
+                "folder\r\n");
   EXPECT_TRUE(sameModes(second.modes(), second.modesAtStart()));
 
   // The first one goes on; killed outright, it leaves no lock behind.
@@ -52,7 +53,7 @@ TEST(OneProgramPerFolder, ALinkedDataFileSharesTheLockOfItsFolder) {
   const std::optional<int> status = second.waitEnd();
   ASSERT_TRUE(status) << "the program beside the link still runs";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status;
-  EXPECT_NE(second.output.find("in use by process " + std::to_string(first.pid())),
+  EXPECT_NE(second.output.find("(process " + std::to_string(first.pid()) + ") is using ESTATE"),
             std::string::npos)
       << second.output;
 }

@@ -59,7 +59,7 @@ TEST(CsvReader, ReadsRowsAndTheLinesTheyStartOn) {
   };
   for (const auto& c : cases) {
     const CsvTable table = readCsv(c.text);
-    EXPECT_FALSE(table.error) << c.text;
+    EXPECT_TRUE(table.errors.empty()) << c.text;
     ASSERT_EQ(table.rows.size(), c.rows.size()) << c.text;
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
       EXPECT_EQ(table.rows[i].line, c.rows[i].first) << c.text;
@@ -68,23 +68,26 @@ TEST(CsvReader, ReadsRowsAndTheLinesTheyStartOn) {
   }
 }
 
-TEST(CsvReader, StopsAtAQuoteNeverClosedOrTextAfterAClosingQuote) {
+// A row with a syntax error is reported and the reading goes on at the next line.
+TEST(CsvReader, ReportsAQuoteNeverClosedOrTextAfterAClosingQuoteAndReadsOn) {
   const struct {
     std::string text;
-    std::size_t rowsBefore;
+    std::vector<std::size_t> rowLines;
     std::size_t line;
     std::string message;
   } cases[] = {
-      {"a\r\n\"open\r\nstill open", 1, 2, "a field's opening double quote is never closed"},
-      {"a\r\nb\r\n\"x\"y,z\r\n", 2, 3, "text after a field's closing double quote"},
-      {"\"two\r\nlines\" tail", 0, 2, "text after a field's closing double quote"},
+      {"a\r\n\"open\r\nstill open", {1, 3}, 2, "a field's opening double quote is never closed"},
+      {"a\r\nb\r\n\"x\"y,z\r\nc", {1, 2, 4}, 3, "text after a field's closing double quote"},
+      {"\"two\r\nlines\" tail\r\nd", {3}, 2, "text after a field's closing double quote"},
   };
   for (const auto& c : cases) {
     const CsvTable table = readCsv(c.text);
-    ASSERT_TRUE(table.error) << c.text;
-    EXPECT_EQ(table.rows.size(), c.rowsBefore);
-    EXPECT_EQ(table.error->line, c.line);
-    EXPECT_EQ(table.error->message, c.message);
+    ASSERT_EQ(table.errors.size(), 1u) << c.text;
+    std::vector<std::size_t> lines;
+    for (const CsvRow& row : table.rows) lines.push_back(row.line);
+    EXPECT_EQ(lines, c.rowLines) << c.text;
+    EXPECT_EQ(table.errors[0].line, c.line);
+    EXPECT_EQ(table.errors[0].message, c.message);
   }
 }
 
@@ -102,18 +105,21 @@ TEST(CsvReader, ReadsBackWhatTheWriterWrote) {
       appendCsvRow(text, fields);
     }
     const CsvTable table = readCsv(text);
-    ASSERT_FALSE(table.error) << text;
+    ASSERT_TRUE(table.errors.empty()) << text;
     ASSERT_EQ(table.rows.size(), rows.size()) << text;
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(table.rows[i].fields, rows[i]);
   }
 }
 
 TEST(CsvReader, ReadsALongFieldWhole) {
-  const std::string longField(100000, 'x');
-  const CsvTable table = readCsv(row({longField, "\"" + longField + "\""}));
+  const std::string longField(kLongestCsvField, 'x');
+  // The longest field the reader takes, bare and in quotes (with quotes inside).
+  const std::string quotedField = "\"" + longField.substr(2) + "\"";
+  const CsvTable table = readCsv(row({longField, quotedField}));
+  EXPECT_TRUE(table.errors.empty());
   ASSERT_EQ(table.rows.size(), 1u);
   EXPECT_EQ(table.rows[0].fields[0], longField);
-  EXPECT_EQ(table.rows[0].fields[1], "\"" + longField + "\"");
+  EXPECT_EQ(table.rows[0].fields[1], quotedField);
 }
 
 }  // namespace

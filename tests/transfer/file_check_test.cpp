@@ -111,5 +111,54 @@ TEST(Check, AMarkerTailCutShortIsNoLoss) {
   }
 }
 
+// What a load does without failing to a file made elsewhere: a byte order mark before the first
+// owner, and UTF-8 text, which the program shows as code page 437.
+TEST(Check, NotesAByteOrderMarkAndUtf8TextWithTheWayToMendThem) {
+  const std::string bom = "\xEF\xBB\xBF";
+  EXPECT_EQ(checkFile("ESTATE", bom + kLine + kMarker).text,
+            "ESTATE: 1 listing, loads whole\n"
+            "  note: the file starts with a UTF-8 byte order mark: the first owner reads as "
+            "\"\xE2\x88\xA9\xE2\x95\x97\xE2\x94\x90" +
+                kLine.substr(0, kLine.find(',')) +
+                "\", and a find for the name misses it; remove the mark with: tail -c +4 ESTATE > "
+                "ESTATE.new\n");
+  std::string utf8 = kLine;
+  utf8.replace(0, kLine.find(','), "G\xC3\x96RHAM");
+  EXPECT_EQ(checkFile("ESTATE", kLine + utf8 + kMarker).text,
+            "ESTATE: 2 listings, loads whole\n"
+            "  note: line 2 holds UTF-8 text: \"G\xC3\x96RHAM\" shows as "
+            "\"G\xE2\x94\x9C\xC3\xBBRHAM\"; the program reads code page 437: convert the file "
+            "with: iconv -f UTF-8 -t CP437 ESTATE > ESTATE.new\n");
+  // Code page 437 text that is no UTF-8 gets no such note.
+  std::string cp437 = kLine;
+  cp437.replace(0, kLine.find(','), "CAF\x82");
+  EXPECT_EQ(checkFile("ESTATE", cp437 + kMarker).text, "ESTATE: 1 listing, loads whole\n");
+}
+
+// A comma missing (or one too many) on a listing line puts the items out of step; the reading
+// stops at the end marker, but the headline names the damaged line.
+TEST(Check, NamesTheLineWithACommaTooFewOrTooMany) {
+  std::string missing = kLine;
+  missing.erase(missing.find(','), 1);
+  std::string extra = kLine;
+  extra.insert(extra.find(','), ",");
+  const struct {
+    std::string contents;
+    std::string headline;
+  } cases[] = {
+      {kLine + missing + kLine + kMarker,
+       "ESTATE: line 2 has 11 commas where a listing line has "
+       "12; the reading stops later: "},
+      {kLine + kLine + extra + kMarker,
+       "ESTATE: line 3 has 13 commas where a listing line has "
+       "12; the reading stops later: "},
+  };
+  for (const auto& c : cases) {
+    const CheckReport report = checkFile("ESTATE", c.contents);
+    EXPECT_FALSE(report.loads);
+    EXPECT_EQ(report.text.substr(0, c.headline.size()), c.headline) << report.text;
+  }
+}
+
 }  // namespace
 }  // namespace domuscan

@@ -42,9 +42,17 @@ std::string demoFile() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::string> refusals(const std::string& csv) {
+std::vector<std::string> refusals(const std::string& csv, const ImportOptions& options = {}) {
   std::vector<std::string> out;
-  for (const Refusal& refusal : importCsv(csv).refusals) out.push_back(refusalText(refusal));
+  for (const Refusal& refusal : importCsv(csv, options).refusals) {
+    out.push_back(refusalText(refusal));
+  }
+  return out;
+}
+
+std::vector<std::string> notes(const std::string& csv) {
+  std::vector<std::string> out;
+  for (const Refusal& note : importCsv(csv).notes) out.push_back(refusalText(note));
   return out;
 }
 
@@ -53,7 +61,7 @@ std::string importedFile(const std::string& csv) {
   const ImportedListings imported = importCsv(csv);
   EXPECT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front());
   PropertyTable table;
-  EXPECT_TRUE(appendListings(table, imported).empty());
+  appendListings(table, imported);
   return tableText(table);
 }
 
@@ -136,7 +144,7 @@ TEST(Import, TakesColumnsInAnyOrderTextsAsTheyStandAndNumbersAsTypedEntries) {
     PropertyTable expected;
     expected.recordAt(expected.appendSlot()) = c.expected;
     PropertyTable got;
-    ASSERT_TRUE(appendListings(got, imported).empty());
+    appendListings(got, imported);
     EXPECT_EQ(tableText(got), tableText(expected)) << c.csv;
   }
 
@@ -180,16 +188,22 @@ TEST(Import, ReportsEveryRefusedRowWithItsLineColumnAndReason) {
                           "MORVANE,VA\r\n" +                                            // 9
                           "MORVANE,VA,\"\"\"Q\",WESTBROOK,ME,04092,207,555-0148,H,3/2,\" "
                           "EDGE\",X,1,2\r\n";  // 10
-  const std::vector<std::string> expected = {
-      "line 3, asking_price: \"1,000\" is not a number (Redo from start)",
+  const std::string kThousands =
+      " is not a number: write it as digits with at most one point, such as 189500 (no currency "
+      "sign, no thousands separators)";
+  const std::string kTaken = "; taken as it stands (--strict refuses it)";
+  // The add dialogue's rules, and the zeros a spreadsheet drops, are notes; --strict refuses
+  // what the rules refuse.
+  const std::vector<std::string> rules = {
       "line 3, state: USE 2 LETTER POSTAL ABBREVIATION: (\"MAINE\")",
-      "line 3, zip_code: ZIP CODE MUST BE 5 DIGITS (\"0409\")",
-      "line 5, asking_price: \"12A\" is not a number (Redo from start)",
-      "line 5, age_years: \"1E39\": Overflow",
       "line 5, owner_last_name: NAME MUST HAVE AT LEAST TWO LETTERS (\"M\")",
-      "line 5, area_code: AREA CODE HAS 3 DIGITS (\"20\")",
       std::string("line 5, phone_number: ") + std::string(kPhoneNumberRule.message) +
           " (\"555-014\")",
+  };
+  const std::vector<std::string> refused = {
+      "line 3, asking_price: \"1,000\"" + kThousands,
+      "line 5, asking_price: \"12A\" is not a number (Redo from start)",
+      "line 5, age_years: \"1E39\": Overflow",
       "line 7, city: \"\xE2\x82\xAC\" (U+20AC) is not in code page 437",
       "line 7, comments: holds code 26, which ends a data file",
       "line 7, schools: holds code 26, which ends a data file",
@@ -197,7 +211,23 @@ TEST(Import, ReportsEveryRefusedRowWithItsLineColumnAndReason) {
       "line 8, comments: bytes that are not UTF-8 at byte 1",
       "line 9: 2 fields where the header has 14",
   };
-  EXPECT_EQ(refusals(csv), expected);
+  EXPECT_EQ(refusals(csv), refused);
+  EXPECT_EQ(notes(csv),
+            (std::vector<std::string>{
+                "line 3, zip_code: 0409 read as 00409: a spreadsheet drops leading zeros; format "
+                "the column as text",
+                rules[0] + kTaken,
+                "line 5, area_code: 20 read as 020: a spreadsheet drops leading zeros; format the "
+                "column as text",
+                rules[1] + kTaken,
+                rules[2] + kTaken,
+            }));
+  ImportOptions strict;
+  strict.strict = true;
+  std::vector<std::string> all = refused;
+  all.insert(all.begin() + 1, rules[0]);
+  all.insert(all.begin() + 4, rules.begin() + 1, rules.end());
+  EXPECT_EQ(refusals(csv, strict), all);
 
   // A text the data file cannot give back as it stands: a quote together with what needs quotes.
   const std::vector<std::string> unkept =
@@ -217,37 +247,144 @@ TEST(Import, RefusesAHeaderWithUnknownOrRepeatedColumnsByName) {
             (std::vector<std::string>{"line 1: unknown column \"Owner\"",
                                       "line 1: column \"city\" appears twice",
                                       "line 1: unknown column \"\""}));
-  EXPECT_EQ(refusals(""), (std::vector<std::string>{"line 1: no header row"}));
+  EXPECT_TRUE(importCsv("").empty);
+  EXPECT_TRUE(importCsv("\xEF\xBB\xBF\r\n\r\n").empty);
+  EXPECT_FALSE(importCsv(kHeader).empty);
   EXPECT_EQ(refusals(kHeader + "\"open\r\n"),
             (std::vector<std::string>{"line 2: a field's opening double quote is never closed"}));
 }
 
-TEST(Import, TwoHundredListingsFitAndEachRowBeyondIsRefused) {
+// The reading stops at the first listing past the room: a file of any length costs no more.
+TEST(Import, TwoHundredListingsFitAndTheReadingStopsAtTheFirstBeyond) {
   std::string csv = kHeader;
   for (int i = 0; i < 200; ++i) csv += kRow;
   ImportedListings imported = importCsv(csv);
+  EXPECT_TRUE(imported.refusals.empty());
   PropertyTable table;
-  EXPECT_TRUE(appendListings(table, imported).empty());
+  appendListings(table, imported);
   EXPECT_EQ(table.count(), 200);
 
-  imported = importCsv(csv + kRow);
-  PropertyTable empty;
-  const std::vector<Refusal> beyond = appendListings(empty, imported);
-  ASSERT_EQ(beyond.size(), 1u);
-  EXPECT_EQ(refusalText(beyond[0]),
-            "line 202: listing 201 does not fit: the table holds 200 listings");
-  EXPECT_EQ(empty.count(), 0);
+  imported = importCsv(csv + kRow + "a broken row\r\n\"never closed");
+  ASSERT_EQ(imported.refusals.size(), 1u);
+  EXPECT_EQ(refusalText(imported.refusals[0]),
+            "line 202: more than 200 listings; reading stops here");
+  EXPECT_TRUE(imported.stoppedEarly);
 
-  // Appended after 150 listings, the 51st and 52nd rows do not fit.
-  PropertyTable held;
-  for (int i = 0; i < 150; ++i) held.recordAt(held.appendSlot()) = sampleListing();
+  // Appended after 150 listings, the 51st row is one too many.
   std::string fiftyTwo = kHeader;
   for (int i = 0; i < 52; ++i) fiftyTwo += kRow;
-  const std::vector<Refusal> over = appendListings(held, importCsv(fiftyTwo));
-  ASSERT_EQ(over.size(), 2u);
-  EXPECT_EQ(refusalText(over[0]),
-            "line 52: listing 201 does not fit: the table holds 200 listings");
-  EXPECT_EQ(held.count(), 150);
+  ImportOptions options;
+  options.room = 50;
+  EXPECT_EQ(refusals(fiftyTwo, options),
+            (std::vector<std::string>{
+                "line 52: more than 200 listings with the 150 already in ESTATE; reading stops "
+                "here"}));
+}
+
+// A field longer than any listing holds ends the reading where that length is reached.
+TEST(Import, AFieldTooLongEndsTheReading) {
+  for (const std::string& field :
+       {std::string(kLongestCsvField + 1, 'x'), "\"" + std::string(kLongestCsvField + 1, 'x')}) {
+    const std::string csv = kHeader + kRow + field + "\r\n" + kRow;
+    EXPECT_EQ(refusals(csv),
+              (std::vector<std::string>{"line 3: a field longer than 64 KiB; reading stops here"}));
+    EXPECT_TRUE(importCsv(csv).stoppedEarly);
+  }
+  // A header row of one long name is refused the same way, not echoed.
+  EXPECT_EQ(refusals(std::string(200000, 'h') + "\r\n"),
+            (std::vector<std::string>{"line 1: a field longer than 64 KiB; reading stops here"}));
+}
+
+// What spreadsheets make of an export: numbers in their own forms, codes without their zeros.
+TEST(Import, TakesASpreadsheetsFormsAndRefusesPricesWithSigns) {
+  const std::string fields = "MORVANE,VA,14 HARBOR LANE,WESTBROOK,ME,";
+  const struct {
+    std::string zipArea;  // zip_code,area_code
+    std::string price;
+    std::string zip;
+    std::string area;
+    float value;
+  } cases[] = {
+      {"4092,207", "189500.0", "04092", "207", 189500},
+      {"4092,7", "1.895E+05", "04092", "007", 189500},
+      {"92,0", "1.895e5", "00092", "000", 189500},
+      {"04092,207", "189500", "04092", "207", 189500},
+  };
+  for (const auto& c : cases) {
+    const ImportedListings imported = importCsv(
+        kHeader + fields + c.zipArea + ",555-0148,H,3/2,CAPE,WESTBROOK HS," + c.price + ",42\r\n");
+    ASSERT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front());
+    EXPECT_EQ(imported.listings.at(0).zipCode, c.zip) << c.zipArea;
+    EXPECT_EQ(imported.listings.at(0).areaCode, c.area) << c.zipArea;
+    EXPECT_EQ(imported.listings.at(0).askingPrice, c.value) << c.price;
+  }
+  for (const std::string price :
+       {"$189500", "\"189,500\"", "\"$189,500.00\"", "189500\xE2\x82\xAC"}) {
+    const std::vector<std::string> refused = refusals(
+        kHeader + fields + "04092,207,555-0148,H,3/2,CAPE,WESTBROOK HS," + price + ",42\r\n");
+    ASSERT_EQ(refused.size(), 1u) << price;
+    EXPECT_NE(refused[0].find("such as 189500 (no currency sign, no thousands separators)"),
+              std::string::npos)
+        << refused[0];
+  }
+}
+
+// Every syntax error is reported, each on its line, and the rows between them are read.
+TEST(Import, ReportsEverySyntaxErrorAndReadsOn) {
+  const std::string csv = kHeader + kRow + "\"x\"y," + kRow + kRow + "\"open\r\n" + kRow;
+  EXPECT_EQ(refusals(csv), (std::vector<std::string>{
+                               "line 3: text after a field's closing double quote",
+                               "line 5: a field's opening double quote is never closed",
+                           }));
+  EXPECT_EQ(importCsv(csv).listings.size(), 3u);  // lines 2, 4 and 6
+}
+
+// What reports quote from a file cannot act on a terminal, and a long text is cut.
+TEST(Import, QuotedTextsInReportsAreEscapedAndCut) {
+  EXPECT_EQ(refusals("owner_last_name,\x1b]0;PWNED\x07,\xC2\x9b" + std::string(100, 'n') +
+                     "\r\nX,Y,Z\r\n"),
+            (std::vector<std::string>{
+                "line 1: unknown column \"\\x1b]0;PWNED\\x07\"",
+                "line 1: unknown column \"\\x9b" + std::string(59, 'n') + "\u2026\"",
+            }));
+  const std::vector<std::string> price =
+      refusals(kHeader + "AB,B,C,D,ME,04092,207,555-0148,H,3/2,X,Y,\x1b[31m" +
+               std::string(80, '9') + ",1\r\n");
+  ASSERT_EQ(price.size(), 1u);
+  EXPECT_EQ(price[0].rfind("line 2, asking_price: \"\\x1b[31m9999", 0), 0u) << price[0];
+  EXPECT_NE(price[0].find("\u2026\""), std::string::npos) << price[0];
+  EXPECT_EQ(price[0].find('\x1b'), std::string::npos);
+}
+
+// A text that starts like a formula goes out after an apostrophe, which the import takes away.
+TEST(RoundTrip, TextsThatStartLikeAFormulaGoOutGuardedAndComeBack) {
+  const struct {
+    std::string text;
+    std::string cell;
+  } cases[] = {
+      {"=1+1", "'=1+1"},
+      {"+1", "'+1"},
+      {"-5 BLOCKS", "'-5 BLOCKS"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"'=x", "''=x"},
+      {"''@x", "'''@x"},
+      {"'plain", "'plain"},
+      {"\t=x", "\xE2\x97\x8B=x"},  // code 9 is a circle in UTF-8, no tab
+      {"=A1,B1", "\"'=A1,B1\""},
+      {"a=b", "a=b"},
+  };
+  for (const auto& c : cases) {
+    PropertyTable table;
+    PropertyRecord record = sampleListing();
+    record.comments = c.text;
+    table.recordAt(table.appendSlot()) = record;
+    const std::string csv = csvExport(table);
+    EXPECT_NE(csv.find(",3/2," + c.cell + ",WESTBROOK HS,"), std::string::npos) << c.text << "\n"
+                                                                                << csv;
+    const ImportedListings imported = importCsv(csv);
+    ASSERT_EQ(imported.listings.size(), 1u) << c.text;
+    EXPECT_EQ(imported.listings[0].comments, c.text);
+  }
 }
 
 TEST(RoundTrip, TheDemoFileComesBackByteForByte) {
@@ -296,34 +433,36 @@ TEST(RoundTrip, FilesTheWriterMadeFromRandomTablesComeBackByteForByte) {
         if (column.text != nullptr) record.*column.text = randomText(random, random() % 12);
         if (column.number != nullptr) record.*column.number = randomNumber(random);
       }
-      record.ownerLastName = randomText(random, 2 + random() % 10);
-      record.state = randomText(random, 2);
-      record.zipCode = randomText(random, 5);
-      record.areaCode = randomText(random, 3);
-      record.phoneNumber = randomText(random, 8);
+      // Texts of every length the modify dialogue lets through: a one-letter owner, an empty
+      // or three-letter state, a one-digit ZIP code.
+      record.ownerLastName = randomText(random, 1 + random() % 10);
+      record.state = randomText(random, random() % 4);
     }
-    // The file the program writes after loading what the writer made, where the listings
-    // loaded still meet the rules a typed listing meets.
+    // The file the program writes after loading what the writer made, whatever the rules of the
+    // add dialogue say of it (the modify dialogue applies none).
     PropertyTable loaded;
     try {
       readTableText(tableText(made), loaded);
     } catch (const FatalStop&) {
       continue;  // a text that knocked the items out of step
     }
-    bool typeable = true;
+    // Short all-digit codes are the ones an import gives zeros back to.
+    bool shortCode = false;
     for (int slot = 1; slot <= loaded.count(); ++slot) {
-      for (const FieldRule& rule : kFieldRules) {
-        typeable = typeable && rule.rule->holds(loaded.recordAt(slot).*rule.field);
+      const PropertyRecord& record = loaded.recordAt(slot);
+      for (const std::string* code : {&record.zipCode, &record.areaCode}) {
+        shortCode = shortCode || (!code->empty() && code->size() < 5 &&
+                                  code->find_first_not_of("0123456789") == std::string::npos);
       }
     }
-    if (!typeable) continue;
+    if (shortCode) continue;
     ++tried;
     const std::string file = tableText(loaded);
     const std::string csv = csvExport(loaded);
     const ImportedListings imported = importCsv(csv);
     ASSERT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front()) << "\n" << csv;
     PropertyTable back;
-    ASSERT_TRUE(appendListings(back, imported).empty());
+    appendListings(back, imported);
     ASSERT_EQ(tableText(back), file) << csv;
   }
   EXPECT_GT(tried, 100);
