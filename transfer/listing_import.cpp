@@ -234,9 +234,10 @@ ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
       std::string& text = record.*code.field;
       if (!lostLeadingZeros(text, code.digits)) continue;
       const std::string restored = std::string(code.digits - text.size(), '0') + text;
-      out.notes.push_back({row.line, std::string(columnOf(code.field)),
-                           text + " read as " + restored +
-                               ": a spreadsheet drops leading zeros; format the column as text"});
+      std::string note = text;
+      note += " read as " + restored;
+      note += ": a spreadsheet drops leading zeros; format the column as text";
+      out.notes.push_back({row.line, std::string(columnOf(code.field)), std::move(note)});
       text = restored;
     }
     for (const FieldRule& fieldRule : kFieldRules) {

@@ -1,0 +1,280 @@
+// The verbs as a user meets them outside their own files: pipes and standard input, full disks
+// and size limits, hostile and huge input, empty files, signals during an import's save.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testkit/end_marker.h"
+#include "testkit/temporary_folder.h"
+#include "tests/support/tmux_run.h"
+
+namespace domuscan::testing {
+namespace {
+
+const std::string kEstate = DOMUSCAN_ESTATE_BINARY;
+const std::string kHeader =
+    "owner_last_name,loan_type,street_address,city,state,zip_code,area_code,phone_number,"
+    "property_type,bedrooms_baths,comments,schools,asking_price,age_years\r\n";
+const std::string kRow =
+    "MORVANE,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,3/2,CAPE,WESTBROOK HS,189500,"
+    "42\r\n";
+const std::string kListing =
+    "SMITH,VA,1 OAK ST,GORHAM,ME,04038,207,555-0193,H,4/2,FARMHOUSE,GORHAM HS, 245000  88 \r\n";
+// 200 listings with long comments: about 60 KB as a data file or as CSV.
+const std::string kFullTable = [] {
+  std::string listings;
+  for (int i = 0; i < 200; ++i) {
+    listings += "SMITH,VA,1 OAK ST,GORHAM,ME,04038,207,555-0193,H,4/2," + std::string(200, 'C') +
+                ",GORHAM HS, 245000  88 \r\n";
+  }
+  return listings + kEndMarker;
+}();
+
+struct Ran {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs a command line in bash in the current folder (the test's own), estate as $E.
+Ran run(const std::string& command) {
+  const std::string script = "E='" + kEstate + "'; " + command;
+  const std::string errFile =
+      (fs::temp_directory_path() / ("domuscan-field-err-" + std::to_string(getpid()))).string();
+  std::string quoted;
+  for (const char c : script) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  int status = -1;
+  Ran result{};
+  result.out = output("bash -c '" + quoted + "' 2>'" + errFile + "'", &status);
+  result.status = status;
+  result.err = readFile(errFile);
+  fs::remove(errFile);
+  return result;
+}
+
+std::string rows(int count, const std::string& row = kRow) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += row;
+  return out;
+}
+
+class TransferField : public ::testing::Test {
+ protected:
+  TemporaryFolder folder{"domuscan-field"};
+};
+
+TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
+  folder.writeFile("ESTATE", kListing + kEndMarker);
+  folder.writeFile("listings.csv", kHeader + rows(2));
+  folder.writeFile("empty.csv", "");
+  folder.writeFile("header.csv", kHeader);
+  const std::string noSpace = "estate: write error: No space left on device\n";
+  const struct {
+    std::string command;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {"$E export missing", 1, "", "estate: cannot open 'missing': No such file or directory\n"},
+      {"$E import missing.csv", 1, "",
+       "estate: cannot open 'missing.csv': No such file or directory\n"},
+      {"$E check .", 1, "", "estate: cannot read '.': Is a directory\n"},
+      {"$E check - < ESTATE", 0, "standard input: 1 listing, loads whole\n", ""},
+      {"$E check /dev/stdin < ESTATE", 0, "/dev/stdin: 1 listing, loads whole\n", ""},
+      {"cat ESTATE | $E export | $E import - && $E check", 0,
+       "ESTATE: 1 listing (was 1)\nESTATE: 1 listing, loads whole\n", ""},
+      {"$E export > /dev/full", 1, "", noSpace},
+      {"$E check > /dev/full", 1, "", noSpace},
+      {"$E export --format json > /dev/full", 1, "", noSpace},
+      {"$E import empty.csv", 1, "", "estate: empty.csv is empty (no header row)\n"},
+      {"$E import - < /dev/null", 1, "", "estate: standard input is empty (no header row)\n"},
+      {"$E import header.csv", 1, "",
+       "estate: header.csv: no listings in it: ESTATE is left as it was (to empty ESTATE, "
+       "delete it)\n"},
+      {"$E import --append header.csv", 1, "",
+       "estate: header.csv: no listings in it: ESTATE is left as it was (to empty ESTATE, "
+       "delete it)\n"},
+      {"$E import <(cat listings.csv) > /dev/full", 1, "", noSpace},
+      {"$E check", 0, "ESTATE: 2 listings, loads whole\n", ""},
+      {"$E import --append listings.csv", 0, "ESTATE: 4 listings (was 2)\n", ""},
+      {"$E import listings.csv", 0, "ESTATE: 2 listings (was 4)\n", ""},
+      {"$E export -o backup.csv && $E export --output=b2.csv && cmp backup.csv b2.csv && "
+       "$E export | cmp - backup.csv && $E import backup.csv",
+       0, "ESTATE: 2 listings (was 2)\n", ""},
+  };
+  for (const auto& c : cases) {
+    const Ran result = run(c.command);
+    EXPECT_EQ(result.status, c.status) << c.command;
+    EXPECT_EQ(result.out, c.out) << c.command;
+    EXPECT_EQ(result.err, c.err) << c.command;
+  }
+}
+
+// At most 20 refused rows are listed, then how many more; each line names the file.
+TEST_F(TransferField, ListsTwentyRefusedRowsAndCountsTheRest) {
+  folder.writeFile("bad.csv", kHeader + rows(25, "X\r\n"));
+  const Ran result = run("$E import bad.csv");
+  EXPECT_EQ(result.status, 1);
+  std::string expected;
+  for (int line = 2; line <= 21; ++line) {
+    expected +=
+        "estate: bad.csv: line " + std::to_string(line) + ": 1 field where the header has 14\n";
+  }
+  expected +=
+      "estate: bad.csv: and 5 more refused rows\nestate: bad.csv: nothing written: 25 rows "
+      "refused\n";
+  EXPECT_EQ(result.err, expected);
+  EXPECT_FALSE(fs::exists(folder.path() / "ESTATE"));
+}
+
+// Huge or endless input: the verbs stop early, say so in a few lines, and hold little memory.
+TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
+  const struct {
+    std::string command;
+    std::string err;
+  } cases[] = {
+      {"(printf '" + kHeader.substr(0, kHeader.size() - 2) +
+           "\\r\\n'; yes 'MORVANE,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,3/2,CAPE,"
+           "WESTBROOK HS,189500,42' | head -n 1000000) | $E import -",
+       "estate: standard input: line 202: more than 200 listings; reading stops here\n"
+       "estate: standard input: nothing written: 1 row refused\n"},
+      {"$E import - < /dev/zero",
+       "estate: standard input: line 1: a field longer than 64 KiB; reading stops here\n"
+       "estate: standard input: nothing written: 1 row refused\n"},
+      {"head -c 100000000 /dev/zero | tr '\\0' h | $E import -",
+       "estate: standard input: line 1: a field longer than 64 KiB; reading stops here\n"
+       "estate: standard input: nothing written: 1 row refused\n"},
+  };
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const Ran result = run(c.command);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result.status, 1) << c.command;
+    EXPECT_EQ(result.err, c.err) << c.command;
+    std::printf("%.60s...: %.2f s\n", c.command.c_str(), took.count());
+  }
+  rusage usage{};
+  ::getrusage(RUSAGE_CHILDREN, &usage);
+  std::printf("peak RSS of the verbs and their pipes: %ld KiB\n", usage.ru_maxrss);
+  EXPECT_LT(usage.ru_maxrss, 64 * 1024);
+  EXPECT_FALSE(fs::exists(folder.path() / "ESTATE"));
+}
+
+// Under a size limit (ulimit -f) the verbs are not killed by SIGXFSZ: the write fails, the
+// message says so, and nothing half-written is left.
+TEST_F(TransferField, ASizeLimitIsADiskFullNotAKill) {
+  folder.writeFile("FULL", kFullTable);
+  ASSERT_EQ(run("$E export FULL -o full.csv").status, 0);
+  folder.writeFile("ESTATE", kListing + kEndMarker);
+  folder.writeFile("old.csv", "old\n");
+  const struct {
+    std::string command;
+    std::string err;
+  } cases[] = {
+      {"ulimit -f 16; $E import full.csv", "estate: ESTATE: Disk full\n"},
+      {"ulimit -f 16; $E export FULL -o new.csv",
+       "estate: new.csv: Disk full; new.csv is as it was\n"},
+      {"ulimit -f 16; $E export FULL -o old.csv",
+       "estate: old.csv: Disk full; old.csv is as it was\n"},
+      {"ulimit -f 16; $E export FULL > cut.csv", "estate: write error: File too large\n"},
+  };
+  for (const auto& c : cases) {
+    const Ran result = run(c.command);
+    EXPECT_EQ(result.status, 1) << c.command;
+    EXPECT_EQ(result.err, c.err) << c.command;
+  }
+  EXPECT_EQ(folder.readFile("ESTATE"), kListing + kEndMarker);
+  EXPECT_EQ(folder.readFile("old.csv"), "old\n");
+  EXPECT_FALSE(fs::exists(folder.path() / "new.csv"));
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    EXPECT_NE(entry.path().extension(), ".new") << entry.path();
+  }
+}
+
+// Out of memory (ulimit -v) is a message and status 1, not an abort with a core.
+TEST_F(TransferField, OutOfMemoryIsAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+  folder.writeFile("big.csv", kHeader + rows(150000));
+  const Ran result = run("ulimit -v 15000; $E import big.csv");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "estate: Out of memory\n");
+}
+
+// An export cut short by a full disk leaves FILE as it was: a tmpfs of 32 KiB, with and without
+// an old FILE.
+TEST_F(TransferField, ExportToAFullDiskLeavesTheOldFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  folder.writeFile("ESTATE", kFullTable);
+  fs::create_directory(folder.path() / "disk");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A mount namespace of the child's own, so that the mount goes with it.
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", "disk", "tmpfs", 0, "size=32k") != 0) {
+      ::_exit(77);
+    }
+    const Ran none = run("$E export -o disk/backup.csv");
+    const bool noneRight = none.status == 1 &&
+                           none.err ==
+                               "estate: disk/backup.csv: Disk full; disk/backup.csv is "
+                               "as it was\n" &&
+                           !fs::exists("disk/backup.csv");
+    const Ran old = run("echo old > disk/backup.csv; $E export -o disk/backup.csv");
+    const bool oldRight = old.status == 1 && readFile("disk/backup.csv") == "old\n";
+    const bool clean =
+        fs::is_empty("disk") || fs::directory_iterator("disk")->path().filename() == "backup.csv";
+    ::_exit(noneRight && oldRight && clean ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no tmpfs in a mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Every ending signal sent while an import saves: ESTATE stays whole (the old listings or the
+// new ones) and no unfinished file is left beside it.
+TEST_F(TransferField, EndingSignalsDuringAnImportLeaveNoUnfinishedFile) {
+  folder.writeFile("ESTATE", kListing + kEndMarker);
+  folder.writeFile("full.csv", kHeader + rows(200));
+  const std::string before = folder.readFile("ESTATE");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
+                           SIGVTALRM, SIGXCPU, SIGPROF}) {
+    for (int round = 0; round < 15; ++round) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::execl(kEstate.c_str(), "estate", "import", "full.csv", static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
+      ::kill(child, signal);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      for (const auto& entry : fs::directory_iterator(folder.path())) {
+        ASSERT_NE(entry.path().extension(), ".new") << strsignal(signal) << " round " << round;
+      }
+      const std::string now = folder.readFile("ESTATE");
+      ASSERT_TRUE(now == before || now.size() > before.size()) << strsignal(signal);
+      ASSERT_EQ(run("$E check > /dev/null").status, 0) << strsignal(signal);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace domuscan::testing
