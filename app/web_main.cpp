@@ -20,6 +20,7 @@
 #include "transfer/file_check.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
+#include "transfer/verbs.h"
 #include "web/browser_keys.h"
 #include "web/page_keyboard.h"
 
@@ -151,34 +152,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE const PageOperation* domuscan_export_csv(const c
   }
 }
 
-// Import CSV…: the rules of `estate import` (and of `--append` when asked): ESTATE's new
-// contents when every row is taken, else each refusal and nothing written.
+// Import CSV…: the rules of `estate import` (and of `--append` when asked), the same code:
+// ESTATE's new contents and the result line with any notes when every row is taken, else each
+// refusal and nothing written.
 extern "C" EMSCRIPTEN_KEEPALIVE const PageOperation* domuscan_import_csv(const char* csv, int size,
                                                                          const char* estate,
                                                                          int estateSize,
                                                                          int flags) {
   using namespace domuscan;
   try {
-    ImportedListings imported = importCsv(std::string_view(csv, static_cast<std::size_t>(size)));
     PropertyTable table;
+    std::string was = (flags & 1) != 0 ? "unreadable" : "none";
     const bool append = (flags & 2) != 0;
-    if (append && (flags & 1) != 0)
-      readTableText(std::string_view(estate, static_cast<std::size_t>(estateSize)), table);
-    if (imported.refusals.empty()) imported.refusals = appendListings(table, imported);
-    if (!imported.refusals.empty()) {
-      std::string report;
-      std::set<std::size_t> lines;
-      for (const Refusal& refusal : imported.refusals) {
-        report += refusalText(refusal) + "\n";
-        lines.insert(refusal.line);
+    if ((flags & 1) != 0) {
+      // A stored ESTATE that does not load is an error only to append to.
+      try {
+        readTableText(std::string_view(estate, static_cast<std::size_t>(estateSize)), table);
+        was = std::to_string(table.count());
+      } catch (const FatalStop&) {
+        if (append) throw;
       }
-      report += "nothing written: " + std::to_string(lines.size()) +
-                (lines.size() == 1 ? " row refused" : " rows refused");
-      return finish(false, "", report);
     }
-    return finish(true, tableText(table),
-                  std::string(kDataFileName) + ": " + listingCount(table.count()) + " (" +
-                      std::to_string(imported.listings.size()) + " imported)");
+    if (!append) table.clear();
+    const VerbOutcome outcome = importInto(
+        table, std::string_view(csv, static_cast<std::size_t>(size)), "the CSV file", false, was);
+    std::string report;
+    for (const std::string& message : outcome.messages) report += message + "\n";
+    if (outcome.status != 0) return finish(false, "", report);
+    return finish(true, tableText(table), outcome.output + report);
   } catch (const FatalStop& stop) {
     return finish(false, "", stop.message);
   }

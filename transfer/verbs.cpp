@@ -101,6 +101,39 @@ VerbOutcome exportListings(const ExportRequest& request) {
   });
 }
 
+VerbOutcome importInto(PropertyTable& table, std::string_view csv, const std::string& name,
+                       bool strict, const std::string& was) {
+  const std::string prefix = name + ": ";
+  ImportOptions options;
+  options.strict = strict;
+  options.room = static_cast<std::size_t>(PropertyTable::kCapacity - table.count());
+  const ImportedListings imported = importCsv(csv, options);
+  VerbOutcome outcome{1, "", {}};
+  if (imported.empty) {
+    outcome.messages.push_back(name + " is empty (no header row)");
+    return outcome;
+  }
+  listFindings(prefix, imported.notes, "rows with notes", outcome.messages);
+  if (!imported.refusals.empty()) {
+    listFindings(prefix, imported.refusals, "refused rows", outcome.messages);
+    const std::size_t rows = rowCount(imported.refusals);
+    outcome.messages.push_back(prefix + "nothing written: " + std::to_string(rows) +
+                               (rows == 1 ? " row refused" : " rows refused"));
+    return outcome;
+  }
+  if (imported.listings.empty()) {
+    outcome.messages.push_back(prefix +
+                               "no listings in it: ESTATE is left as it was (to empty ESTATE, "
+                               "delete it)");
+    return outcome;
+  }
+  appendListings(table, imported);
+  outcome.status = 0;
+  outcome.output =
+      std::string(kDataFileName) + ": " + listingCount(table.count()) + " (was " + was + ")\n";
+  return outcome;
+}
+
 VerbOutcome importListings(const ImportRequest& request) {
   const std::string name = inputName(request.csvFile);
   const std::string prefix = name + ": ";
@@ -130,37 +163,15 @@ VerbOutcome importListings(const ImportRequest& request) {
     if (!request.append) table.clear();
   }
 
-  ImportOptions options;
-  options.strict = request.strict;
-  options.room = static_cast<std::size_t>(PropertyTable::kCapacity - table.count());
-  ImportedListings imported = importCsv(input.bytes, options);
-  if (input.cut && !imported.stoppedEarly) {
-    imported.refusals.push_back({0, "",
-                                 "longer than " + std::to_string(kLongestCsvInput / (1024 * 1024)) +
-                                     " MiB, far more than " +
-                                     std::to_string(PropertyTable::kCapacity) +
-                                     " listings take; reading stops there"});
+  VerbOutcome outcome = importInto(table, input.bytes, name, request.strict, was);
+  if (outcome.status == 0 && input.cut) {
+    outcome = {1,
+               "",
+               {prefix + "longer than " + std::to_string(kLongestCsvInput / (1024 * 1024)) +
+                " MiB, far more than " + std::to_string(PropertyTable::kCapacity) +
+                " listings take; reading stops there"}};
   }
-  VerbOutcome outcome{1, "", {}};
-  if (imported.empty) {
-    outcome.messages.push_back(name + " is empty (no header row)");
-    return outcome;
-  }
-  listFindings(prefix, imported.notes, "rows with notes", outcome.messages);
-  if (!imported.refusals.empty()) {
-    listFindings(prefix, imported.refusals, "refused rows", outcome.messages);
-    const std::size_t rows = rowCount(imported.refusals);
-    outcome.messages.push_back(prefix + "nothing written: " + std::to_string(rows) +
-                               (rows == 1 ? " row refused" : " rows refused"));
-    return outcome;
-  }
-  if (imported.listings.empty()) {
-    outcome.messages.push_back(prefix +
-                               "no listings in it: ESTATE is left as it was (to empty ESTATE, "
-                               "delete it)");
-    return outcome;
-  }
-  appendListings(table, imported);
+  if (outcome.status != 0) return outcome;
   return stoppable(kDataFileName, [&]() -> VerbOutcome {
     {
       // Every ending signal meanwhile waits until ESTATE is whole, the old or the new one, and
@@ -168,9 +179,6 @@ VerbOutcome importListings(const ImportRequest& request) {
       const SignalsHeld held;
       writeTable(table);
     }
-    outcome.status = 0;
-    outcome.output =
-        std::string(kDataFileName) + ": " + listingCount(table.count()) + " (was " + was + ")\n";
     return outcome;
   });
 }

@@ -3,7 +3,10 @@
 // listings from CSV into ESTATE, and a data file's check. Each returns what to show and the
 // status to end with; the command line (app/) reads the words and shows the outcome.
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "store/property_table.h"
 
 namespace domuscan {
 
@@ -28,6 +31,13 @@ struct ImportRequest {
   bool strict = false;  // the add dialogue's rules refuse a listing instead of being noted
 };
 VerbOutcome importListings(const ImportRequest& request);
+
+// The import's rules on bytes in memory, for a front end without files: the listings of `csv`
+// (named `name` in the messages) appended to `table`, which holds ESTATE's listings to append
+// to or none; `was` names what ESTATE held ("37", "none"). On status 0 the table is the new
+// ESTATE's and the output the result line; otherwise the table is as it was.
+VerbOutcome importInto(PropertyTable& table, std::string_view csv, const std::string& name,
+                       bool strict, const std::string& was);
 
 // Whether the data file at path ("-": standard input) loads, and what a load and a save would
 // change.

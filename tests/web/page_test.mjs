@@ -356,7 +356,7 @@ const cases = {
       const csv = await download(browser, page, '#export', 'ESTATE.csv');
       check(equalBytes(csv, exported), 'Export CSV differs from estate export');
       await chooseFile(page, '#import', path.join(folder, 'listings.csv'));
-      await page.waitForFunction(() => document.getElementById('report').textContent.includes('imported'));
+      await page.waitForFunction(() => document.getElementById('report').textContent.includes('listings (was'));
       check(equalBytes(await storedEstate(page), imported), 'Import CSV… stored another ESTATE');
       const report = await page.evaluate(() => document.getElementById('report').textContent);
       check(report.startsWith(said.toString().trim()), `the import's report: ${report}`);
@@ -370,7 +370,7 @@ const cases = {
     const page = await browser.open();
     await started(page);
     const csv = path.join(browser.downloads, 'refused.csv');
-    fs.writeFileSync(csv, 'owner_last_name,zip_code\r\nSMITH,123\r\n');
+    fs.writeFileSync(csv, 'owner_last_name,asking_price\r\nSMITH,$5\r\n');
     await chooseFile(page, '#import', csv);
     await page.waitForFunction(() => document.getElementById('report').textContent.length > 0);
     const report = await page.evaluate(() => document.getElementById('report').textContent);
