@@ -52,7 +52,7 @@ check_tidy() {
   echo "== $tidy -p $tidy_build"
   # run-clang-tidy exits non-zero when a check fires (.clang-tidy makes warnings errors).
   "$tidy" -p "$tidy_build" -j "$(nproc)" -quiet \
-    "^$(pwd)/(${TIDY_FOLDERS:-app|console|store|dialogs|calendar|terminal|transfer|tests|fuzz|bench})/"
+    "^$(pwd)/(${TIDY_FOLDERS:-app|console|codepage|store|dialogs|calendar|terminal|web|transfer|tests|fuzz|bench})/"
 }
 
 check_man() {

@@ -89,17 +89,13 @@ std::vector<Key> keysOfEvent(std::string_view key, unsigned modifiers) {
   }
   char32_t character = 0;
   if (!oneCharacter(key, character)) return keys;  // "Shift", "F5", "Dead", ...
-  if (ctrl && alt) {
-    // AltGr is Ctrl+Alt on some systems: the character it makes is typed.
-    add(characterKey(character));
-  } else if (ctrl) {
+  // AltGr is Ctrl+Alt on some systems: the character it makes is typed.
+  if (ctrl && !alt) {
     add(ctrlCharacterKey(character));
-  } else if (alt) {
-    add(named(KeyName::Escape));
-    add(characterKey(character));
-  } else {
-    add(characterKey(character));
+    return keys;
   }
+  if (alt && !ctrl) add(named(KeyName::Escape));
+  add(characterKey(character));
   return keys;
 }
 

@@ -9,8 +9,8 @@ set(DOMUSCAN_WEB_PAGE ${CMAKE_SOURCE_DIR}/build/web/estate.html
 # One run suffices: the sanitizers have nothing to find in a page.
 if(NOT DOMUSCAN_SANITIZE)
   find_program(DOMUSCAN_NODE NAMES node nodejs)
-  foreach(case Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit SecondTabInUse
-               ExportAndImportAsTheVerbs ImportRefusalShown)
+  foreach(case Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit FatalReportEnds
+               BellRings SecondTabInUse ExportAndImportAsTheVerbs ImportRefusalShown)
     if(DOMUSCAN_NODE)
       add_test(NAME WebPage.${case}
                COMMAND ${DOMUSCAN_NODE} ${CMAKE_CURRENT_LIST_DIR}/page_test.mjs ${case})

@@ -4,7 +4,7 @@
 // background, blink) and the ESTATE the run left. The page's tests type the same events into
 // the page and compare its screens with these, cell for cell.
 //
-//   web_native_screens tour | save | reload | sample DEMO_ESTATE | break
+//   web_native_screens tour | save | reload | sample DEMO_ESTATE | break | missing
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -193,12 +193,13 @@ Script script(const std::string& name, int argc, char** argv) {
   if (name == "sample" && argc > 2)
     return {readFile(argv[2]), titles({"1", "ESTATE", "4", "MORVANE"})};
   if (name == "break") return {"", passTitles() + Key::named(KeyName::Break) + Key::character('A')};
+  if (name == "missing") return {"", titles({"1", "ESTATE"}) + Key::character('A')};
   throw std::runtime_error("unknown script " + name);
 }
 
-int main(int argc, char** argv) {
+int writeScreens(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: web_native_screens tour|save|reload|sample DEMO_ESTATE|break\n";
+    std::cerr << "usage: web_native_screens tour|save|reload|sample DEMO_ESTATE|break|missing\n";
     return 2;
   }
   const Script chosen = script(argv[1], argc, argv);
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return domuscan::testing::main(argc, argv);
+    return domuscan::testing::writeScreens(argc, argv);
   } catch (const std::exception& error) {
     std::cerr << "web_native_screens: " << error.what() << "\n";
     return 1;

@@ -16,7 +16,7 @@ class ScriptedPort : public PagePort {
   explicit ScriptedPort(std::deque<KeyEvent> events) : events_(std::move(events)) {}
   void show(const PageFrame& frame) override { frames.push_back(frame); }
   KeyEvent nextEvent() override {
-    const KeyEvent event = events_.front();
+    KeyEvent event = events_.front();
     events_.pop_front();
     return event;
   }

@@ -320,6 +320,33 @@ const cases = {
     check((await pageScreen(page)).rows.join('\n').includes('*Break*'), 'no *Break* on the screen');
   },
 
+  // A fatal report (no ESTATE stored yet to load) ends the program too, with its status.
+  async FatalReportEnds(browser) {
+    const script = native('missing');
+    const page = await browser.open();
+    await started(page);
+    await typeScript(page, script, 'missing ESTATE');
+    const line = await endedLine(page);
+    check(/ended \(status 1\)/.test(line), `the end's line says: ${line}`);
+    check((await pageScreen(page)).rows.join('\n').includes('File not found'), 'no report on the screen');
+  },
+
+  // The bell: a character without a code page 437 code, and Ctrl+G.
+  async BellRings(browser) {
+    const page = await browser.open();
+    await started(page);
+    for (const key of ['Enter', 'Enter']) await page.keyboard.press(key);
+    await settled(page, 2);
+    // The test keyboard has no key for the euro sign: the event the browser would send for it.
+    await page.evaluate(() => dispatchEvent(new KeyboardEvent('keydown', {key: '€', bubbles: true})));
+    await settled(page, 3);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('g');
+    await page.keyboard.up('Control');
+    await settled(page, 4);
+    check(await page.evaluate(() => domuscanPage.stats.bells) === 2, 'the bell did not ring twice');
+  },
+
   // A second tab of the page while one runs the program is told that ESTATE is in use.
   async SecondTabInUse(browser) {
     const first = await browser.open();
