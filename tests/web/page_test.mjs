@@ -368,7 +368,9 @@ const cases = {
     const estate = fromHex(native('tour').estate);
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'domuscan-verbs-'));
     try {
+      // The import replaces the ESTATE that the page has stored too.
       fs.writeFileSync(path.join(folder, 'source'), estate);
+      fs.writeFileSync(path.join(folder, 'ESTATE'), estate);
       const verb = (...args) => execFileSync(process.env.DOMUSCAN_ESTATE, args, {cwd: folder});
       const exported = new Uint8Array(verb('export', 'source'));
       const said = verb('import', writeCsv(folder, exported));
