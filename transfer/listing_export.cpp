@@ -33,19 +33,29 @@ bool isPlainWhole(float value) {
          !(value == 0 && std::signbit(value));
 }
 
-#if !defined(__cpp_lib_to_chars)
-// Where the C++ library cannot write a float with to_chars (the browser page's, libc++ 14), the
-// same text as to_chars writes: the fewest digits that read back as the value, in the plain or
-// the exponent form, whichever is shorter (plain when they tie).
+// The same text as std::to_chars writes for a float: the fewest digits that read back as the
+// value, in the plain or the exponent form, whichever is shorter (plain when they tie). Through
+// the C library's correctly rounded printf and strtof, not to_chars: the browser page's C++
+// library (libc++ 14) has no to_chars for floats, and libstdc++'s brings the maths library's
+// rounding-mode calls (fegetround, fesetround) into the program's start-up for this alone.
 std::string shortestText(float value) {
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   char buffer[64];
-  int precision = 0;
-  for (; precision < 9; ++precision) {
+  // More digits never read back worse: from seven digits (most values typed have no more), down
+  // while fewer still read back, or up until they do.
+  const auto readsBack = [&](int precision) {
     std::snprintf(buffer, sizeof buffer, "%.*e", precision, static_cast<double>(value));
-    if (std::strtof(buffer, nullptr) == value) break;
+    return std::strtof(buffer, nullptr) == value;
+  };
+  int precision = 6;
+  if (readsBack(precision)) {
+    while (precision > 0 && readsBack(precision - 1)) --precision;
+  } else {
+    while (precision < 8 && !readsBack(++precision)) {
+    }
   }
+  readsBack(precision);  // the digits found, in buffer
   // buffer: [-]d[.ddd]e(+|-)xx
   const std::string text = buffer;
   const std::size_t e = text.find('e');
@@ -59,7 +69,7 @@ std::string shortestText(float value) {
 
   std::string scientific = sign + digits.substr(0, 1);
   if (digits.size() > 1) scientific += "." + digits.substr(1);
-  char exponentText[8];
+  char exponentText[16];
   std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+',
                 exponent < 0 ? -exponent : exponent);
   scientific += exponentText;
@@ -78,23 +88,17 @@ std::string shortestText(float value) {
   }
   return plain.size() <= scientific.size() ? plain : scientific;
 }
-#endif
 
 }  // namespace
 
 std::string numberText(float value) {
-  char buffer[64];
   if (isPlainWhole(value)) {
+    char buffer[32];
     const std::to_chars_result whole =
         std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::int64_t>(value));
     return std::string(buffer, whole.ptr);
   }
-#if defined(__cpp_lib_to_chars)
-  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-#else
   return shortestText(value);
-#endif
 }
 
 std::string csvExport(const PropertyTable& table) {

@@ -2,7 +2,9 @@
 // its line and column, and the way back to the same data file byte for byte.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -97,6 +99,22 @@ TEST(Export, NumbersAreTheShortestTextsOfTheSingleValues) {
       {1234.5677F, "1234.5677"},
   };
   for (const auto& c : cases) EXPECT_EQ(numberText(c.value), c.text);
+  // Against the standard library's shortest form, over random single-precision values.
+  std::mt19937 random(7);
+  int differences = 0;
+  for (int i = 0; i < 300000; ++i) {
+    const std::uint32_t bits = random();
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    char buffer[64];
+    const std::to_chars_result shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (std::trunc(value) == value && std::fabs(value) < 1e15F) continue;  // whole: plain digits
+    if (numberText(value) != std::string(buffer, shortest.ptr) && ++differences <= 5) {
+      ADD_FAILURE() << std::string(buffer, shortest.ptr) << " written " << numberText(value);
+    }
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 TEST(Export, JsonIsAnArrayOfObjectsWhoseNumbersReadBackToTheSameSingles) {
