@@ -10,7 +10,8 @@ set(DOMUSCAN_WEB_PAGE ${CMAKE_SOURCE_DIR}/build/web/estate.html
 if(NOT DOMUSCAN_SANITIZE)
   find_program(DOMUSCAN_NODE NAMES node nodejs)
   foreach(case Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit FatalReportEnds
-               BellRings SecondTabInUse ExportAndImportAsTheVerbs ImportRefusalShown)
+               BellRings SecondTabInUse ExportAndImportAsTheVerbs ImportRefusalShown
+               ServedOverHttp)
     if(DOMUSCAN_NODE)
       add_test(NAME WebPage.${case}
                COMMAND ${DOMUSCAN_NODE} ${CMAKE_CURRENT_LIST_DIR}/page_test.mjs ${case})

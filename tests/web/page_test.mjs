@@ -7,6 +7,7 @@
 //   node tests/web/page_test.mjs CASE     (CASE: Tour, SaveKeptAcrossReload, ...; exit 77: skipped)
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
@@ -77,9 +78,10 @@ class Browser {
     return self;
   }
 
-  async open() {
+  async open(url = pathToFileURL(pagePath).href) {
     const page = await this.browser.newPage();
     await page.setViewport({width: 1100, height: 760});
+    const pageUrl = url;
     let loaded = false;
     page.on('console', (message) => {
       if (message.type() === 'error') this.problems.push(`console error: ${message.text()}`);
@@ -88,14 +90,14 @@ class Browser {
     page.on('request', (request) => {
       const url = request.url();
       // The page itself, loaded again by a test's reload, is no request of the page's.
-      const reload = request.isNavigationRequest() && url === pathToFileURL(pagePath).href;
+      const reload = request.isNavigationRequest() && url === pageUrl;
       if (loaded && !reload && !url.startsWith('data:') && !url.startsWith('blob:'))
         this.problems.push(`network request after the load: ${url}`);
     });
     const session = await page.createCDPSession();
     await session.send('Browser.setDownloadBehavior',
                        {behavior: 'allow', downloadPath: this.downloads, eventsEnabled: true});
-    await page.goto(pathToFileURL(pagePath).href);
+    await page.goto(url);
     loaded = true;
     return page;
   }
@@ -345,6 +347,32 @@ const cases = {
     await page.keyboard.up('Control');
     await settled(page, 4);
     check(await page.evaluate(() => domuscanPage.stats.bells) === 2, 'the bell did not ring twice');
+  },
+
+  // The page from a static web server that has nothing else: it asks for nothing more.
+  async ServedOverHttp(browser) {
+    const server = http.createServer((request, response) => {
+      if (request.url === '/estate.html') {
+        response.writeHead(200, {'Content-Type': 'text/html'});
+        response.end(fs.readFileSync(pagePath));
+      } else {
+        browser.problems.push(`the server was asked for ${request.url}`);
+        response.writeHead(404);
+        response.end();
+      }
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+      const page = await browser.open(`http://127.0.0.1:${server.address().port}/estate.html`);
+      await started(page);
+      for (const key of ['Enter', 'Enter']) await page.keyboard.press(key);
+      await settled(page, 2);
+      const rows = (await pageScreen(page)).rows.join('\n');
+      check(rows.includes('SELECT NUMBER 1 TO 7'), 'no main menu');
+      await new Promise((resolve) => setTimeout(resolve, 300));
+    } finally {
+      server.close();
+    }
   },
 
   // A second tab of the page while one runs the program is told that ESTATE is in use.
