@@ -39,8 +39,8 @@ test: setup
 	@if command -v emcc >/dev/null 2>&1; then $(MAKE) web; \
 	  else echo "note: emscripten not found: the browser page's tests skip"; fi
 	@status=0; \
-	  ctest --preset release -j $(JOBS) || status=1; \
-	  ctest --preset sanitize -j $(JOBS) || status=1; \
+	  ctest --preset release -j $(JOBS) --output-junit Testing/junit.xml || status=1; \
+	  ctest --preset sanitize -j $(JOBS) --output-junit Testing/junit.xml || status=1; \
 	  tools/skipped_tests.sh build/release build/sanitize; \
 	  exit $$status
 
