@@ -16,7 +16,8 @@ if(NOT DOMUSCAN_SANITIZE)
       add_test(NAME WebPage.${case}
                COMMAND ${DOMUSCAN_NODE} ${CMAKE_CURRENT_LIST_DIR}/page_test.mjs ${case})
     else()
-      add_test(NAME WebPage.${case} COMMAND sh -c "echo 'skipped: node not found'; exit 77")
+      add_test(NAME WebPage.${case} COMMAND sh -c
+               "printf 'page_test.mjs: Skipped\\nNode.js (node) not found\\n[  SKIPPED ] WebPage.${case} (0 ms)\\n'; exit 77")
     endif()
     set_tests_properties(WebPage.${case} PROPERTIES
       SKIP_RETURN_CODE 77 TIMEOUT 180 LABELS web

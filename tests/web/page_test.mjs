@@ -22,8 +22,9 @@ const kPalette = ['#000000', '#0000AA', '#00AA00', '#00AAAA', '#AA0000', '#AA00A
                   '#AAAAAA', '#555555', '#5555FF', '#55FF55', '#55FFFF', '#FF5555', '#FF55FF',
                   '#FFFF55', '#FFFFFF'];
 
+// Said as GoogleTest says it, so that the list of skipped tests after `make test` names why.
 function skip(reason) {
-  console.log(`skipped: ${reason}`);
+  console.log(`page_test.mjs: Skipped\n${reason}\n[  SKIPPED ] WebPage.${process.argv[2]} (0 ms)`);
   process.exit(kSkipped);
 }
 
