@@ -13,6 +13,7 @@
 #include <cstring>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "console/fatal_stop.h"
 #include "store/folder_lock.h"
@@ -232,6 +233,20 @@ bool isFreshFileName(std::string_view name, std::string_view stem) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+// A process that holds a folder's lock and saves into another folder (ESTATE's link re-pointed
+// while the program runs) takes that folder's lock too, for the rest of its run, or the save is
+// refused: no other program working there loses its listings to this save. Where that folder
+// takes no lock, the save goes on without one.
+void takeLockOfAFolderMovedTo(const std::string& folder) {
+  if (!holdsAnyFolderLock() || holdsFolderLock(folder)) return;
+  FolderLock lock = FolderLock::acquire(folder);
+  if (lock.state() == FolderLock::State::HeldByOther) fail(EWOULDBLOCK);
+  if (lock.state() == FolderLock::State::Held) {
+    static std::vector<FolderLock> taken;  // NOLINT: held until the process ends, as main's is
+    taken.push_back(std::move(lock));
+  }
+}
+
 // Fresh files of earlier saves that a kill cut short. Only while this process holds the
 // folder's lock can no other save be writing one of them.
 void removeStaleFreshFiles(const std::string& target) {
@@ -401,6 +416,7 @@ std::string dataFileFolder(const std::string& path) {
 
 void replaceFile(const std::string& path, std::string_view contents, const FileCalls& calls) {
   const std::string target = followLinks(path);
+  takeLockOfAFolderMovedTo(folderOf(target));
   struct stat old {};
   bool exists = true;
   if (::stat(target.c_str(), &old) != 0) {

@@ -53,7 +53,14 @@ pid_t lockHolder(FolderId folder) {
 }  // namespace
 
 FolderLock FolderLock::acquire(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // A folder its user may write but not list (mode 0333) cannot be opened for its lock: the
+  // lock is then on a file of its own in the folder, which no save replaces.
+  if (fd < 0 && errno == EACCES) {
+    const std::string lockFile = folder + "/" + std::string(kLockFileName);
+    fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
+    if (fd < 0) fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+  }
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0) {
     if (fd >= 0) ::close(fd);
@@ -108,11 +115,16 @@ void FolderLock::release() noexcept {
 }
 
 bool holdsFolderLock(const std::string& folder) {
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0) return false;
   const auto& held = heldFolders();
-  return std::find(held.begin(), held.end(), FolderId{info.st_dev, info.st_ino}) != held.end();
+  const auto holds = [&held](const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 &&
+           std::find(held.begin(), held.end(), FolderId{info.st_dev, info.st_ino}) != held.end();
+  };
+  return holds(folder) || holds(folder + "/" + std::string(kLockFileName));
 }
+
+bool holdsAnyFolderLock() { return !heldFolders().empty(); }
 
 std::string FolderLock::heldByOtherMessage() const {
   return "another estate (" +

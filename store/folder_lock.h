@@ -1,12 +1,17 @@
 #pragma once
 // One program at a time for the data file of a folder: an advisory lock on the folder itself,
 // held from acquire() to the lock's end and released by the kernel when the process ends, so a
-// crash or a kill leaves no stale lock behind. Nothing is created in the folder.
+// crash or a kill leaves no stale lock behind. Nothing is created in the folder, except in a
+// folder that its user may write but not list (mode 0333), which cannot be opened for a lock:
+// there the lock is on the file kLockFileName in it.
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 namespace domuscan {
+
+inline constexpr std::string_view kLockFileName = ".ESTATE.lock";
 
 class FolderLock {
  public:
@@ -48,5 +53,7 @@ class FolderLock {
 // True while this process holds the lock of the folder at path: then no other program that
 // takes the lock can be saving there.
 bool holdsFolderLock(const std::string& folder);
+// True while this process holds the lock of some folder.
+bool holdsAnyFolderLock();
 
 }  // namespace domuscan

@@ -592,3 +592,52 @@ TEST_F(TinyDisk, FullDiskFoundBeforeARewriteInPlace) {
 
 }  // namespace
 }  // namespace domuscan
+
+namespace domuscan {
+namespace {
+
+// A program holds its folder's lock; its ESTATE's link is re-pointed into another folder while
+// it runs. The save there takes that folder's lock too, or is refused while another program
+// holds it.
+TEST(SaveIntoAnotherFolder, TakesThatFoldersLockOrIsRefused) {
+  const testing::TemporaryFolder home("domuscan-home");
+  const fs::path busy = home.path() / "busy";
+  const fs::path free = home.path() / "free";
+  fs::create_directory(busy);
+  fs::create_directory(free);
+  const FolderLock own = FolderLock::acquire(home.path().string());
+  ASSERT_EQ(own.state(), FolderLock::State::Held);
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    const FolderLock lock = FolderLock::acquire(busy.string());
+    const char held = lock.state() == FolderLock::State::Held ? 'H' : '-';
+    if (::write(ready[1], &held, 1) != 1) ::_exit(2);
+    ::pause();
+    ::_exit(0);
+  }
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 'H');
+
+  fs::create_symlink(busy / "ESTATE", "ESTATE");
+  EXPECT_EQ(fatalMessage([] { replaceFile("ESTATE", testing::kEndMarker); }), "Permission denied");
+  EXPECT_FALSE(fs::exists(busy / "ESTATE"));
+
+  fs::remove("ESTATE");
+  fs::create_symlink(free / "ESTATE", "ESTATE");
+  replaceFile("ESTATE", testing::kEndMarker);
+  EXPECT_EQ(home.readFile("free/ESTATE"), testing::kEndMarker);
+  EXPECT_TRUE(holdsFolderLock(free.string()));
+
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+}  // namespace
+}  // namespace domuscan

@@ -3,7 +3,9 @@
 #include "store/folder_lock.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +67,37 @@ TEST_F(FolderLockTest, KilledHolderLeavesNoLock) {
   ::close(ready[0]);
   ::close(ready[1]);
   EXPECT_EQ(FolderLock::acquire(folder_).state(), FolderLock::State::Held);
+}
+
+// A folder its user may write but not list (0333) cannot be opened for its lock; the lock is
+// then on a file of its own there, and still one holder at a time. Run as nobody: root reads
+// every folder.
+TEST_F(FolderLockTest, AFolderThatCannotBeListedIsLockedAnotherWay) {
+  if (::geteuid() != 0) GTEST_SKIP() << "becoming nobody needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+  const fs::path closed = folder_ / "closed";
+  fs::create_directory(closed);
+  ASSERT_EQ(::chown(closed.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(::chmod(closed.c_str(), 0333), 0);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(3);
+    const FolderLock first = FolderLock::acquire(closed.string());
+    const FolderLock second = FolderLock::acquire(closed.string());
+    ::_exit(first.state() == FolderLock::State::Held &&
+                    second.state() == FolderLock::State::HeldByOther &&
+                    second.holder() == ::getpid() && holdsFolderLock(closed.string())
+                ? 0
+                : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ::chmod(closed.c_str(), 0755);
 }
 
 }  // namespace
