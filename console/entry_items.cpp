@@ -27,7 +27,8 @@ double roundHalfEven(double value) {
   const double fraction = value - below;
   if (fraction > 0.5) return below + 1;
   if (fraction < 0.5) return below;
-  return std::fmod(below, 2.0) == 0 ? below : below + 1;
+  const double half = below / 2;  // exact: below is a whole number
+  return std::floor(half) == half ? below : below + 1;
 }
 
 Taken<std::string> textItem(std::string_view entry) {

@@ -91,7 +91,10 @@ void readRadix(Scanner& scanner, ParsedNumber& result) {
   // Once digits are dropped, leading has at least 61 bits, so its lowest bit lies below the
   // rounding point of a double and can stand for them.
   if (sticky) leading |= 1;
-  const double magnitude = std::ldexp(static_cast<double>(leading), dropped);
+  // Times 2^dropped, by powers of two, each product exact until it overflows to infinity.
+  double magnitude = static_cast<double>(leading);
+  for (; dropped >= 63; dropped -= 63) magnitude *= static_cast<double>(std::uint64_t{1} << 63);
+  magnitude *= static_cast<double>(std::uint64_t{1} << dropped);
   if (std::isinf(magnitude)) {
     result.error = NumberError::Overflow;
     return;

@@ -180,12 +180,6 @@ void onResize(int) {
 using Handler = void (*)(int);
 
 void install(int signal, Handler handler) {
-  if (handler == onEndSignal) {
-    // A signal the program was started with ignored (nohup, a launcher's trap) would not have
-    // ended it: it stays ignored.
-    struct sigaction inherited {};
-    if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) return;
-  }
   struct sigaction action {};
   action.sa_handler = handler;
   // While an ending signal gives the terminal back, no other signal may end the process half
@@ -195,18 +189,32 @@ void install(int signal, Handler handler) {
   } else {
     sigemptyset(&action.sa_mask);
   }
-  // No SA_RESTART: a resize must wake a blocked poll.
-  ::sigaction(signal, &action, &state.previous[signal]);
+  // No SA_RESTART: a resize must wake a blocked poll. One call sets the handler and reads the
+  // one it replaces.
+  struct sigaction& previous = state.previous[signal];
+  ::sigaction(signal, &action, &previous);
+  if (handler == onEndSignal && previous.sa_handler == SIG_IGN) {
+    // A signal the program was started with ignored (nohup, a launcher's trap) would not have
+    // ended it: it stays ignored (held meanwhile, so none arrives in between).
+    ::sigaction(signal, &previous, nullptr);
+    return;
+  }
   state.installed[signal] = true;
 }
 
+// Every signal is held while the handlers go in, so that none meets a handler half set.
 void installAll() {
+  sigset_t all;
+  sigfillset(&all);
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &all, &before);
   for (int signal : kEndSignals) install(signal, onEndSignal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onEndSignal);
   for (int signal : kIgnoredSignals) install(signal, SIG_IGN);
   install(SIGTSTP, onSuspend);
   install(SIGCONT, onContinue);
   install(SIGWINCH, onResize);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void uninstallAll() {
@@ -265,13 +273,9 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
   setClosingSequence(kDefaultClosing);
 
   int wake[2];
-  if (::pipe(wake) != 0) fail("creating the wake pipe");
+  if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) fail("creating the wake pipe");
   state.wakeRead = wake[0];
   state.wakeWrite = wake[1];
-  for (int fd : wake) {
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-  }
 
   static const bool registered = std::atexit(restoreAtExit) == 0;
   (void)registered;
