@@ -1,25 +1,5 @@
 /* The start-up reference: a C program that writes one 80x25 colour screen in one write and
    ends, as the least any full-screen program must do before its first frame is seen. */
-#include <string.h>
-#include <unistd.h>
+#include "bench/one_screen.h"
 
-int main(void) {
-  static char screen[8192];
-  size_t length = 0;
-  const char* start = "\x1b[?7l\x1b[0;97;44m\x1b[H\x1b[2J";
-  memcpy(screen, start, strlen(start));
-  length += strlen(start);
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      screen[length++] = (char)('A' + (row + column) % 26);
-    }
-    if (row < 24) {
-      screen[length++] = '\r';
-      screen[length++] = '\n';
-    }
-  }
-  const char* end = "\x1b[?7h\x1b[0m";
-  memcpy(screen + length, end, strlen(end));
-  length += strlen(end);
-  return write(STDOUT_FILENO, screen, length) == (ssize_t)length ? 0 : 1;
-}
+int main(void) { return writeOneScreen(); }
