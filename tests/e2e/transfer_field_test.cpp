@@ -247,32 +247,50 @@ TEST_F(TransferField, ExportToAFullDiskLeavesTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// Every ending signal sent while an import saves: ESTATE stays whole (the old listings or the
-// new ones) and no unfinished file is left beside it.
-TEST_F(TransferField, EndingSignalsDuringAnImportLeaveNoUnfinishedFile) {
+// Every ending signal sent while an import saves (held at its flush by strace): ESTATE stays
+// whole, the old listings or the new ones, and no unfinished file is left beside it.
+TEST_F(TransferField, EndingSignalsDuringAnImportsSaveLeaveNoUnfinishedFile) {
+  if (run("command -v strace").status != 0) GTEST_SKIP() << "strace is not installed";
   folder.writeFile("ESTATE", kListing + kEndMarker);
   folder.writeFile("full.csv", kHeader + rows(200));
   const std::string before = folder.readFile("ESTATE");
+  const auto unfinished = [&] {
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      if (entry.path().extension() == ".new") return true;
+    }
+    return false;
+  };
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE,
                            SIGVTALRM, SIGXCPU, SIGPROF}) {
-    for (int round = 0; round < 15; ++round) {
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        ::execl(kEstate.c_str(), "estate", "import", "full.csv", static_cast<char*>(nullptr));
-        ::_exit(127);
-      }
-      std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
-      ::kill(child, signal);
-      int status = 0;
-      ::waitpid(child, &status, 0);
-      for (const auto& entry : fs::directory_iterator(folder.path())) {
-        ASSERT_NE(entry.path().extension(), ".new") << strsignal(signal) << " round " << round;
-      }
-      const std::string now = folder.readFile("ESTATE");
-      ASSERT_TRUE(now == before || now.size() > before.size()) << strsignal(signal);
-      ASSERT_EQ(run("$E check > /dev/null").status, 0) << strsignal(signal);
+    folder.writeFile("ESTATE", before);
+    const pid_t tracer = ::fork();
+    ASSERT_GE(tracer, 0);
+    if (tracer == 0) {
+      ::execlp("strace", "strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+               "inject=fsync:delay_enter=300000", kEstate.c_str(), "import", "full.csv",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
     }
+    // The import, the tracer's child, once its fresh file is there.
+    pid_t import = 0;
+    ASSERT_TRUE(waitUntil([&] {
+      if (!unfinished()) return false;
+      for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string stat = readFile(entry.path() / "stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos || stat.find("(estate)") == std::string::npos) continue;
+        if (std::stol(stat.substr(close + 4)) == tracer)
+          import = std::stoi(entry.path().filename());
+      }
+      return import != 0;
+    })) << strsignal(signal);
+    ::kill(import, signal);
+    int status = 0;
+    ::waitpid(tracer, &status, 0);
+    EXPECT_FALSE(unfinished()) << strsignal(signal);
+    const std::string now = folder.readFile("ESTATE");
+    EXPECT_TRUE(now == before || now.size() > before.size()) << strsignal(signal);
+    EXPECT_EQ(run("$E check > /dev/null").status, 0) << strsignal(signal);
   }
 }
 
