@@ -24,15 +24,16 @@ function plainPage(size) {
   const head = '<!doctype html><html><head><meta charset="utf-8"><title>plain</title></head><body>' +
       '<pre id="screen">' + ('X'.repeat(80) + '\n').repeat(25) + '</pre><script>' +
       'window.firstScreenAt = performance.now();' +
-      'const screen = document.getElementById("screen").firstChild;' +
+      'const cell = document.createElement("span");' +
+      'document.getElementById("screen").prepend(cell);' +
       'addEventListener("keydown", (e) => { e.preventDefault(); ' +
-      'screen.replaceData(0, 1, e.key.length === 1 ? e.key : " "); });</script><!-- ';
+      'cell.textContent = e.key.length === 1 ? e.key : " "; });</script><!-- ';
   const tail = ' --></body></html>';
   return head + 'p'.repeat(Math.max(0, size - head.length - tail.length)) + tail;
 }
 
 // Watches the screen: the time from each key event to the frame painted after the screen
-// changed, and the bytes the change added to the document.
+// changed, and the bytes the change wrote into the document (nodes added, texts changed).
 function watch() {
   window.echo = {samples: [], bytes: [], keyAt: 0, pending: false};
   addEventListener('keydown', () => {
@@ -46,7 +47,7 @@ function watch() {
     new MutationObserver((records) => {
       for (const record of records) {
         for (const node of record.addedNodes) echo.added += (node.outerHTML || node.textContent).length;
-        if (record.type === 'characterData') echo.added += 1;
+        if (record.type === 'characterData') echo.added += record.target.data.length;
       }
       if (!echo.pending) return;
       echo.pending = false;

@@ -86,8 +86,9 @@ var domuscanPage = (() => {
     placeCursor();
   }
 
-  function rowSpans(codes, attributes, row) {
-    const spans = [];
+  // A row's runs: the cells of one attribute side by side, each one span.
+  function rowRuns(codes, attributes, row) {
+    const runs = [];
     let start = row * kColumns;
     const end = start + kColumns;
     while (start < end) {
@@ -95,13 +96,38 @@ var domuscanPage = (() => {
       let text = '';
       let at = start;
       for (; at < end && attributes[at] === attribute; ++at) text += glyphs[codes[at]];
-      const span = document.createElement('span');
-      span.className = `f${attribute & 15} b${(attribute >> 4) & 7}` + (attribute & 128 ? ' k' : '');
-      span.textContent = text;
-      spans.push(span);
+      runs.push({attribute, text});
       start = at;
     }
-    return spans;
+    return runs;
+  }
+
+  // Writes a row: where its runs keep their colours, only the texts that changed; otherwise
+  // the row's spans anew.
+  let shownRuns = [];
+  function writeRow(row, runs) {
+    const rowElement = rowElements[row];
+    const old = shownRuns[row];
+    if (old && old.length === runs.length &&
+        old.every((run, i) => run.attribute === runs[i].attribute)) {
+      runs.forEach((run, i) => {
+        if (run.text === old[i].text) return;
+        rowElement.childNodes[i].firstChild.data = run.text;
+        stats.bytesWritten += run.text.length;
+      });
+    } else {
+      const spans = runs.map(({attribute, text}) => {
+        const span = document.createElement('span');
+        span.className = `f${attribute & 15} b${(attribute >> 4) & 7}` + (attribute & 128 ? ' k' : '');
+        span.textContent = text;
+        return span;
+      });
+      if (row + 1 < kRows) spans.push(document.createTextNode('\n'));
+      rowElement.replaceChildren(...spans);
+      stats.bytesWritten += rowElement.innerHTML.length;
+    }
+    shownRuns[row] = runs;
+    stats.rowsWritten += 1;
   }
 
   function placeCursor() {
@@ -145,13 +171,7 @@ var domuscanPage = (() => {
 
   function show(codes, attributes, rows, border, newCursor, bells) {
     screenCells = {codes, attributes};
-    for (const row of rows) {
-      const spans = rowSpans(codes, attributes, row - 1);
-      if (row < kRows) spans.push(document.createTextNode('\n'));
-      rowElements[row - 1].replaceChildren(...spans);
-      stats.rowsWritten += 1;
-      stats.bytesWritten += rowElements[row - 1].innerHTML.length;
-    }
+    for (const row of rows) writeRow(row - 1, rowRuns(codes, attributes, row - 1));
     if (border >= 0) element('border').style.background = kPalette[border];
     cursor = newCursor;
     placeCursor();
