@@ -262,6 +262,14 @@ async function endedLine(page) {
 }
 
 const cases = {
+  // One file, everything inside it, at most 512 KiB.
+  async SelfContainedWithinItsSize() {
+    const page = fs.readFileSync(pagePath, 'latin1');
+    check(page.length <= 512 * 1024, `the page is ${page.length} bytes, more than 512 KiB`);
+    const outside = page.match(/<(?:script|link|img|iframe|source)\b[^>]*\b(?:src|href)\s*=\s*["']?(?!data:)[^"'\s>]+/gi) || [];
+    check(outside.length === 0, `the page refers to other files: ${outside.join(', ')}`);
+  },
+
   // The recorded tour: every answer's screen as the native console's; at its end the last screen
   // stays with the line below, and Download ESTATE gives the bytes the native run saved.
   async Tour(browser) {
@@ -446,6 +454,11 @@ async function main() {
   if (!fs.existsSync(pagePath)) skip(`no page at ${pagePath} (make web builds it; it needs emscripten)`);
   if (!findChromium()) skip('no chromium on PATH (tools/setup.sh installs it)');
   if (!nativeScreens) skip('DOMUSCAN_NATIVE_SCREENS names no helper (run the test through ctest)');
+  if (name === 'SelfContainedWithinItsSize') {
+    await cases[name]();
+    console.log(`${name}: passed`);
+    return;
+  }
   const puppeteer = await loadPuppeteer();
   const browser = await Browser.start(puppeteer);
   try {
