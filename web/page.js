@@ -11,6 +11,9 @@ var domuscanPage = (() => {
                     '#AAAAAA', '#555555', '#5555FF', '#55FF55', '#55FFFF', '#FF5555', '#FF55FF',
                     '#FFFF55', '#FFFFFF'];
   const kDataFile = 'ESTATE';
+  // The listings in the program's memory stay as they were until it loads the new ESTATE.
+  const kLoadIt = 'Choose 1 in the main menu to load it (a save before that writes the ' +
+                  'listings in memory over it).';
   const element = (id) => document.getElementById(id);
 
   // What the tests and the benchmarks read: frames shown, rows written and their bytes, keys.
@@ -415,7 +418,7 @@ var domuscanPage = (() => {
       const bytes = new Uint8Array(await file.arrayBuffer());
       const status = await storeFile(kDataFile, bytes);
       report(status === 0 ? `ESTATE is now ${file.name} (${bytes.length} bytes). ` +
-                            'Choose 1 in the main menu to load it.'
+                            kLoadIt
                           : 'ESTATE could not be stored in this browser.');
     });
     element('download').addEventListener('click', async () => {
@@ -446,7 +449,7 @@ var domuscanPage = (() => {
         report('ESTATE could not be stored in this browser: nothing imported.');
         return;
       }
-      report(result.report + (result.ok ? '\nChoose 1 in the main menu to load it.' : ''));
+      report(result.report + (result.ok ? '\n' + kLoadIt : ''));
     });
   }
 

@@ -211,10 +211,11 @@ async function typeScript(page, script, name, atCheckpoint = async () => {}) {
 
 // The page at the main menu, for the README: blinking held still.
 async function screenshot(page) {
-  await page.addStyleTag({content: '* { animation: none !important; }'});
+  const still = await page.addStyleTag({content: '* { animation: none !important; }'});
   const file = path.join(outputDir, 'web-main-menu.png');
   fs.mkdirSync(outputDir, {recursive: true});
   await page.screenshot({path: file});
+  await still.evaluate((style) => style.remove());
   console.log(`screenshot: ${file}`);
 }
 
@@ -282,10 +283,7 @@ const cases = {
     await chooseFile(page, '#open', estateFile);
     await page.waitForFunction(() => document.getElementById('report').textContent.includes('ESTATE is now'));
     await page.evaluate(() => document.activeElement && document.activeElement.blur());
-    // The tour's second answer ends the credit screen: the main menu.
-    await typeScript(page, tour, 'tour', async (typed) => {
-      if (typed === 2) await screenshot(page);
-    });
+    await typeScript(page, tour, 'tour');
     const line = await endedLine(page);
     check(/ended.*reload/i.test(line), `the end's line says: ${line}`);
     const saved = await download(browser, page, '#download', 'ESTATE');
@@ -298,7 +296,10 @@ const cases = {
     const reload = native('reload');
     const page = await browser.open();
     await started(page);
-    await typeScript(page, save, 'save');
+    // The second answer ends the credit screen: the main menu, shot for the README.
+    await typeScript(page, save, 'save', async (typed) => {
+      if (typed === 2) await screenshot(page);
+    });
     check(equalBytes(await storedEstate(page), fromHex(save.saved)), 'the stored ESTATE differs');
     await page.reload();
     await started(page);
