@@ -365,13 +365,15 @@ TEST_F(Package, InstalledProgramRunsToTheMenuAndEndsInTmux) {
   EXPECT_EQ(readWhole(status), "0\n");
 }
 
-// Copies the sources (not the build folders, the checkout's metadata or the demo folder).
+// Copies the sources (not the build folders, the checkout's metadata, the demo folder or the
+// browser tests' npm packages).
 void copySources(const fs::path& to) {
   const fs::path from = DOMUSCAN_SOURCE_DIR;
   fs::create_directories(to);
   for (const auto& entry : fs::directory_iterator(from)) {
     const std::string name = entry.path().filename().string();
-    if (name == "build" || name == ".git" || name == "demo" || name == "compile_commands.json")
+    if (name == "build" || name == ".git" || name == "demo" || name == "compile_commands.json" ||
+        name == "node_modules")
       continue;
     fs::copy(entry.path(), to / name,
              fs::copy_options::recursive | fs::copy_options::copy_symlinks);
