@@ -28,11 +28,13 @@ void report(const char* what) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const CsvTable table = readCsv(text);
-  if (!table.error) {
+  if (table.errors.empty() && !table.stoppedEarly) {
     std::string written;
     for (const CsvRow& row : table.rows) appendCsvRow(written, row.fields);
     const CsvTable again = readCsv(written);
-    if (again.error || again.rows.size() != table.rows.size()) report("rows written read back");
+    if (!again.errors.empty() || again.rows.size() != table.rows.size()) {
+      report("rows written read back");
+    }
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
       if (again.rows[i].fields != table.rows[i].fields) report("fields written read back");
     }
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PropertyTable& made = tables[0];
   PropertyTable& loaded = tables[1];
   made.clear();
-  if (!appendListings(made, imported).empty()) return 0;
+  appendListings(made, imported);
   const std::string file = tableText(made);
   try {
     readTableText(file, loaded);

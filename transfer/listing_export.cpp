@@ -83,7 +83,7 @@ std::string shortestText(float value) {
     std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(value));
     plain = buffer;
   } else {
-    const auto point = static_cast<std::size_t>(exponent + 1);
+    const std::size_t point = static_cast<std::size_t>(exponent) + 1;
     plain += digits.substr(0, point) + "." + digits.substr(point);
   }
   return plain.size() <= scientific.size() ? plain : scientific;

@@ -49,9 +49,13 @@ VerbInput readVerbInput(const std::string& path, std::size_t limit) {
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return failed("cannot read", errno);
   if (S_ISDIR(info.st_mode)) return failed("cannot read", EISDIR);
-  // A plain file's size is known: read it in one piece where it fits.
+  // A plain file's size is known: room for it at once. A pipe's is not: room for the limit, if
+  // there is one, so that growing never holds the bytes twice.
+  constexpr std::size_t kRoomForAPipe = 64 * 1024 * 1024;
   if (S_ISREG(info.st_mode) && info.st_size > 0) {
     input.bytes.reserve(std::min(limit, static_cast<std::size_t>(info.st_size)) + 1);
+  } else if (!S_ISREG(info.st_mode) && limit < kRoomForAPipe) {
+    input.bytes.reserve(limit + 1);
   }
   char buffer[65536];
   while (input.bytes.size() <= limit) {

@@ -41,6 +41,12 @@ const std::string kFullTable = [] {
   return listings + kEndMarker;
 }();
 
+const std::string kUsage =
+    "Usage: estate [-h | --help | -V | --version]\n"
+    "       estate export [--format csv|json] [-o OUTPUT] [FILE]\n"
+    "       estate import [--append] [--strict] CSV\n"
+    "       estate check [FILE]\n";
+
 struct Ran {
   int status;
   std::string out;
@@ -79,6 +85,11 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
   folder.writeFile("listings.csv", kHeader + rows(2));
   folder.writeFile("empty.csv", "");
   folder.writeFile("header.csv", kHeader);
+  fs::create_directory(folder.path() / "empty");
+  folder.writeFile("empty/bad.csv",
+                   "owner_last_name,state,zip_code,area_code,phone_number\r\n"
+                   "MORVANE,ME,1,207,555-0148\r\nX\r\n");
+  folder.writeFile("empty/cut", "SMITH");
   const std::string noSpace = "estate: write error: No space left on device\n";
   const struct {
     std::string command;
@@ -86,6 +97,22 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
     std::string out;
     std::string err;
   } cases[] = {
+      // In a folder without ESTATE.
+      {"cd empty && $E export", 1, "", "estate: cannot open 'ESTATE': No such file or directory\n"},
+      {"cd empty && $E check", 1, "", "estate: cannot open 'ESTATE': No such file or directory\n"},
+      {"cd empty && $E import bad.csv", 1, "",
+       "estate: bad.csv: line 2, zip_code: 1 read as 00001: a spreadsheet drops leading zeros; "
+       "format the column as text\n"
+       "estate: bad.csv: line 3: 1 field where the header has 5\n"
+       "estate: bad.csv: nothing written: 1 row refused\n"},
+      {"cd empty && $E check cut", 1,
+       "cut: Input past end of file\n"
+       "  at byte 5 (line 1, column 6): listing 1, loan_type\n"
+       "  listing 1 is cut short, or its items have fallen out of step with the lines\n",
+       ""},
+      {"cd empty && ls", 0, "bad.csv\ncut\n", ""},  // the refused import wrote nothing
+      {"$E export --format xml", 2, "", "estate: export: unknown format xml\n" + kUsage},
+      {"$E import", 2, "", "estate: import: name one CSV file (- for standard input)\n" + kUsage},
       {"$E export missing", 1, "", "estate: cannot open 'missing': No such file or directory\n"},
       {"$E import missing.csv", 1, "",
        "estate: cannot open 'missing.csv': No such file or directory\n"},
@@ -167,7 +194,9 @@ TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
   rusage usage{};
   ::getrusage(RUSAGE_CHILDREN, &usage);
   std::printf("peak RSS of the verbs and their pipes: %ld KiB\n", usage.ru_maxrss);
+#if !defined(__SANITIZE_ADDRESS__)  // the address sanitizer's own memory comes on top
   EXPECT_LT(usage.ru_maxrss, 64 * 1024);
+#endif
   EXPECT_FALSE(fs::exists(folder.path() / "ESTATE"));
 }
 

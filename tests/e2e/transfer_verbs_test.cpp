@@ -1,5 +1,5 @@
 // The verbs of the real program: the demo file exported, imported into an empty folder, and the
-// program started there finds its listings; errors on standard error with the exit status.
+// program started there finds its listings; an import into a folder in use is refused.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,45 +36,6 @@ TEST_F(Estate, ExportedDemoImportedIntoAnEmptyFolderLoadsAndFindsMorvane) {
   ASSERT_TRUE(run.screenShows("LOOK FOR ANOTHER ESTATE")) << run.screen();
   EXPECT_NE(run.screen().find("MORVANE"), std::string::npos) << run.screen();
   EXPECT_NE(run.screen().find("14 HARBOR LANE"), std::string::npos) << run.screen();
-}
-
-TEST_F(Estate, VerbErrorsGoToStandardErrorWithStatusOne) {
-  TmuxRun run;  // only for its empty folder
-  const std::string in = "cd '" + run.folder().string() + "' && ";
-  const struct {
-    std::string command;
-    int status;
-    std::string out;
-    std::string err;
-  } cases[] = {
-      {"export", 1, "", "estate: cannot open 'ESTATE': No such file or directory\n"},
-      {"check", 1, "", "estate: cannot open 'ESTATE': No such file or directory\n"},
-      {"export --format xml", 2, "", "estate: export: unknown format xml\n"},
-      {"import", 2, "", "estate: import: name one CSV file (- for standard input)\n"},
-      {"import bad.csv", 1, "",
-       "estate: bad.csv: line 2, zip_code: 1 read as 00001: a spreadsheet drops leading zeros; "
-       "format the column as text\n"
-       "estate: bad.csv: line 3: 1 field where the header has 5\n"
-       "estate: bad.csv: nothing written: 1 row refused\n"},
-      {"check cut", 1,
-       "cut: Input past end of file\n"
-       "  at byte 5 (line 1, column 6): listing 1, loan_type\n"
-       "  listing 1 is cut short, or its items have fallen out of step with the lines\n",
-       ""},
-  };
-  std::ofstream(run.folder() / "bad.csv")
-      << "owner_last_name,state,zip_code,area_code,phone_number\r\n"
-         "MORVANE,ME,1,207,555-0148\r\nX\r\n";
-  std::ofstream(run.folder() / "cut") << "SMITH";
-  for (const auto& c : cases) {
-    int status = -1;
-    const std::string out =
-        output(in + kEstate + " " + c.command + " 2>'" + run.folder().string() + "/err'", &status);
-    EXPECT_EQ(status, c.status) << c.command;
-    EXPECT_EQ(out, c.out) << c.command;
-    EXPECT_EQ(run.file("err").substr(0, c.err.size()), c.err) << c.command;
-  }
-  EXPECT_FALSE(fs::exists(run.folder() / "ESTATE"));  // the refused import wrote nothing
 }
 
 // An import takes the folder's lock as the program does: while a program works in the folder,

@@ -31,6 +31,7 @@
 #include "testkit/end_marker.h"
 #include "testkit/temporary_folder.h"
 #include "tests/support/fatal_message.h"
+#include "tests/support/lock_holder.h"
 
 namespace domuscan {
 namespace {
@@ -608,20 +609,8 @@ TEST(SaveIntoAnotherFolder, TakesThatFoldersLockOrIsRefused) {
   const FolderLock own = FolderLock::acquire(home.path().string());
   ASSERT_EQ(own.state(), FolderLock::State::Held);
 
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t other = ::fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
-    const FolderLock lock = FolderLock::acquire(busy.string());
-    const char held = lock.state() == FolderLock::State::Held ? 'H' : '-';
-    if (::write(ready[1], &held, 1) != 1) ::_exit(2);
-    ::pause();
-    ::_exit(0);
-  }
-  char held = 0;
-  ASSERT_EQ(::read(ready[0], &held, 1), 1);
-  ASSERT_EQ(held, 'H');
+  const testing::LockHolder other(busy.string());
+  ASSERT_TRUE(other.held());
 
   fs::create_symlink(busy / "ESTATE", "ESTATE");
   EXPECT_EQ(fatalMessage([] { replaceFile("ESTATE", testing::kEndMarker); }), "Permission denied");
@@ -632,11 +621,6 @@ TEST(SaveIntoAnotherFolder, TakesThatFoldersLockOrIsRefused) {
   replaceFile("ESTATE", testing::kEndMarker);
   EXPECT_EQ(home.readFile("free/ESTATE"), testing::kEndMarker);
   EXPECT_TRUE(holdsFolderLock(free.string()));
-
-  ::kill(other, SIGKILL);
-  ::waitpid(other, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
 }
 
 }  // namespace

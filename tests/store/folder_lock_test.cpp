@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/lock_holder.h"
+
 namespace domuscan {
 namespace {
 
@@ -46,26 +48,12 @@ TEST_F(FolderLockTest, OneHolderAtATimeNamedToTheOthers) {
 
 // A holder killed outright leaves no lock behind.
 TEST_F(FolderLockTest, KilledHolderLeavesNoLock) {
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const FolderLock lock = FolderLock::acquire(folder_);
-    const char held = lock.state() == FolderLock::State::Held ? 'H' : '-';
-    if (::write(ready[1], &held, 1) != 1) ::_exit(2);
-    ::pause();
-    ::_exit(0);
-  }
-  char held = 0;
-  ASSERT_EQ(::read(ready[0], &held, 1), 1);
-  EXPECT_EQ(held, 'H');
+  testing::LockHolder holder(folder_.string());
+  ASSERT_TRUE(holder.held());
   const FolderLock whileHeld = FolderLock::acquire(folder_);
   EXPECT_EQ(whileHeld.state(), FolderLock::State::HeldByOther);
-  EXPECT_EQ(whileHeld.holder(), child);
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  EXPECT_EQ(whileHeld.holder(), holder.pid());
+  holder.kill();
   EXPECT_EQ(FolderLock::acquire(folder_).state(), FolderLock::State::Held);
 }
 
