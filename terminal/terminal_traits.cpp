@@ -89,7 +89,8 @@ void readTerminfo(const char* term, TerminalTraits& traits) { readTermName(term,
 
 TerminalEnvironment processEnvironment() {
   return {std::getenv("TERM"), std::getenv("LC_ALL"),   std::getenv("LC_CTYPE"),
-          std::getenv("LANG"), std::getenv("NO_COLOR"), std::getenv("COLORTERM")};
+          std::getenv("LANG"), std::getenv("NO_COLOR"), std::getenv("COLORTERM"),
+          std::getenv("TMUX")};
 }
 
 TerminalTraits terminalTraits(const TerminalEnvironment& environment, CapabilitySource source) {
@@ -112,8 +113,14 @@ TerminalTraits terminalTraits(const TerminalEnvironment& environment, Capability
       environment.term != nullptr && std::strncmp(environment.term, "linux", 5) == 0;
   if (traits.linuxConsole) traits.cursorShape = true;
   // The word terminals with 24-bit colour put in COLORTERM, whatever their terminfo entry says.
+  // GNU screen passes the word of the terminal it runs in on to its windows but shows no 24-bit
+  // colour itself (every cell would lose its colours): under a TERM of screen the word counts
+  // only inside tmux, which names itself screen too and shows them.
   const std::string_view colorTerm = environment.colorTerm != nullptr ? environment.colorTerm : "";
-  if (colorTerm == "truecolor" || colorTerm == "24bit") traits.exactColour = true;
+  const bool gnuScreen = environment.term != nullptr &&
+                         std::strncmp(environment.term, "screen", 6) == 0 &&
+                         !setAndNotEmpty(environment.tmux);
+  if ((colorTerm == "truecolor" || colorTerm == "24bit") && !gnuScreen) traits.exactColour = true;
   if (setAndNotEmpty(environment.noColor)) traits.colour = false;
   return traits;
 }

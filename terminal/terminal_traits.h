@@ -42,8 +42,8 @@ inline constexpr Capability kCapabilities[] = {
     {&TerminalTraits::exactColour, "RGB", Capability::Kind::Flag},
 };
 
-// What the environment names: TERM, the locale (LC_ALL, LC_CTYPE, LANG), NO_COLOR and
-// COLORTERM, each as given (null where unset).
+// What the environment names: TERM, the locale (LC_ALL, LC_CTYPE, LANG), NO_COLOR, COLORTERM
+// and TMUX (set inside tmux), each as given (null where unset).
 struct TerminalEnvironment {
   const char* term = nullptr;
   const char* lcAll = nullptr;
@@ -51,6 +51,7 @@ struct TerminalEnvironment {
   const char* lang = nullptr;
   const char* noColor = nullptr;
   const char* colorTerm = nullptr;
+  const char* tmux = nullptr;
 };
 
 // The environment of this process.

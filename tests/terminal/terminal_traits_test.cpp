@@ -133,6 +133,31 @@ TEST(TerminalTraits, ExactColoursWhereCOLORTERMDeclaresThem) {
   EXPECT_FALSE(forTerm("xterm-256color").exactColour);
 }
 
+// GNU screen keeps the COLORTERM of the terminal it was started in, and shows 38;2 colours as
+// none at all; tmux shows them, whether it names itself tmux or screen.
+TEST(TerminalTraits, COLORTERMInGnuScreenAndTmux) {
+  struct Case {
+    const char* term;
+    const char* tmux;
+    bool exact;
+  };
+  for (const Case& c : {
+           Case{"screen", nullptr, false},
+           Case{"screen.xterm-256color", nullptr, false},
+           Case{"screen-256color", "", false},
+           Case{"screen", "/tmp/tmux-1000/default,4242,0", true},
+           Case{"tmux-256color", "/tmp/tmux-1000/default,4242,0", true},
+           Case{"tmux-256color", nullptr, true},
+           Case{"xterm-256color", nullptr, true},
+       }) {
+    for (const CapabilitySource source : {CapabilitySource::Terminfo, CapabilitySource::TermName}) {
+      const TerminalTraits traits = terminalTraits(
+          {c.term, nullptr, nullptr, "C.UTF-8", nullptr, "truecolor", c.tmux}, source);
+      EXPECT_EQ(traits.exactColour, c.exact) << c.term << (c.tmux ? " in tmux" : "");
+    }
+  }
+}
+
 // Entries declaring 24-bit colour as tmux (Tc) and ncurses' direct-colour entries (RGB) do,
 // compiled into a database of the test's own.
 TEST(TerminalTraits, ExactColoursWhereTheTerminfoEntryDeclaresThem) {
