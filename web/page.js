@@ -459,10 +459,12 @@ var domuscanPage = (() => {
     measure();
     fit();
     window.addEventListener('resize', fit);
-    window.addEventListener('keydown', onKey, true);
-    window.addEventListener('paste', onPaste, true);
     wireButtons();
   }
+
+  // Keys from the first moment on: those typed while the page loads wait for the program.
+  window.addEventListener('keydown', onKey, true);
+  window.addEventListener('paste', onPaste, true);
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
   else start();

@@ -343,6 +343,31 @@ const cases = {
     check((await pageScreen(page)).rows.join('\n').includes('File not found'), 'no report on the screen');
   },
 
+  // Keys typed while the page still loads wait for the program; pasted text is typed.
+  async TypedAheadAndPasted(browser) {
+    const page = await browser.browser.newPage();
+    page.on('pageerror', (error) => browser.problems.push(`page error: ${error.message}`));
+    await page.evaluateOnNewDocument(() => {
+      document.addEventListener('DOMContentLoaded', () => {
+        window.stateAtKeys = window.domuscanPage && domuscanPage.state;
+        for (let i = 0; i < 2; ++i) dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'}));
+      });
+    });
+    await page.goto(pathToFileURL(pagePath).href);
+    await settled(page, 2);
+    check(await page.evaluate(() => window.stateAtKeys) === 'loading', 'the program ran before the keys');
+    let rows = (await pageScreen(page)).rows.join('\n');
+    check(rows.includes('SELECT NUMBER 1 TO 7'), 'the keys typed during the load were lost');
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', '6\r\n');
+      dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
+    });
+    await settled(page, 4);
+    rows = (await pageScreen(page)).rows.join('\n');
+    check(rows.includes('HELP WITH DOMUSCAN PROGRAM'), 'the pasted answer did not reach the menu');
+  },
+
   // The bell: a character without a code page 437 code, and Ctrl+G.
   async BellRings(browser) {
     const page = await browser.open();
