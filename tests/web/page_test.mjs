@@ -68,8 +68,7 @@ class Browser {
     const self = new Browser();
     self.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'domuscan-chromium-'));
     const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                  '--allow-file-access-from-files'];
+                  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
     // Chromium's sandbox does not start as root; the tests' users are no root.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     self.browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args,
