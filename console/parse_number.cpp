@@ -92,7 +92,7 @@ void readRadix(Scanner& scanner, ParsedNumber& result) {
   // rounding point of a double and can stand for them.
   if (sticky) leading |= 1;
   // Times 2^dropped, by powers of two, each product exact until it overflows to infinity.
-  double magnitude = static_cast<double>(leading);
+  auto magnitude = static_cast<double>(leading);
   for (; dropped >= 63; dropped -= 63) magnitude *= static_cast<double>(std::uint64_t{1} << 63);
   magnitude *= static_cast<double>(std::uint64_t{1} << dropped);
   if (std::isinf(magnitude)) {
