@@ -2,44 +2,13 @@
 
 #include <stdexcept>
 
-#include "console/keyboard.h"
 #include "dialogs/main_menu.h"
 #include "testkit/end_marker.h"
 #include "testkit/keys.h"
+#include "testkit/recording_keyboard.h"
 #include "testkit/temporary_folder.h"
 
 namespace domuscan::testing {
-
-namespace {
-
-struct KeysRanOut {};
-
-// Takes a copy of the console at every key, then clears the scroll hints as the real renderer
-// would, so that each frame carries only the scrolls since the one before.
-class RecordingKeyboard : public Keyboard {
- public:
-  RecordingKeyboard(TextConsole& console, const std::vector<Key>& keys)
-      : console_(console), keys_(keys) {}
-
-  Key readKey() override {
-    frames_.push_back(console_);
-    console_.takeScrolls();
-    if (next_ >= keys_.size()) throw KeysRanOut{};
-    return keys_[next_++];
-  }
-  void discardTypeAhead() override {}
-
-  std::vector<TextConsole> takeFrames() { return std::move(frames_); }
-  bool allRead() const { return next_ == keys_.size(); }
-
- private:
-  TextConsole& console_;
-  const std::vector<Key>& keys_;
-  std::size_t next_ = 0;
-  std::vector<TextConsole> frames_;
-};
-
-}  // namespace
 
 std::string tourEstate() {
   return "SMITH,VA,12 ELM ST,PORTLAND,ME,04101,207,555-1234,H,3/2,"

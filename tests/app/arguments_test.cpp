@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "tests/support/command_output.h"
 
 namespace domuscan {
 namespace {
@@ -119,16 +120,9 @@ TEST(Arguments, TheProgramReportsWriteErrorsAndStartsAfterTheEndOfOptions) {
     SCOPED_TRACE(c.arguments);
     // Standard error is made the pipe first, then the case redirects standard output.
     const std::string command = std::string("'") + DOMUSCAN_ESTATE_BINARY + "' 2>&1 " + c.arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string err;
-    char buffer[512];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      err.append(buffer, got);
-    const int wait = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(wait));
-    EXPECT_EQ(WEXITSTATUS(wait), c.status);
-    EXPECT_EQ(err, c.err);
+    const testing::CommandResult run = testing::runCommand(command);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output, c.err);
   }
 }
 

@@ -20,28 +20,15 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "tests/support/command_output.h"
 
 namespace domuscan {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CommandResult {
-  int status = -1;
-  std::string output;  // standard output only; standard error goes where the test's goes
-};
-
-CommandResult runCommand(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, got);
-  const int wait = pclose(pipe);
-  result.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-  return result;
-}
+using testing::CommandResult;
+using testing::runCommand;
 
 bool haveProgram(const std::string& name) {
   return runCommand("command -v " + name + " >/dev/null 2>&1").status == 0;

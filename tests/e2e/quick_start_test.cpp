@@ -14,6 +14,7 @@
 #include <string>
 
 #include "testkit/temporary_folder.h"
+#include "tests/support/command_output.h"
 
 namespace domuscan::testing {
 namespace {
@@ -43,14 +44,8 @@ TEST(QuickStart, TheTourShowsTheScreensKeptBesideThePictures) {
   const std::string command = std::string("'") + DOMUSCAN_SOURCE_DIR +
                               "/tools/screenshots.sh' --text '" + folder.path().string() + "' '" +
                               DOMUSCAN_ESTATE_BINARY + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[512];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, got);
-  const int wait = pclose(pipe);
-  ASSERT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 0) << output;
+  const CommandResult run = runCommand(command);
+  ASSERT_EQ(run.status, 0) << run.output;
 
   const std::set<std::string> taken = namesOf(folder.path(), ".txt");
   EXPECT_EQ(taken.size(), 8u);

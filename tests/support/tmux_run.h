@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/command_output.h"
 #include "tests/support/poll_state.h"
 
 namespace domuscan::testing {
@@ -33,14 +34,9 @@ inline std::string readFile(const fs::path& path) {
 
 // Runs a shell command and returns its standard output; `status` gets its exit status.
 inline std::string output(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int result = pclose(pipe);
-  if (status != nullptr) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return out;
+  CommandResult run = runCommand(command);
+  if (status != nullptr) *status = run.status;
+  return std::move(run.output);
 }
 
 inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000) {

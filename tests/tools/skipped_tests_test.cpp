@@ -8,6 +8,7 @@
 #include <string>
 
 #include "testkit/temporary_folder.h"
+#include "tests/support/command_output.h"
 
 namespace domuscan::testing {
 namespace {
@@ -50,15 +51,9 @@ TEST(SkippedTests, EachSkipIsOneLineWithItsReasonAndNothingElseIsListed) {
   // A folder without a report (not tested yet) is passed over.
   const std::string command =
       std::string(DOMUSCAN_SOURCE_DIR) + "/tools/skipped_tests.sh release never-tested 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[512];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    output.append(buffer, got);
-  const int wait = pclose(pipe);
-  EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 0);
-  EXPECT_EQ(output,
+  const CommandResult run = runCommand(command);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output,
             "skipped in release: Disk.Full: a full disk needs root\n"
             "skipped in release: Speed.Export: timings mean \"something\" only with -O2\n"
             "skipped in release: Bare.Skip: (no reason given)\n"

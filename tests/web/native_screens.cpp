@@ -15,35 +15,15 @@
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
-#include "console/keyboard.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
 #include "testkit/keys.h"
+#include "testkit/recording_keyboard.h"
 #include "testkit/temporary_folder.h"
 #include "testkit/tour.h"
 
 namespace domuscan::testing {
 namespace {
-
-struct KeysRanOut {};
-
-class RecordingKeyboard : public Keyboard {
- public:
-  RecordingKeyboard(TextConsole& console, const std::vector<Key>& keys)
-      : console_(console), keys_(keys) {}
-  Key readKey() override {
-    frames.push_back(console_);
-    if (next_ >= keys_.size()) throw KeysRanOut{};
-    return keys_[next_++];
-  }
-  void discardTypeAhead() override {}
-  std::vector<TextConsole> frames;
-
- private:
-  TextConsole& console_;
-  const std::vector<Key>& keys_;
-  std::size_t next_ = 0;
-};
 
 struct Script {
   std::string estate;  // empty: no ESTATE in the folder at the start
@@ -168,7 +148,7 @@ Run run(const Script& script) {
     result.ended = true;
   } catch (const KeysRanOut&) {
   }
-  result.frames = std::move(keyboard.frames);
+  result.frames = keyboard.takeFrames();
   result.last = console;
   result.saved = folder.readFile("ESTATE");
   return result;
