@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,20 +34,28 @@ std::vector<FolderId>& heldFolders() {
 // The kernel lists every flock lock with the process that took it, the folder's device and
 // inode: "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF".
 pid_t lockHolder(FolderId folder) {
-  std::ifstream locks("/proc/locks");
-  for (std::string line; std::getline(locks, line);) {
-    std::istringstream fields(line);
-    std::string number, kind, mode, access, where;
+  // Read with stdio: the C++ streams would bring the locale machinery into every start-up.
+  FILE* locks = std::fopen("/proc/locks", "re");
+  if (locks == nullptr) return 0;
+  pid_t holder = 0;
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  while (holder == 0 && ::getline(&line, &capacity, locks) != -1) {
+    char kind[16] = "";
     long pid = 0;
-    if (!(fields >> number >> kind) || kind != "FLOCK") continue;  // waiters show "->" here
-    if (!(fields >> mode >> access >> pid >> where)) continue;
     unsigned major = 0, minor = 0;
     unsigned long inode = 0;
-    if (std::sscanf(where.c_str(), "%x:%x:%lu", &major, &minor, &inode) != 3) continue;
-    if (makedev(major, minor) == folder.device && inode == folder.inode && pid > 0)
-      return static_cast<pid_t>(pid);
+    // Waiters show "->" where the kind stands, and are passed over.
+    if (std::sscanf(line, "%*s %15s %*s %*s %ld %x:%x:%lu", kind, &pid, &major, &minor, &inode) !=
+        5)
+      continue;
+    if (std::string_view(kind) == "FLOCK" && makedev(major, minor) == folder.device &&
+        inode == folder.inode && pid > 0)
+      holder = static_cast<pid_t>(pid);
   }
-  return 0;
+  std::free(line);
+  std::fclose(locks);
+  return holder;
 }
 
 }  // namespace
