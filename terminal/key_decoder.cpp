@@ -1,27 +1,5 @@
-// The sequences understood, by the terminals that send them ("m" is the xterm modifier
-// parameter: 1 + 1 shift + 2 alt + 4 ctrl, so 5 is Ctrl):
-//   arrows       ESC[A-D  ESC OA-OD  ESC[1;mA-D  ESC[mA-D (old xterm)  ESC[a-d (rxvt shift)
-//   Ctrl+arrows  ESC[1;5C ESC[1;5D  ESC Oc ESC Od (rxvt)  ESC O5C ESC O5D
-//   Home         ESC[H  ESC OH  ESC[1~ (screen, Linux)  ESC[7~ (rxvt)
-//   End          ESC[F  ESC OF  ESC[4~ (screen, Linux)  ESC[8~ (rxvt)
-//   Ctrl+Home    ESC[1;5H  ESC[1;5~  ESC[7;5~  ESC[7^ (rxvt)
-//   Ctrl+End     ESC[1;5F  ESC[4;5~  ESC[8;5~  ESC[8^ (rxvt)
-//   Ins Del      ESC[2~ ESC[3~ (any modifier)
-//   PgDn         ESC[6~ ignored; with Ctrl ESC[6;5~  ESC[6^ (rxvt)
-//   F1-F4        ESC OP-OS  ESC[11~-ESC[14~  ESC[[A-ESC[[D (Linux)  ESC[1;mP-S
-//   F5-F12       ESC[15~ ESC[17~-ESC[21~ ESC[23~ ESC[24~  ESC[[E (Linux F5)
-//   keypad       ESC OM (Enter), ESC Oj-Oy (* + , - . / 0-9), ESC OX (=); LF (tmux's keypad
-//                Enter) is Enter too
-//   PuTTY        ESC OC ESC OD for Ctrl+Right and Ctrl+Left (the cursor keys are in normal
-//                mode, so only Ctrl sends these)
-//   st           ESC[P (Delete), ESC[4h (Insert), ESC[J (Ctrl+End): st's keys with its keypad
-//                mode off, as the program leaves it; no other key of any terminal sends them
-//   Alt          with a cursor key (rxvt) ESC and the key's sequence
-//   paste        ESC[200~ ... ESC[201~ (bracketed paste): the text between is pasted text, its
-//                line ends and tabs blanks, its controls and escape sequences dropped, never keys
-// Any other complete sequence (CSI ... final, SS3 x) is dropped whole. ESC before a character
-// that cannot start a sequence is the Esc key and then that character: Esc typed quickly before
-// a letter arrives so, and so does Alt+letter, which cannot be told from it.
+// Bytes into keys: single bytes, UTF-8 characters, escape sequences (their meanings are in
+// key_sequences.cpp) and bracketed paste.
 #include "terminal/key_decoder.h"
 
 #include <cstdint>
@@ -29,10 +7,13 @@
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
 #include "console/line_input.h"
+#include "terminal/key_sequences.h"
 
 namespace domuscan {
 
 namespace {
+
+using namespace key_sequences;
 
 // Longer than any key sequence: beyond it the sequence is garbage and dropped up to its end.
 constexpr std::size_t kMaxSequence = 32;
@@ -50,153 +31,6 @@ struct Step {
 };
 
 constexpr Key named(KeyName name) { return Key::named(name); }
-
-constexpr bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
-constexpr bool isParameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
-constexpr bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
-
-struct Parameters {
-  int first = 1;     // the key number; 1 when absent
-  int modifier = 1;  // 1 none, 5 Ctrl
-  int count = 0;
-  bool privateMarker = false;
-};
-
-Parameters readParameters(std::string_view text) {
-  Parameters p;
-  int index = 0;
-  int value = -1;
-  const auto store = [&] {
-    if (index == 0 && value >= 0) p.first = value;
-    if (index == 1 && value >= 0) p.modifier = value;
-    ++index;
-    value = -1;
-  };
-  for (char c : text) {
-    if (c >= '0' && c <= '9') {
-      value = (value < 0 ? 0 : value) * 10 + (c - '0');
-      if (value > 9999) value = 9999;
-    } else if (c == ';') {
-      store();
-    } else {
-      p.privateMarker = true;  // < = > ? and ':' belong to replies and other protocols
-    }
-  }
-  if (!text.empty()) store();
-  p.count = index;
-  return p;
-}
-
-constexpr bool hasCtrl(int modifier) { return modifier >= 2 && ((modifier - 1) & 4) != 0; }
-constexpr bool hasShift(int modifier) { return modifier >= 2 && ((modifier - 1) & 1) != 0; }
-
-Key functionKey(int modifier) {
-  return hasShift(modifier) ? named(KeyName::Ignored) : named(KeyName::Function);
-}
-
-// A key of the ESC [ n ~ family (also rxvt's ESC [ n ^ for Ctrl and ESC [ n $ for Shift).
-Key tildeKey(int number, int modifier) {
-  const bool ctrl = hasCtrl(modifier);
-  switch (number) {
-    case 1:
-    case 7: return named(ctrl ? KeyName::CtrlHome : KeyName::Home);
-    case 4:
-    case 8: return named(ctrl ? KeyName::CtrlEnd : KeyName::End);
-    case 2: return named(KeyName::Insert);
-    case 3: return named(KeyName::Delete);
-    case 6: return named(ctrl ? KeyName::CtrlPageDown : KeyName::Ignored);
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-    case 23:
-    case 24: return functionKey(modifier);
-    default: return named(KeyName::Ignored);
-  }
-}
-
-// A key whose meaning is in its final byte: cursor keys, Home, End, F1-F4.
-Key letterKey(unsigned char final, int modifier) {
-  const bool ctrl = hasCtrl(modifier);
-  switch (final) {
-    case 'A': return named(KeyName::Up);
-    case 'B': return named(KeyName::Down);
-    case 'C': return named(ctrl ? KeyName::CtrlRight : KeyName::Right);
-    case 'D': return named(ctrl ? KeyName::CtrlLeft : KeyName::Left);
-    case 'H': return named(ctrl ? KeyName::CtrlHome : KeyName::Home);
-    case 'F': return named(ctrl ? KeyName::CtrlEnd : KeyName::End);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': return functionKey(modifier);
-    default: return named(KeyName::Ignored);
-  }
-}
-
-Key csiKey(std::string_view parameters, std::string_view intermediates, unsigned char final) {
-  const Parameters p = readParameters(parameters);
-  if (p.privateMarker || !intermediates.empty()) return named(KeyName::Ignored);
-  switch (final) {
-    case '~':
-      if (p.first == 200 && p.count == 1) return named(KeyName::PasteStart);
-      return tildeKey(p.first, p.modifier);
-    // st with its keypad mode off.
-    case 'P':
-      if (p.count == 0) return named(KeyName::Delete);
-      break;
-    case 'J':
-      if (p.count == 0) return named(KeyName::CtrlEnd);
-      break;
-    case 'h':
-      if (p.count == 1 && p.first == 4) return named(KeyName::Insert);
-      return named(KeyName::Ignored);
-    case '^': return tildeKey(p.first, 5);
-    case '$': return tildeKey(p.first, 2);
-    case 'a': return named(KeyName::Up);
-    case 'b': return named(KeyName::Down);
-    case 'c': return named(KeyName::Right);
-    case 'd': return named(KeyName::Left);
-    default: break;
-  }
-  // Old xterm sent the modifier as the only parameter: ESC [ 5 C.
-  return letterKey(final, p.count == 1 ? p.first : p.modifier);
-}
-
-Key ss3Key(std::string_view parameters, unsigned char final) {
-  const Parameters p = readParameters(parameters);
-  if (p.privateMarker) return named(KeyName::Ignored);
-  const int modifier = p.count == 0 ? 1 : p.count == 1 ? p.first : p.modifier;
-  switch (final) {
-    case 'a': return named(KeyName::Up);
-    case 'b': return named(KeyName::Down);
-    case 'c': return named(KeyName::CtrlRight);
-    case 'd': return named(KeyName::CtrlLeft);
-    case 'M': return named(KeyName::Enter);
-    case 'C':
-    case 'D':
-      // With the cursor keys in normal mode, ESC O C and ESC O D come only from PuTTY's Ctrl.
-      if (p.count == 0) return named(final == 'C' ? KeyName::CtrlRight : KeyName::CtrlLeft);
-      break;
-    case 'X': return Key::character('=');
-    default: break;
-  }
-  if (final >= 'j' && final <= 'y')
-    return Key::character(static_cast<std::uint8_t>("*+,-./0123456789"[final - 'j']));
-  return letterKey(final, modifier);
-}
-
-// The bytes that end a key's ESC O sequence in some terminal: cursor keys, Home, End, F1-F4,
-// the keypad, rxvt's Ctrl+arrows.
-constexpr bool isSs3Final(unsigned char c) {
-  return (c >= 'A' && c <= 'D') || c == 'F' || c == 'H' || c == 'M' || (c >= 'P' && c <= 'S') ||
-         c == 'X' || (c >= 'a' && c <= 'd') || (c >= 'j' && c <= 'y');
-}
 
 // ESC [ ... or ESC O ...: parameters, intermediates, a final byte. A byte that cannot belong
 // to a sequence ends it early: what came before it is dropped and that byte is read anew.
