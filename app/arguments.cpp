@@ -1,5 +1,7 @@
 #include "app/arguments.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -12,6 +14,7 @@
 
 #include "settings/settings.h"
 #include "store/data_file.h"
+#include "store/file_store.h"
 #include "transfer/verbs.h"
 
 namespace domuscan {
@@ -169,6 +172,16 @@ int checkCommand(int argc, char** argv) {
   return shown(checkDataFile(words.operands.empty() ? kDataFileName : words.operands[0]));
 }
 
+// Memory the verbs cannot have ends them with the message, wherever it is asked for: also where
+// no exception can be thrown (a destructor, a library's noexcept code) or none allocated. A save
+// under way leaves no fresh file behind.
+[[noreturn]] void outOfMemory() {
+  constexpr std::string_view kMessage = "estate: Out of memory\n";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kMessage.data(), kMessage.size());
+  removeUnfinishedSave();
+  ::_exit(1);
+}
+
 // The verb named by argv[1], if it names one.
 int (*verbCommand(int argc, char** argv))(int, char**) {
   if (argc < 2) return nullptr;
@@ -186,6 +199,7 @@ std::optional<int> handleArguments(int argc, char** argv) {
     // A file grown past the size limit (ulimit -f) is a failed write ("Disk full"), as it is in
     // the program, not an end by SIGXFSZ.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::set_new_handler(outOfMemory);
     try {
       return command(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -95,8 +95,9 @@ CsvTable readCsv(std::string_view text, std::size_t maxRows) {
   };
   while (at < text.size()) {
     if (takeLineEnd()) continue;  // an empty line
-    if (table.rows.size() == maxRows) {
+    if (table.rows.size() + table.errors.size() >= maxRows) {
       table.stoppedEarly = true;
+      table.stoppedAtLine = line;
       break;
     }
     CsvRow row;

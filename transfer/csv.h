@@ -30,9 +30,11 @@ struct CsvError {
 };
 
 struct CsvTable {
-  std::vector<CsvRow> rows;      // the rows read whole, in order
-  std::vector<CsvError> errors;  // each row that could not be read; reading goes on after it
-  bool stoppedEarly = false;     // the reading stopped at a field too long or at `maxRows`
+  std::vector<CsvRow> rows;       // the rows read whole, in order
+  std::vector<CsvError> errors;   // each row that could not be read; reading goes on after it
+  bool stoppedEarly = false;      // the reading stopped at a field too long or at `maxRows`
+  std::size_t stoppedAtLine = 0;  // the line of the row past `maxRows`, if the reading stopped
+                                  // there
 };
 
 // The longest field the reader takes: far beyond any text a listing holds, short enough that no
@@ -44,7 +46,8 @@ inline constexpr std::size_t kLongestCsvField = 64 * 1024;
 // over. A quote inside a field that does not start with one is an ordinary character. A row
 // with a syntax error is reported and reading goes on at the next line (after a quote never
 // closed: at the line after the one it opened on). A field longer than kLongestCsvField is an
-// error that ends the reading there, and so is a row past `maxRows`.
+// error that ends the reading there, and so is a row past `maxRows`, rows with errors counted:
+// a file of errors holds no more than a file of rows.
 CsvTable readCsv(std::string_view text, std::size_t maxRows = static_cast<std::size_t>(-1));
 
 }  // namespace domuscan

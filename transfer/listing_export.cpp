@@ -152,22 +152,31 @@ std::string csvExport(const PropertyTable& table) {
 bool canExportJson() { return true; }
 
 std::string jsonExport(const PropertyTable& table) {
-  Json listings = Json::array();
+  // The array and its objects are written here, in the layout of nlohmann's dump(2); only each
+  // value goes through the library. A whole document of its values would allocate again as it
+  // is destroyed, and out of memory that ends the process instead of being "Out of memory".
+  if (table.count() == 0) return "[]\n";
+  std::string out = "[\n";
   for (int slot = 1; slot <= table.count(); ++slot) {
     const PropertyRecord& record = table.recordAt(slot);
-    Json listing = Json::object();
-    for (const ListingField& column : kListingFields) {
+    out += slot == 1 ? "  {\n" : ",\n  {\n";
+    for (std::size_t i = 0; i < kListingFields.size(); ++i) {
+      const ListingField& column = kListingFields[i];
+      out += i == 0 ? "    \"" : ",\n    \"";
+      out += column.name;  // a column's name needs no escapes
+      out += "\": ";
       if (column.text != nullptr) {
-        listing[std::string(column.name)] = cp437ToUtf8(record.*column.text);
+        out += Json(cp437ToUtf8(record.*column.text)).dump();
       } else {
         const float value = record.*column.number;
-        listing[std::string(column.name)] =
-            isPlainWhole(value) ? Json(static_cast<std::int64_t>(value)) : Json(value);
+        out += isPlainWhole(value) ? Json(static_cast<std::int64_t>(value)).dump()
+                                   : Json(value).dump();
       }
     }
-    listings.push_back(std::move(listing));
+    out += "\n  }";
   }
-  return listings.dump(2) + "\n";
+  out += "\n]\n";
+  return out;
 }
 #else
 bool canExportJson() { return false; }

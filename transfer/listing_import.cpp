@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "codepage/cp437.h"
 #include "console/file_items.h"
@@ -76,18 +79,69 @@ std::optional<float> numberField(std::string_view field, std::string& reason) {
   return std::nullopt;
 }
 
+bool allDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // An all-digit code that a spreadsheet read as a number and wrote without its leading zeros.
 bool lostLeadingZeros(const std::string& text, std::size_t digits) {
-  return !text.empty() && text.size() < digits &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return text.size() < digits && allDigits(text);
+}
+
+// The digits of a code that a program read as a number and wrote as a float: pandas does so
+// with a column of numbers that has an empty cell (4092.0).
+std::optional<std::string> floatWrittenCode(std::string_view text) {
+  const std::size_t point = text.find('.');
+  if (point == std::string_view::npos || !allDigits(text.substr(0, point)) ||
+      text.find_first_not_of('0', point + 1) != std::string_view::npos ||
+      point + 1 == text.size()) {
+    return std::nullopt;
+  }
+  return std::string(text.substr(0, point));
+}
+
+// A text that a spreadsheet took for a date and wrote as one: 3/2 becomes 03/02/27, 2027-03-02
+// or 2-Mar. Three groups of digits count only with a year among them (a first or last group of
+// four digits, or a last one of two), so that 3/2/1 is no date.
+bool isMonth(std::string_view word) {
+  static constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  if (word.size() != 3) return false;
+  std::string upper;
+  for (const char c : word) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return std::find(std::begin(kMonths), std::end(kMonths), upper) != std::end(kMonths);
+}
+
+bool looksLikeADate(std::string_view text) {
+  const std::size_t dash = text.find('-');
+  if (dash != std::string_view::npos && text.find('-', dash + 1) == std::string_view::npos) {
+    const std::string_view before = text.substr(0, dash);
+    const std::string_view after = text.substr(dash + 1);
+    const auto isDay = [](std::string_view day) { return day.size() <= 2 && allDigits(day); };
+    if ((isDay(before) && isMonth(after)) || (isMonth(before) && isDay(after))) return true;
+  }
+  const std::size_t separator = text.find_first_of("/.-");
+  if (separator == std::string_view::npos) return false;
+  std::vector<std::string_view> groups;
+  for (std::size_t start = 0; groups.size() <= 3;) {
+    const std::size_t end = text.find(text[separator], start);
+    groups.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return groups.size() == 3 && allDigits(groups[0]) && allDigits(groups[1]) &&
+         allDigits(groups[2]) &&
+         (groups[0].size() == 4 || groups[2].size() == 4 || groups[2].size() == 2);
 }
 
 struct CodeColumn {
   std::string PropertyRecord::*field;
-  std::size_t digits;
+  std::size_t digits;  // 0: a code of no fixed length
 };
 constexpr CodeColumn kCodeColumns[] = {{&PropertyRecord::zipCode, 5},
-                                       {&PropertyRecord::areaCode, 3}};
+                                       {&PropertyRecord::areaCode, 3},
+                                       {&PropertyRecord::phoneNumber, 0}};
 
 // Two tables for saving one listing and loading it again.
 struct Scratch {
@@ -157,8 +211,12 @@ ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
     out.empty = true;
     return out;
   }
-  for (const CsvError& error : table.errors)
-    out.refusals.push_back({error.line, "", error.message});
+  for (const CsvError& error : table.errors) {
+    // Only a field too long ends the reading with an error of the reader.
+    const bool ends =
+        &error == &table.errors.back() && table.stoppedEarly && table.stoppedAtLine == 0;
+    out.refusals.push_back({error.line, "", error.message, ends});
+  }
   out.stoppedEarly = table.stoppedEarly;
   // The header: each name a known column, none twice.
   std::vector<std::size_t> columns;
@@ -167,7 +225,14 @@ ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
     for (const std::string& name : header.fields) {
       const std::optional<std::size_t> index = listingFieldIndex(name);
       if (!index) {
-        out.refusals.push_back({header.line, "", "unknown column " + quoted(name)});
+        // A byte order mark read as three Latin-1 characters and written again as UTF-8.
+        const bool markMisread = name.rfind("\xC3\xAF\xC2\xBB\xC2\xBF", 0) == 0;
+        out.refusals.push_back(
+            {header.line, "",
+             "unknown column " + quoted(name) +
+                 (markMisread ? ": the file was opened in another character set than UTF-8 and "
+                                "saved again; open it with the character set UTF-8"
+                              : "")});
       } else if (std::find(columns.begin(), columns.end(), *index) != columns.end()) {
         out.refusals.push_back({header.line, "", "column " + quoted(name) + " appears twice"});
       }
@@ -180,18 +245,24 @@ ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
   }
 
   std::unique_ptr<Scratch> scratch;  // made when the first row needs it
+  const auto tooMany = [&](std::size_t line) {
+    out.refusals.push_back(
+        {line, "",
+         "more than " + std::to_string(PropertyTable::kCapacity) + " listings" +
+             (options.room < PropertyTable::kCapacity
+                  ? " with the " + std::to_string(PropertyTable::kCapacity - options.room) +
+                        " already in ESTATE"
+                  : std::string()) +
+             "; reading stops here",
+         true});
+    out.stoppedEarly = true;
+  };
+  bool toldTooMany = false;
   for (std::size_t r = 1; r < table.rows.size(); ++r) {
     const CsvRow& row = table.rows[r];
     if (r > options.room) {
-      out.refusals.push_back(
-          {row.line, "",
-           "more than " + std::to_string(PropertyTable::kCapacity) + " listings" +
-               (options.room < PropertyTable::kCapacity
-                    ? " with the " + std::to_string(PropertyTable::kCapacity - options.room) +
-                          " already in ESTATE"
-                    : std::string()) +
-               "; reading stops here"});
-      out.stoppedEarly = true;
+      tooMany(row.line);
+      toldTooMany = true;
       break;
     }
     if (row.fields.size() != columns.size()) {
@@ -232,13 +303,23 @@ ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
     };
     for (const CodeColumn& code : kCodeColumns) {
       std::string& text = record.*code.field;
-      if (!lostLeadingZeros(text, code.digits)) continue;
-      const std::string restored = std::string(code.digits - text.size(), '0') + text;
+      std::string restored = floatWrittenCode(text).value_or(text);
+      const bool zeros = lostLeadingZeros(restored, code.digits);
+      if (zeros) restored.insert(0, code.digits - restored.size(), '0');
+      if (restored == text) continue;
       std::string note = text;
       note += " read as " + restored;
-      note += ": a spreadsheet drops leading zeros; format the column as text";
+      note += zeros ? ": a spreadsheet drops leading zeros; format the column as text"
+                    : ": a spreadsheet wrote the code as a number; format the column as text";
       out.notes.push_back({row.line, std::string(columnOf(code.field)), std::move(note)});
-      text = restored;
+      text = std::move(restored);
+    }
+    if (looksLikeADate(record.bedroomsBaths)) {
+      out.notes.push_back(
+          {row.line, std::string(columnOf(&PropertyRecord::bedroomsBaths)),
+           quoted(cp437ToUtf8(record.bedroomsBaths)) +
+               " looks like a date that a spreadsheet made of a text such as 3/2; taken as it "
+               "stands (format the column as text)"});
     }
     for (const FieldRule& fieldRule : kFieldRules) {
       const std::string& text = record.*fieldRule.field;
@@ -271,6 +352,8 @@ ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
       out.lines.push_back(row.line);
     }
   }
+  // Rows with syntax errors count too: the reading stopped at the row past the room.
+  if (table.stoppedAtLine != 0 && !toldTooMany) tooMany(table.stoppedAtLine);
   // Reported in the order of the file.
   std::stable_sort(out.refusals.begin(), out.refusals.end(),
                    [](const Refusal& a, const Refusal& b) { return a.line < b.line; });

@@ -16,6 +16,7 @@ struct Refusal {
   std::size_t line = 0;
   std::string column;  // empty when the whole row or file is meant
   std::string reason;
+  bool endsReading = false;  // the reading stopped here (a field too long, too many rows)
 };
 
 struct ImportOptions {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -35,7 +36,7 @@ std::string inputName(const std::string& path) {
   return path == "-" ? std::string("standard input") : reportText(path);
 }
 
-VerbInput readVerbInput(const std::string& path, std::size_t limit) {
+VerbInput readVerbInput(const std::string& path, std::size_t limit, std::size_t streamLimit) {
   VerbInput input;
   const bool standard = path == "-";
   const Opened file(standard ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY),
@@ -49,13 +50,17 @@ VerbInput readVerbInput(const std::string& path, std::size_t limit) {
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return failed("cannot read", errno);
   if (S_ISDIR(info.st_mode)) return failed("cannot read", EISDIR);
-  // A plain file's size is known: room for it at once. A pipe's is not: room for the limit, if
-  // there is one, so that growing never holds the bytes twice.
-  constexpr std::size_t kRoomForAPipe = 64 * 1024 * 1024;
-  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+  // A plain file's size is known: room for it at once. A pipe's is not: a little room, and
+  // when that is not enough, room for the limit at once, so that growing holds no bytes twice
+  // and costs no address space that small input does not need.
+  const bool plain = S_ISREG(info.st_mode);
+  if (!plain) limit = std::min(limit, streamLimit);
+  input.limit = limit;
+  constexpr std::size_t kFirstRoom = 1024 * 1024;
+  if (plain && info.st_size > 0) {
     input.bytes.reserve(std::min(limit, static_cast<std::size_t>(info.st_size)) + 1);
-  } else if (!S_ISREG(info.st_mode) && limit < kRoomForAPipe) {
-    input.bytes.reserve(limit + 1);
+  } else if (!plain) {
+    input.bytes.reserve(std::min(limit, kFirstRoom) + 1);
   }
   char buffer[65536];
   while (input.bytes.size() <= limit) {
@@ -64,6 +69,9 @@ VerbInput readVerbInput(const std::string& path, std::size_t limit) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return failed("cannot read", errno);
     if (got == 0) break;
+    if (input.bytes.size() + static_cast<std::size_t>(got) > input.bytes.capacity()) {
+      input.bytes.reserve(limit + 1);
+    }
     input.bytes.append(buffer, static_cast<std::size_t>(got));
   }
   if (input.bytes.size() > limit) {

@@ -9,12 +9,16 @@ namespace domuscan {
 
 struct VerbInput {
   std::string bytes;
-  bool cut = false;     // the input goes on past the limit; bytes holds the first `limit` bytes
-  std::string failure;  // why it could not be read, naming it ("cannot open 'x.csv': ..."); empty
-                        // when it was read
+  bool cut = false;       // the input goes on past the limit; bytes holds the first `limit` bytes
+  std::size_t limit = 0;  // the limit that applied
+  std::string failure;    // why it could not be read, naming it ("cannot open 'x.csv': ..."); empty
+                          // when it was read
 };
 
-VerbInput readVerbInput(const std::string& path, std::size_t limit);
+// Input that is no plain file (a pipe, a device, standard input from one) is read up to
+// `streamLimit` where that is lower: it may have no end.
+VerbInput readVerbInput(const std::string& path, std::size_t limit,
+                        std::size_t streamLimit = static_cast<std::size_t>(-1));
 
 // How messages name an input: the path as given, standard input as "standard input"; control
 // bytes escaped.

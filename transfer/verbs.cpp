@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,8 +21,6 @@ namespace domuscan {
 
 namespace {
 
-constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max() - 1;
-
 // Runs an operation; the one fatal stop of the store and the readers becomes its message, after
 // the name of the file it was about, and status 1.
 template <typename Operation>
@@ -35,8 +32,22 @@ VerbOutcome stoppable(const std::string& name, Operation operation) {
   }
 }
 
+// A data file's input, or why there is none: a pipe or a device without end (/dev/zero) is
+// refused at the limit.
+VerbInput dataFileInput(const std::string& path) {
+  VerbInput input = readVerbInput(path, kLongestDataFile, kLongestDataStream);
+  if (input.failure.empty() && input.cut) {
+    input.bytes = std::string();
+    input.failure =
+        inputName(path) + ": longer than " + std::to_string(input.limit / (1024 * 1024)) +
+        " MiB, far more than a data file of " + std::to_string(PropertyTable::kCapacity) +
+        " listings holds; reading stops there";
+  }
+  return input;
+}
+
 void readDataFile(const std::string& path, PropertyTable& table, std::string& failure) {
-  const VerbInput input = readVerbInput(path, kNoLimit);
+  const VerbInput input = dataFileInput(path);
   if (!input.failure.empty()) {
     failure = input.failure;
     return;
@@ -48,13 +59,19 @@ void readDataFile(const std::string& path, PropertyTable& table, std::string& fa
   }
 }
 
-// Lists the findings of the first rows one by one and counts the rest.
+// Lists the findings of the first rows one by one and counts the rest; where the reading
+// stopped is always told, last.
 void listFindings(const std::string& prefix, const std::vector<Refusal>& findings,
                   std::string_view rowsWord, std::vector<std::string>& messages) {
   std::size_t rows = 0;
   std::size_t lastLine = 0;
   std::size_t unlisted = 0;
+  const Refusal* ending = nullptr;
   for (const Refusal& finding : findings) {
+    if (finding.endsReading) {
+      ending = &finding;
+      continue;
+    }
     if (rows == 0 || finding.line != lastLine) {
       ++rows;
       lastLine = finding.line;
@@ -66,6 +83,7 @@ void listFindings(const std::string& prefix, const std::vector<Refusal>& finding
     messages.push_back(prefix + "and " + std::to_string(unlisted) + " more " +
                        std::string(rowsWord));
   }
+  if (ending != nullptr) messages.push_back(prefix + refusalText(*ending));
 }
 
 std::size_t rowCount(const std::vector<Refusal>& findings) {
@@ -184,7 +202,7 @@ VerbOutcome importListings(const ImportRequest& request) {
 }
 
 VerbOutcome checkDataFile(const std::string& path) {
-  const VerbInput input = readVerbInput(path, kNoLimit);
+  const VerbInput input = dataFileInput(path);
   if (!input.failure.empty()) return {1, "", {input.failure}};
   const CheckReport result = checkFile(inputName(path), input.bytes);
   return {result.loads ? 0 : 1, result.text, {}};

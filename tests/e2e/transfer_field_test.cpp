@@ -185,6 +185,18 @@ TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
       {"head -c 100000000 /dev/zero | tr '\\0' h | $E import -",
        "estate: standard input: line 1: a field longer than 64 KiB; reading stops here\n"
        "estate: standard input: nothing written: 1 row refused\n"},
+      // 10^6 rows, each a syntax error: the rows with errors count toward the 200.
+      {"set -o pipefail; (printf 'owner_last_name\\r\\n'; yes '\"x\"y' | head -n 1000000) | "
+       "$E import - 2>&1 | tail -n 3 >&2",
+       "estate: standard input: and 181 more refused rows\n"
+       "estate: standard input: line 203: more than 200 listings; reading stops here\n"
+       "estate: standard input: nothing written: 202 rows refused\n"},
+      {"$E check - < /dev/zero",
+       "estate: standard input: longer than 32 MiB, far more than a data file of 200 listings "
+       "holds; reading stops there\n"},
+      {"$E export --format json /dev/zero",
+       "estate: /dev/zero: longer than 32 MiB, far more than a data file of 200 listings holds; "
+       "reading stops there\n"},
   };
   for (const auto& c : cases) {
     const auto start = std::chrono::steady_clock::now();
@@ -243,6 +255,31 @@ TEST_F(TransferField, OutOfMemoryIsAMessage) {
   const Ran result = run("ulimit -v 15000; $E import big.csv");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "estate: Out of memory\n");
+
+  // Every verb, at every limit from the least the program starts in up to enough: it does its
+  // work, or says "Out of memory" with status 1; never an abort (status 134) or a fresh file
+  // left. The JSON export's library allocates as its values are destroyed, and the least limits
+  // leave no room for an exception: both used to abort.
+  folder.writeFile("ESTATE", kFullTable);
+  ASSERT_EQ(run("$E export -o full.csv").status, 0);
+  for (const std::string verb : {"export", "export --format json", "export -o out.csv", "check",
+                                 "import full.csv", "check - < /dev/zero"}) {
+    int started = 0;
+    for (int limit = 3000; limit <= 9000; limit += 100) {
+      const Ran ran = run("ulimit -v " + std::to_string(limit) + "; $E " + verb + " > /dev/null");
+      if (ran.status == 127) continue;  // too little to load the program's libraries
+      ++started;
+      const bool refused = ran.status == 1 && (ran.err == "estate: Out of memory\n" ||
+                                               ran.err.find("reading stops") != std::string::npos);
+      EXPECT_TRUE(ran.status == 0 || refused)
+          << verb << " under " << limit << " KiB: " << ran.status << " " << ran.err;
+    }
+    EXPECT_GT(started, 30) << verb;
+    EXPECT_EQ(folder.readFile("ESTATE"), kFullTable);
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      EXPECT_NE(entry.path().extension(), ".new") << entry.path();
+    }
+  }
 }
 
 // An export cut short by a full disk leaves FILE as it was: a tmpfs of 32 KiB, with and without

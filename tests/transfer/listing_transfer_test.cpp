@@ -347,6 +347,97 @@ TEST(Import, TakesASpreadsheetsFormsAndRefusesPricesWithSigns) {
   }
 }
 
+// The notes but those on the add dialogue's rules.
+std::vector<std::string> mendNotes(const ImportedListings& imported) {
+  std::vector<std::string> out;
+  for (const Refusal& note : imported.notes) {
+    if (note.reason.find("--strict") == std::string::npos) out.push_back(refusalText(note));
+  }
+  return out;
+}
+
+// What pandas and spreadsheets make of the code columns and of bedrooms_baths: codes written as
+// floats (a column of numbers with an empty cell) and without their zeros are mended with a
+// note; a text made a date is taken as it stands, with a note.
+TEST(Import, MendsCodesWrittenAsNumbersAndNotesTextsMadeDates) {
+  const std::string columns = "owner_last_name,zip_code,area_code,phone_number,bedrooms_baths\r\n";
+  const struct {
+    std::string row;  // zip_code,area_code,phone_number,bedrooms_baths
+    std::string zip, area, phone, rooms;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"4092.0,207.0,5550148.0,3/2",
+       "04092",
+       "207",
+       "5550148",
+       "3/2",
+       {"line 2, zip_code: 4092.0 read as 04092: a spreadsheet drops leading zeros; format the "
+        "column as text",
+        "line 2, area_code: 207.0 read as 207: a spreadsheet wrote the code as a number; format "
+        "the column as text",
+        "line 2, phone_number: 5550148.0 read as 5550148: a spreadsheet wrote the code as a "
+        "number; format the column as text"}},
+      {"12345.00,0.0,555-0148,2/1",
+       "12345",
+       "000",
+       "555-0148",
+       "2/1",
+       {"line 2, zip_code: 12345.00 read as 12345: a spreadsheet wrote the code as a number; "
+        "format the column as text",
+        "line 2, area_code: 0.0 read as 000: a spreadsheet drops leading zeros; format the column "
+        "as text"}},
+      // Not a number's float form: as they stand.
+      {"4092.5,.0,555.0148,3/2/1", "4092.5", ".0", "555.0148", "3/2/1", {}},
+      {"04092,207,555-0148,03/02/27",
+       "04092",
+       "207",
+       "555-0148",
+       "03/02/27",
+       {"line 2, bedrooms_baths: \"03/02/27\" looks like a date that a spreadsheet made of a text "
+        "such as 3/2; taken as it stands (format the column as text)"}},
+  };
+  for (const auto& c : cases) {
+    const ImportedListings imported = importCsv(columns + "MORVANE," + c.row + "\r\n");
+    ASSERT_TRUE(imported.refusals.empty()) << c.row;
+    const PropertyRecord& listing = imported.listings.at(0);
+    EXPECT_EQ(listing.zipCode, c.zip) << c.row;
+    EXPECT_EQ(listing.areaCode, c.area) << c.row;
+    EXPECT_EQ(listing.phoneNumber, c.phone) << c.row;
+    EXPECT_EQ(listing.bedroomsBaths, c.rooms) << c.row;
+    EXPECT_EQ(mendNotes(imported), c.notes) << c.row;
+  }
+  // The date forms spreadsheets write; and texts that are none.
+  const auto datesNoted = [&](const std::string& rooms) {
+    return mendNotes(importCsv(columns + "MORVANE,04092,207,555-0148," + rooms + "\r\n")).size();
+  };
+  for (const std::string rooms : {"3/2/27", "2027-03-02", "02.03.2027", "2-Mar", "Mar-02"}) {
+    EXPECT_EQ(datesNoted(rooms), 1u) << rooms;
+  }
+  for (const std::string rooms : {"3/2", "10/12", "3/2/1", "4-2", "2-MARCH", "1/2/345"}) {
+    EXPECT_EQ(datesNoted(rooms), 0u) << rooms;
+  }
+}
+
+// A header whose first name starts with a byte order mark that a program read in another
+// character set and saved again says how to open the file.
+TEST(Import, AByteOrderMarkReadAsLatin1IsExplained) {
+  EXPECT_EQ(refusals("\xC3\xAF\xC2\xBB\xC2\xBF" + kHeader + kRow),
+            (std::vector<std::string>{
+                "line 1: unknown column \"\xC3\xAF\xC2\xBB\xC2\xBFowner_last_name\": the file "
+                "was opened in another character set than UTF-8 and saved again; open it with the "
+                "character set UTF-8"}));
+}
+
+// Rows with syntax errors count toward the 200 as rows do: a file of errors is read no further.
+TEST(Import, RowsWithSyntaxErrorsCountTowardTheLimit) {
+  std::string csv = kHeader;
+  for (int i = 0; i < 1000; ++i) csv += "\"x\"y\r\n";
+  const std::vector<std::string> refused = refusals(csv);
+  ASSERT_EQ(refused.size(), 202u);
+  EXPECT_EQ(refused[200], "line 202: text after a field's closing double quote");
+  EXPECT_EQ(refused[201], "line 203: more than 200 listings; reading stops here");
+}
+
 // Every syntax error is reported, each on its line, and the rows between them are read.
 TEST(Import, ReportsEverySyntaxErrorAndReadsOn) {
   const std::string csv = kHeader + kRow + "\"x\"y," + kRow + kRow + "\"open\r\n" + kRow;
