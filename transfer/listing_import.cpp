@@ -90,15 +90,15 @@ bool lostLeadingZeros(const std::string& text, std::size_t digits) {
 }
 
 // The digits of a code that a program read as a number and wrote as a float: pandas does so
-// with a column of numbers that has an empty cell (4092.0).
+// with a column of numbers that has an empty cell (4092.0). Exactly one zero after the point:
+// 555.0000 is a telephone number written with a point.
 std::optional<std::string> floatWrittenCode(std::string_view text) {
-  const std::size_t point = text.find('.');
-  if (point == std::string_view::npos || !allDigits(text.substr(0, point)) ||
-      text.find_first_not_of('0', point + 1) != std::string_view::npos ||
-      point + 1 == text.size()) {
+  constexpr std::string_view kFloatEnd = ".0";
+  if (text.size() <= kFloatEnd.size() || text.substr(text.size() - kFloatEnd.size()) != kFloatEnd ||
+      !allDigits(text.substr(0, text.size() - kFloatEnd.size()))) {
     return std::nullopt;
   }
-  return std::string(text.substr(0, point));
+  return std::string(text.substr(0, text.size() - kFloatEnd.size()));
 }
 
 // A text that a spreadsheet took for a date and wrote as one: 3/2 becomes 03/02/27, 2027-03-02

@@ -377,17 +377,18 @@ TEST(Import, MendsCodesWrittenAsNumbersAndNotesTextsMadeDates) {
         "the column as text",
         "line 2, phone_number: 5550148.0 read as 5550148: a spreadsheet wrote the code as a "
         "number; format the column as text"}},
-      {"12345.00,0.0,555-0148,2/1",
+      {"12345.0,0.0,555-0148,2/1",
        "12345",
        "000",
        "555-0148",
        "2/1",
-       {"line 2, zip_code: 12345.00 read as 12345: a spreadsheet wrote the code as a number; "
+       {"line 2, zip_code: 12345.0 read as 12345: a spreadsheet wrote the code as a number; "
         "format the column as text",
         "line 2, area_code: 0.0 read as 000: a spreadsheet drops leading zeros; format the column "
         "as text"}},
       // Not a number's float form: as they stand.
-      {"4092.5,.0,555.0148,3/2/1", "4092.5", ".0", "555.0148", "3/2/1", {}},
+      {"4092.5,.0,555.0000,3/2/1", "4092.5", ".0", "555.0000", "3/2/1", {}},
+      {"4092.00,207.,555.0148,3/2", "4092.00", "207.", "555.0148", "3/2", {}},
       {"04092,207,555-0148,03/02/27",
        "04092",
        "207",
