@@ -1,6 +1,6 @@
 // The CSV reader and the import over arbitrary bytes. Rows read must come back the same from
 // what the writer makes of them; listings an import takes must come back the same from the data
-// file.
+// file, and through an export and an import again.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "store/data_file.h"
 #include "store/property_table.h"
 #include "transfer/csv.h"
+#include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
 
 using namespace domuscan;
@@ -55,5 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     report("imported listings do not load");
   }
   if (tableText(loaded) != file) report("imported listings change in the data file");
+  // What one import mended stays mended: exported and imported again, the same data file.
+  const ImportedListings again = importCsv(csvExport(made));
+  if (!again.refusals.empty()) report("an export of imported listings is refused");
+  loaded.clear();
+  appendListings(loaded, again);
+  if (tableText(loaded) != file) report("imported listings change through an export");
   return 0;
 }
