@@ -232,6 +232,11 @@ TEST_F(TransferField, ASizeLimitIsADiskFullNotAKill) {
       {"ulimit -f 16; $E export FULL -o old.csv",
        "estate: old.csv: Disk full; old.csv is as it was\n"},
       {"ulimit -f 16; $E export FULL > cut.csv", "estate: write error: File too large\n"},
+      {"ulimit -f 16; $E export --format json FULL > cut.json",
+       "estate: write error: File too large\n"},
+      // The message through a pipe: under -f 0 no file, standard error's either, takes a byte.
+      {"set -o pipefail; (ulimit -f 0; $E check FULL > checked.txt) 2>&1 | cat >&2",
+       "estate: write error: File too large\n"},
   };
   for (const auto& c : cases) {
     const Ran result = run(c.command);
