@@ -167,8 +167,16 @@ std::vector<std::string> stopReport(std::string_view contents, const Places& pla
     const std::string place = "at " + places.where(at) + ": ";
     if (follower.stopField == 0) {
       lines.push_back(place + "listing " + std::to_string(record) + ", " + field);
-      lines.push_back("the end marker is missing: the file ends after " + listingCount(count) +
-                      ", and a load stops the program and loses them");
+      if (contents.empty()) {
+        lines.emplace_back("the file is empty: a load stops the program");
+      } else if (count == 0) {
+        lines.emplace_back(
+            "the end marker is missing: the file holds no listing, and a load stops "
+            "the program");
+      } else {
+        lines.push_back("the end marker is missing: the file ends after " + listingCount(count) +
+                        ", and a load stops the program and loses them");
+      }
     } else if (inMarker) {
       lines.push_back(place + "the end marker, " + field);
       lines.push_back("the end marker is cut short: a load stops the program and loses the " +

@@ -52,6 +52,14 @@ TEST(Check, ReportsWhereABrokenFileStopsLoading) {
        "  at byte 1199 (line 11, column 1): listing 11, owner_last_name\n"
        "  the end marker is missing: the file ends after 10 listings, and a load stops the "
        "program and loses them\n"},
+      {"", false,
+       "ESTATE: Input past end of file\n"
+       "  at byte 0 (line 1, column 1): listing 1, owner_last_name\n"
+       "  the file is empty: a load stops the program\n"},
+      {"   ", false,
+       "ESTATE: Input past end of file\n"
+       "  at byte 3 (line 1, column 4): listing 1, owner_last_name\n"
+       "  the end marker is missing: the file holds no listing, and a load stops the program\n"},
       {demo.substr(0, 1240), false,
        "ESTATE: Input past end of file\n"
        "  at byte 1240 (line 11, column 42): the end marker, bedrooms_baths\n"
