@@ -58,13 +58,27 @@ pid_t lockHolder(FolderId folder) {
   return holder;
 }
 
+// Whether the folder's mode lets some of its users write in it but not list it (0333, 0733):
+// those cannot open it for its lock, so every program there takes the lock file's instead, root
+// too, who could open it.
+bool someoneCannotList(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+  for (const int shift : {6, 3, 0}) {
+    const unsigned bits = (static_cast<unsigned>(info.st_mode) >> shift) & 7U;
+    if ((bits & 3U) == 3U && (bits & 4U) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 FolderLock FolderLock::acquire(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool byFile = someoneCannotList(folder);
+  int fd = byFile ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   // A folder its user may write but not list (mode 0333) cannot be opened for its lock: the
   // lock is then on a file of its own in the folder, which no save replaces.
-  if (fd < 0 && errno == EACCES) {
+  if (byFile || (fd < 0 && errno == EACCES)) {
     const std::string lockFile = folder + "/" + std::string(kLockFileName);
     fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
     if (fd < 0) fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);

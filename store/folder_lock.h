@@ -2,8 +2,8 @@
 // One program at a time for the data file of a folder: an advisory lock on the folder itself,
 // held from acquire() to the lock's end and released by the kernel when the process ends, so a
 // crash or a kill leaves no stale lock behind. Nothing is created in the folder, except in a
-// folder that its user may write but not list (mode 0333), which cannot be opened for a lock:
-// there the lock is on the file kLockFileName in it.
+// folder that some of its users may write but not list (mode 0333, 0733), which they cannot open
+// for a lock: there every program's lock, root's too, is on the file kLockFileName in it.
 #include <sys/types.h>
 
 #include <string>

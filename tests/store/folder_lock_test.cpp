@@ -27,6 +27,16 @@ class FolderLockTest : public ::testing::Test {
     folder_ = pattern;
   }
   void TearDown() override { fs::remove_all(folder_); }
+  // A folder of nobody's that nobody may write but not list (0333); empty where it cannot be made.
+  fs::path closedFolder(const passwd& nobody) {
+    const fs::path closed = folder_ / "closed";
+    fs::create_directory(closed);
+    if (::chown(closed.c_str(), nobody.pw_uid, nobody.pw_gid) != 0 ||
+        ::chmod(closed.c_str(), 0333) != 0 || ::chmod(folder_.c_str(), 0755) != 0) {
+      return {};
+    }
+    return closed;
+  }
   fs::path folder_;
 };
 
@@ -64,11 +74,8 @@ TEST_F(FolderLockTest, AFolderThatCannotBeListedIsLockedAnotherWay) {
   if (::geteuid() != 0) GTEST_SKIP() << "becoming nobody needs root";
   const passwd* nobody = ::getpwnam("nobody");
   if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
-  const fs::path closed = folder_ / "closed";
-  fs::create_directory(closed);
-  ASSERT_EQ(::chown(closed.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
-  ASSERT_EQ(::chmod(closed.c_str(), 0333), 0);
-  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  const fs::path closed = closedFolder(*nobody);
+  ASSERT_FALSE(closed.empty());
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -85,6 +92,56 @@ TEST_F(FolderLockTest, AFolderThatCannotBeListedIsLockedAnotherWay) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  ::chmod(closed.c_str(), 0755);
+}
+
+// Root, who can open such a folder, takes the same lock there as its user, so that the two
+// exclude each other whichever comes first.
+TEST_F(FolderLockTest, RootAndTheUserOfAFolderThatCannotBeListedExcludeEachOther) {
+  if (::geteuid() != 0) GTEST_SKIP() << "becoming nobody needs root";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+  const fs::path closed = closedFolder(*nobody);
+  ASSERT_FALSE(closed.empty());
+  // The state nobody finds, while root holds the lock or before root tries (then root's).
+  const auto asNobody = [&](bool rootFirst) {
+    int ready[2];
+    int done[2];
+    if (::pipe(ready) != 0 || ::pipe(done) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(3);
+      char byte = 0;
+      if (rootFirst) {
+        if (::read(ready[0], &byte, 1) != 1) ::_exit(4);
+        ::_exit(FolderLock::acquire(closed.string()).state() == FolderLock::State::HeldByOther ? 0
+                                                                                               : 1);
+      }
+      const FolderLock held = FolderLock::acquire(closed.string());
+      if (::write(ready[1], &byte, 1) != 1 || ::read(done[0], &byte, 1) != 1) ::_exit(4);
+      ::_exit(held.state() == FolderLock::State::Held ? 0 : 1);
+    }
+    char byte = 0;
+    bool rootRefused = true;
+    if (rootFirst) {
+      const FolderLock held = FolderLock::acquire(closed.string());
+      if (held.state() != FolderLock::State::Held || ::write(ready[1], &byte, 1) != 1) return -1;
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (::read(ready[0], &byte, 1) == 1) {
+      rootRefused = FolderLock::acquire(closed.string()).state() == FolderLock::State::HeldByOther;
+    }
+    [[maybe_unused]] const ssize_t written = ::write(done[1], &byte, 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && rootRefused ? 0 : 1;
+  };
+  EXPECT_EQ(asNobody(true), 0) << "root first";
+  EXPECT_EQ(asNobody(false), 0) << "nobody first";
   ::chmod(closed.c_str(), 0755);
 }
 
