@@ -225,14 +225,18 @@ ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
     for (const std::string& name : header.fields) {
       const std::optional<std::size_t> index = listingFieldIndex(name);
       if (!index) {
-        // A byte order mark read as three Latin-1 characters and written again as UTF-8.
-        const bool markMisread = name.rfind("\xC3\xAF\xC2\xBB\xC2\xBF", 0) == 0;
-        out.refusals.push_back(
-            {header.line, "",
-             "unknown column " + quoted(name) +
-                 (markMisread ? ": the file was opened in another character set than UTF-8 and "
-                                "saved again; open it with the character set UTF-8"
-                              : "")});
+        std::string hint;
+        if (name.rfind("\xC3\xAF\xC2\xBB\xC2\xBF", 0) == 0) {
+          // A byte order mark read as three Latin-1 characters and written again as UTF-8.
+          hint =
+              ": the file was opened in another character set than UTF-8 and saved again; "
+              "open it with the character set UTF-8";
+        } else if (header.fields.size() == 1 && name.find_first_of(";\t") != std::string::npos) {
+          hint =
+              ": the columns are separated by semicolons or tabs; save the file as CSV with "
+              "commas";
+        }
+        out.refusals.push_back({header.line, "", "unknown column " + quoted(name) + hint});
       } else if (std::find(columns.begin(), columns.end(), *index) != columns.end()) {
         out.refusals.push_back({header.line, "", "column " + quoted(name) + " appears twice"});
       }

@@ -420,8 +420,12 @@ TEST(Import, MendsCodesWrittenAsNumbersAndNotesTextsMadeDates) {
 }
 
 // A header whose first name starts with a byte order mark that a program read in another
-// character set and saved again says how to open the file.
-TEST(Import, AByteOrderMarkReadAsLatin1IsExplained) {
+// character set and saved again says how to open the file; one of semicolons, how to save it.
+TEST(Import, AByteOrderMarkReadAsLatin1AndSemicolonsAreExplained) {
+  EXPECT_EQ(refusals("owner_last_name;city\r\nMORVANE;BATH\r\n"),
+            (std::vector<std::string>{
+                "line 1: unknown column \"owner_last_name;city\": the columns are separated by "
+                "semicolons or tabs; save the file as CSV with commas"}));
   EXPECT_EQ(refusals("\xC3\xAF\xC2\xBB\xC2\xBF" + kHeader + kRow),
             (std::vector<std::string>{
                 "line 1: unknown column \"\xC3\xAF\xC2\xBB\xC2\xBFowner_last_name\": the file "
