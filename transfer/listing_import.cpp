@@ -276,6 +276,13 @@ ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
                                   " where the header has " + std::to_string(columns.size())});
       continue;
     }
+    // A row a spreadsheet keeps after its cells were cleared: an export writes none (its numbers
+    // are never empty).
+    if (std::all_of(row.fields.begin(), row.fields.end(),
+                    [](const std::string& field) { return field.empty(); })) {
+      out.notes.push_back({row.line, "", "every field is empty; passed over"});
+      continue;
+    }
     PropertyRecord record;
     bool refused = false;
     std::array<bool, kListingFields.size()> badColumn{};

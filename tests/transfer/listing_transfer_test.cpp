@@ -433,6 +433,16 @@ TEST(Import, AByteOrderMarkReadAsLatin1AndSemicolonsAreExplained) {
                 "character set UTF-8"}));
 }
 
+// A row whose cells were all cleared in a spreadsheet is no listing: passed over, with a note.
+TEST(Import, PassesOverARowOfEmptyFields) {
+  const ImportedListings imported = importCsv(kHeader + kRow + ",,,,,,,,,,,,,\r\n" + kRow);
+  EXPECT_TRUE(imported.refusals.empty());
+  EXPECT_EQ(imported.listings.size(), 2u);
+  EXPECT_EQ(imported.lines, (std::vector<std::size_t>{2, 4}));
+  EXPECT_EQ(mendNotes(imported),
+            (std::vector<std::string>{"line 3: every field is empty; passed over"}));
+}
+
 // Rows with syntax errors count toward the 200 as rows do: a file of errors is read no further.
 TEST(Import, RowsWithSyntaxErrorsCountTowardTheLimit) {
   std::string csv = kHeader;
