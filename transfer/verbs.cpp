@@ -107,6 +107,11 @@ VerbOutcome exportListings(const ExportRequest& request) {
   std::string text = request.format == ExportFormat::Json ? jsonExport(table) : csvExport(table);
   if (request.outputFile.empty()) return {0, std::move(text), {}};
   const std::string name = inputName(request.outputFile);
+  // A backup written over the data file it was read from would leave no data file at all.
+  std::error_code unknown;
+  if (std::filesystem::equivalent(request.outputFile, request.dataFile, unknown)) {
+    return {1, "", {name + ": is the data file being exported; " + name + " is as it was"}};
+  }
   return stoppable(name, [&]() -> VerbOutcome {
     try {
       // Whole or not at all: a fresh file, on the disk, then renamed over the old one.

@@ -139,6 +139,14 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
       {"$E check", 0, "ESTATE: 2 listings, loads whole\n", ""},
       {"$E import --append listings.csv", 0, "ESTATE: 4 listings (was 2)\n", ""},
       {"$E import listings.csv", 0, "ESTATE: 2 listings (was 4)\n", ""},
+      // The output may not be the data file itself, by any name.
+      {"$E export -o ESTATE", 1, "",
+       "estate: ESTATE: is the data file being exported; ESTATE is as it was\n"},
+      {"ln -s ESTATE link && $E export -o ./link", 1, "",
+       "estate: ./link: is the data file being exported; ./link is as it was\n"},
+      {"$E export ESTATE --output=./ESTATE", 1, "",
+       "estate: ./ESTATE: is the data file being exported; ./ESTATE is as it was\n"},
+      {"$E check", 0, "ESTATE: 2 listings, loads whole\n", ""},
       {"$E export -o backup.csv && $E export --output=b2.csv && cmp backup.csv b2.csv && "
        "$E export | cmp - backup.csv && $E import backup.csv",
        0, "ESTATE: 2 listings (was 2)\n", ""},
