@@ -80,12 +80,12 @@ int shown(const VerbOutcome& outcome) {
 }
 
 // An option a verb takes: a flag, or one that takes a value ("--format json", "--format=json").
-struct OptionSpec {
+struct VerbOption {
   std::string_view name;
   bool takesValue = false;
 };
 
-// The words after the verb: options as the verb's specs allow them, then operands; "--" ends
+// The words after the verb: options as the verb takes them, then operands; "--" ends
 // the options.
 struct VerbWords {
   std::vector<std::pair<std::string_view, std::string>> options;  // name, value
@@ -94,7 +94,7 @@ struct VerbWords {
 };
 
 VerbWords readVerbWords(std::string_view verb, int argc, char** argv,
-                        std::initializer_list<OptionSpec> specs) {
+                        std::initializer_list<VerbOption> taken) {
   VerbWords out;
   bool optionsEnded = false;
   for (int i = 2; i < argc; ++i) {
@@ -109,20 +109,20 @@ VerbWords readVerbWords(std::string_view verb, int argc, char** argv,
     }
     const std::size_t equals = word.find('=');
     const std::string_view name = word.substr(0, equals);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& candidate : specs) {
-      if (candidate.name == name) spec = &candidate;
+    const VerbOption* option = nullptr;
+    for (const VerbOption& candidate : taken) {
+      if (candidate.name == name) option = &candidate;
     }
-    if (spec == nullptr || (!spec->takesValue && equals != std::string_view::npos)) {
+    if (option == nullptr || (!option->takesValue && equals != std::string_view::npos)) {
       out.complaint = std::string(verb) + ": unknown option " + std::string(word);
       return out;
     }
-    if (!spec->takesValue) {
-      out.options.emplace_back(spec->name, "");
+    if (!option->takesValue) {
+      out.options.emplace_back(option->name, "");
     } else if (equals != std::string_view::npos) {
-      out.options.emplace_back(spec->name, std::string(word.substr(equals + 1)));
+      out.options.emplace_back(option->name, std::string(word.substr(equals + 1)));
     } else if (i + 1 < argc) {
-      out.options.emplace_back(spec->name, argv[++i]);
+      out.options.emplace_back(option->name, argv[++i]);
     } else {
       out.complaint = std::string(verb) + ": " + std::string(name) + " wants a value";
       return out;
