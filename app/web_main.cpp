@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -162,18 +163,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const PageOperation* domuscan_import_csv(const c
   using namespace domuscan;
   try {
     PropertyTable table;
-    std::string was = (flags & 1) != 0 ? "unreadable" : "none";
+    std::string was;
     const bool append = (flags & 2) != 0;
-    if ((flags & 1) != 0) {
-      // A stored ESTATE that does not load is an error only to append to.
-      try {
-        readTableText(std::string_view(estate, static_cast<std::size_t>(estateSize)), table);
-        was = std::to_string(table.count());
-      } catch (const FatalStop&) {
-        if (append) throw;
-      }
-    }
-    if (!append) table.clear();
+    const std::string failure =
+        startImport((flags & 1) != 0 ? std::optional<std::string_view>(std::string_view(
+                                           estate, static_cast<std::size_t>(estateSize)))
+                                     : std::nullopt,
+                    false, append, table, was);
+    if (!failure.empty()) return finish(false, "", failure);
     const VerbOutcome outcome = importInto(
         table, std::string_view(csv, static_cast<std::size_t>(size)), "the CSV file", false, was);
     std::string report;

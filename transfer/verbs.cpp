@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,6 +158,23 @@ VerbOutcome importInto(PropertyTable& table, std::string_view csv, const std::st
   return outcome;
 }
 
+std::string startImport(std::optional<std::string_view> estate, bool unreadable, bool append,
+                        PropertyTable& table, std::string& was) {
+  table.clear();
+  was = unreadable ? "unreadable" : "none";
+  if (!estate) return "";
+  try {
+    readTableText(*estate, table);
+    was = std::to_string(table.count());
+  } catch (const FatalStop& stop) {
+    table.clear();
+    was = "unreadable";
+    if (append) return stop.message;
+  }
+  if (!append) table.clear();
+  return "";
+}
+
 VerbOutcome importListings(const ImportRequest& request) {
   const std::string name = inputName(request.csvFile);
   const std::string prefix = name + ": ";
@@ -171,20 +189,18 @@ VerbOutcome importListings(const ImportRequest& request) {
   // The listings ESTATE holds now: the ones to append to, and the count the result names. A
   // missing ESTATE holds none; one that cannot be read is an error only to append to.
   PropertyTable table;
-  std::string was = "none";
+  std::string was;
+  std::optional<VerbInput> estate;
   std::error_code unknown;
   if (std::filesystem::exists(kDataFileName, unknown) || unknown) {
-    std::string failure;
-    readDataFile(kDataFileName, table, failure);
-    if (!failure.empty()) {
-      if (request.append) return {1, "", {failure}};
-      table.clear();
-      was = "unreadable";
-    } else {
-      was = std::to_string(table.count());
-    }
-    if (!request.append) table.clear();
+    estate = dataFileInput(kDataFileName);
   }
+  const bool unreadable = estate && !estate->failure.empty();
+  if (unreadable && request.append) return {1, "", {estate->failure}};
+  const std::string failure = startImport(
+      estate && !unreadable ? std::optional<std::string_view>(estate->bytes) : std::nullopt,
+      unreadable, request.append, table, was);
+  if (!failure.empty()) return {1, "", {inputName(kDataFileName) + ": " + failure}};
 
   VerbOutcome outcome = importInto(table, input.bytes, name, request.strict, was);
   if (outcome.status == 0 && input.cut) {

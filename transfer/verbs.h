@@ -2,6 +2,7 @@
 // The operations behind the command-line verbs: the listings of a data file out as CSV or JSON,
 // listings from CSV into ESTATE, and a data file's check. Each returns what to show and the
 // status to end with; the command line (app/) reads the words and shows the outcome.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,13 @@ VerbOutcome importListings(const ImportRequest& request);
 // ESTATE's and the output the result line; otherwise the table is as it was.
 VerbOutcome importInto(PropertyTable& table, std::string_view csv, const std::string& name,
                        bool strict, const std::string& was);
+
+// Where an import starts from: `estate` holds ESTATE's bytes (none without ESTATE, or where it
+// could not be read: then `unreadable`). The table gets the listings to append to, or none;
+// `was` gets what ESTATE held ("37", "none", "unreadable"). ESTATE that does not load is an
+// error only to append to: the reason is returned, else "".
+std::string startImport(std::optional<std::string_view> estate, bool unreadable, bool append,
+                        PropertyTable& table, std::string& was);
 
 // Whether the data file at path ("-": standard input) loads, and what a load and a save would
 // change.
