@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "codepage/utf8.h"
+
 namespace domuscan {
 
 // The Unicode character each code page 437 code shows as: the graphic table, where codes 1-31
@@ -80,6 +82,27 @@ constexpr bool looksSame(const Cell& a, const Cell& b) {
 
 // The UTF-8 bytes of a code's glyph, as a cell shows it (code 0 as a space).
 std::string glyphUtf8(std::uint8_t code);
+
+// The bytes that draw each code in a cell: a blank as one space whichever code it is, every
+// other code by its glyph in UTF-8 or by its ASCII look-alike. Made by the compiler, so that
+// nothing is built at start.
+inline constexpr std::array<Utf8Bytes, 256> kCellGlyphsUtf8 = [] {
+  std::array<Utf8Bytes, 256> table{};
+  for (int code = 0; code < 256; ++code) {
+    table[code] = encodeUtf8(showsAsBlank(static_cast<std::uint8_t>(code)) ? U' '
+                                                                           : kCp437ToUnicode[code]);
+  }
+  return table;
+}();
+inline constexpr std::array<Utf8Bytes, 256> kCellGlyphsAscii = [] {
+  std::array<Utf8Bytes, 256> table{};
+  for (int code = 0; code < 256; ++code) {
+    table[code] = Utf8Bytes{{showsAsBlank(static_cast<std::uint8_t>(code)) ? ' '
+                                                                           : kCp437ToAscii[code]},
+                            1};
+  }
+  return table;
+}();
 
 // The code page 437 code of a Unicode character, if it has one.
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character);

@@ -1,6 +1,7 @@
 #include "console/text_console.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/format_number.h"
 
@@ -16,7 +17,9 @@ void checkArgument(bool ok) {
 
 }  // namespace
 
-TextConsole::TextConsole() { cells_.fill(Cell{' ', currentAttribute()}); }
+// Every cell starts as a blank in the colours the console starts with.
+static_assert(Cell{}.code == ' ' && Cell{}.attribute == Attribute::fromColors(7, 0));
+TextConsole::TextConsole() = default;
 
 // The model is always the 80x25 colour text mode, so selecting it changes nothing.
 void TextConsole::setTextMode() {}
@@ -32,8 +35,16 @@ void TextConsole::setColor(std::optional<int> foreground, std::optional<int> bac
 }
 
 void TextConsole::fillRows(int top, int bottom, Attribute attribute) {
-  std::fill(cells_.begin() + index(top, 1), cells_.begin() + index(bottom, kColumns) + 1,
-            Cell{' ', attribute});
+  if (bottom < top) return;
+  // The first row cell by cell, every further one copied from the rows above it.
+  Cell* const first = &cells_[index(top, 1)];
+  const std::size_t cells = static_cast<std::size_t>(bottom - top + 1) * kColumns;
+  std::fill_n(first, kColumns, Cell{' ', attribute});
+  for (std::size_t done = kColumns; done < cells;) {
+    const std::size_t copied = std::min(done, cells - done);
+    std::memcpy(first + done, first, copied * sizeof(Cell));
+    done += copied;
+  }
 }
 
 void TextConsole::clearScreen() {

@@ -82,6 +82,7 @@ class TextConsole {
 
   // Read access for the renderer and the tests.
   const Cell& cell(int row, int column) const { return cells_[index(row, column)]; }
+  const std::array<Cell, kRows * kColumns>& cells() const { return cells_; }
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
   int foreground() const { return foreground_; }

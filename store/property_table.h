@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,13 @@ class PropertyTable {
   int count() const { return count_; }
   bool isFull() const { return count_ >= kCapacity; }
   void clear() { count_ = 0; }
+  // One table a run, never copied.
+  PropertyTable() = default;
+  PropertyTable(const PropertyTable&) = delete;
+  PropertyTable& operator=(const PropertyTable&) = delete;
+  PropertyTable(PropertyTable&&) = default;
+  PropertyTable& operator=(PropertyTable&&) = default;
+
   // A fresh table: count 0 and every slot holding empty texts and zero numbers.
   void setUp();
 
@@ -46,7 +54,11 @@ class PropertyTable {
   void deleteAt(int slot);
 
  private:
-  std::array<PropertyRecord, kCapacity> slots_{};
+  using Slots = std::array<PropertyRecord, kCapacity>;
+  // The slots, made at their first use: they are some 85 KB, and the first screens need none.
+  Slots& slots() const;
+
+  mutable std::unique_ptr<Slots> slots_;
   int count_ = 0;
 };
 

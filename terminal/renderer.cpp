@@ -26,19 +26,15 @@ static_assert(kRows % kBandRows == 0);
 static_assert(sizeof(Cell) == 2 && std::is_trivially_copyable_v<Cell>,
               "rows are compared and copied as bytes");
 
+// Whether the row's cells are all the same: each is the one before it.
+bool sameCellsThroughout(const Cell* row) {
+  return std::memcmp(row, row + 1, sizeof(Cell) * (kColumns - 1)) == 0;
+}
+
 }  // namespace
 
-Renderer::Renderer(TerminalTraits traits) : traits_(traits) {
-  for (int code = 0; code < 256; ++code) {
-    Glyph& glyph = glyphs_[code];
-    // A blank is one byte, whichever code it is.
-    const std::string bytes = showsAsBlank(static_cast<std::uint8_t>(code)) ? std::string(" ")
-                              : traits_.utf8 ? glyphUtf8(static_cast<std::uint8_t>(code))
-                                             : std::string(1, kCp437ToAscii[code]);
-    glyph.length = static_cast<int>(bytes.size());
-    std::memcpy(glyph.bytes, bytes.data(), bytes.size());
-  }
-}
+Renderer::Renderer(TerminalTraits traits)
+    : traits_(traits), glyphs_(traits.utf8 ? &kCellGlyphsUtf8 : &kCellGlyphsAscii) {}
 
 void Renderer::setWindowSize(int rows, int columns) {
   // A terminal that reports no size is taken to be exactly the grid.
@@ -151,18 +147,36 @@ void Renderer::renderGrid(const TextConsole& console, std::uint32_t rows, std::s
 // background in force, the cells outside the grid included). Where erased cells take the
 // default colours instead, every row is to be written and the border painted.
 void Renderer::clearWindow(const TextConsole& console, std::string& out) {
+  // The background most blanks want is the one to clear to.
   int counts[8] = {};
   for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const Cell& cell = console.cell(row, column);
-      if (showsAsBlank(cell.code)) ++counts[cell.attribute.background()];
+    const Cell* const want = &console.cell(row, 1);
+    if (sameCellsThroughout(want)) {
+      if (showsAsBlank(want[0].code)) counts[want[0].attribute.background()] += kColumns;
+      continue;
+    }
+    for (int column = 0; column < kColumns; ++column) {
+      if (showsAsBlank(want[column].code)) ++counts[want[column].attribute.background()];
     }
   }
   const int background = static_cast<int>(std::max_element(counts, counts + 8) - counts);
   setAttribute(Attribute::fromColors(7, background), true, out);
   out += kEraseWindow;
-  shown_.cells.emplace();
-  shown_.cells->fill(Cell{' ', *shown_.attribute});
+  // Every cell now shows a blank of that background. Where the console wants a blank of it,
+  // whatever its foreground, the cell looks as wanted and is taken to be it, so that those rows
+  // compare equal at once.
+  const Cell erased{' ', *shown_.attribute};
+  shown_.cells = console.cells();
+  for (int row = 1; row <= kRows; ++row) {
+    Cell* const have = shownRow(row);
+    if (sameCellsThroughout(have)) {
+      if (!looksSame(have[0], erased)) std::fill_n(have, kColumns, erased);
+      continue;
+    }
+    for (int column = 0; column < kColumns; ++column) {
+      if (!looksSame(have[column], erased)) have[column] = erased;
+    }
+  }
   shown_.borderSpoilt.fill(false);
   for (int row = 1; row <= kRows; ++row) {
     shown_.rowUnknown[row - 1] = !erasesRightly() || !rowVisible(row);

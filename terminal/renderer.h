@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "codepage/utf8.h"
 #include "console/text_console.h"
 #include "terminal/terminal_mirror.h"
 #include "terminal/terminal_traits.h"
@@ -38,11 +39,6 @@ class Renderer {
   std::string closingSequence() const;
 
  private:
-  struct Glyph {
-    char bytes[4] = {};  // the UTF-8 bytes, padded
-    int length = 0;
-  };
-
   void renderGrid(const TextConsole& console, std::uint32_t rows, std::string& out);
   void clearWindow(const TextConsole& console, std::string& out);
   void replayScroll(const TextConsole& console, const ScrollEvent& scroll, std::string& out);
@@ -68,14 +64,15 @@ class Renderer {
   // Whether erased cells show the background the grid wants: with back-colour erase, or without
   // colours at all.
   bool erasesRightly() const { return traits_.backColourErase || !traits_.colour; }
-  int glyphLength(std::uint8_t code) const { return glyphs_[code].length; }
+  int glyphLength(std::uint8_t code) const { return (*glyphs_)[code].length; }
   // A row of the mirror's cells; they are known.
   Cell* shownRow(int row) {
     return &(*shown_.cells)[static_cast<std::size_t>(row - 1) * TextConsole::kColumns];
   }
 
   TerminalTraits traits_;
-  std::array<Glyph, 256> glyphs_{};
+  // What each code is drawn with: its UTF-8 glyph, or its ASCII look-alike (the bytes padded).
+  const std::array<Utf8Bytes, 256>* glyphs_;
   int windowRows_ = TextConsole::kRows;
   int windowColumns_ = TextConsole::kColumns;
 

@@ -87,7 +87,7 @@ void Renderer::fillGap(const Cell* want, int row, int column, std::string& out) 
   }
   if (!gapCheaperWritten(cost, shown_.cursor, row, column, traits_)) return;
   for (int c = *from; c < column; ++c) {
-    const Glyph& glyph = glyphs_[want[c - 1].code];
+    const Utf8Bytes& glyph = (*glyphs_)[want[c - 1].code];
     out.append(glyph.bytes, static_cast<std::size_t>(glyph.length));
   }
   shown_.cursor.column = column;
@@ -140,8 +140,8 @@ int Renderer::writeRun(const Cell* want, const Cell* have, int column, std::stri
   const int background = current.background();
   // Each glyph is copied as four bytes; the next one overwrites what lies beyond its length.
   char bytes[4 * kColumns + 4];
-  std::memcpy(bytes, glyphs_[want[column - 1].code].bytes, 4);
-  char* end = bytes + glyphs_[want[column - 1].code].length;
+  std::memcpy(bytes, (*glyphs_)[want[column - 1].code].bytes, 4);
+  char* end = bytes + (*glyphs_)[want[column - 1].code].length;
   int next = column + 1;
   for (; next <= kColumns; ++next) {
     const Cell cell = want[next - 1];
@@ -158,7 +158,7 @@ int Renderer::writeRun(const Cell* want, const Cell* have, int column, std::stri
     } else if (cell == old || cell.attribute != current) {
       break;
     }
-    const Glyph& glyph = glyphs_[cell.code];
+    const Utf8Bytes& glyph = (*glyphs_)[cell.code];
     std::memcpy(end, glyph.bytes, 4);
     end += glyph.length;
   }

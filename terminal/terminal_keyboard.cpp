@@ -26,10 +26,11 @@ TerminalKeyboard::TerminalKeyboard(TextConsole& console, TerminalGuard& guard,
   // shell's last lines included, into the scrollback. A scroll region left behind by another
   // program would hold those line feeds inside it, so it goes first (DECSTBM homes the cursor,
   // hence the save and restore around it). Origin mode, reset afterwards, homes it too; with the
-  // region the whole window it does not change where the line feeds go.
-  guard_.write(std::string(kWholeWindowRegionInPlace) +
-               std::string(static_cast<std::size_t>(renderer_.windowRows()), '\n') + kModesReset +
-               kBracketedPasteOn);
+  // region the whole window it does not change where the line feeds go. They go out with the
+  // first frame, in one write.
+  frame_ = std::string(kWholeWindowRegionInPlace) +
+           std::string(static_cast<std::size_t>(renderer_.windowRows()), '\n') + kModesReset +
+           kBracketedPasteOn;
 }
 
 void TerminalKeyboard::takeWindowSize() {

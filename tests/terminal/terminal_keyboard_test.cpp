@@ -134,22 +134,26 @@ struct KeyboardOnPty {
 
 TEST(TerminalKeyboard, ScrollsTheWindowAwayThenShowsTheFrameBeforeWaiting) {
   KeyboardOnPty s;
-  // A scroll region left by another program is reset first, the cursor kept where it was.
+  s.console.print("HELLO", Separator::Semicolon);
+  s.pty.type("a");
+  EXPECT_EQ(s.keyboard.readKey(), Key::character('a'));
+  // The first frame's bytes: a scroll region left by another program is reset first, the
+  // cursor kept where it was, the window scrolled away; then the modes another program may have
+  // left set are reset, one by one; then the screen.
   const std::string start = s.pty.output();
   EXPECT_EQ(start.substr(0, 32),
             "\x1b"
             "7\x1b[r\x1b"
             "8" +
                 std::string(25, '\n'));
-  // Then the modes another program may have left set are reset, one by one.
+  const std::size_t frame = start.find("HELLO");
+  ASSERT_NE(frame, std::string::npos);
   for (const char* reset : {"\x1b(B", "\x0f", "\x1b[4l", "\x1b[?1l", "\x1b[?5l", "\x1b[?6l",
                             "\x1b[?1000l", "\x1b[?1003l", "\x1b[?1006l"}) {
-    EXPECT_NE(start.find(reset, 32), std::string::npos) << (reset + 1);
+    const std::size_t at = start.find(reset, 32);
+    EXPECT_NE(at, std::string::npos) << (reset + 1);
+    EXPECT_LT(at, frame) << (reset + 1);
   }
-  s.console.print("HELLO", Separator::Semicolon);
-  s.pty.type("a");
-  EXPECT_EQ(s.keyboard.readKey(), Key::character('a'));
-  EXPECT_NE(s.pty.output().find("HELLO"), std::string::npos);
 }
 
 // Stopped by SIGSTOP (which no handler sees) and continued: the shell meanwhile set its own
