@@ -1,5 +1,4 @@
 // The items of a typed entry and the prompted input that asks for them until one is taken.
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 #include "console/line_input.h"
 #include "console/parse_number.h"
 #include "console/single_item.h"
+#include "console/whole_numbers.h"
 
 namespace domuscan {
 
@@ -23,12 +23,12 @@ std::size_t skipBlanks(std::string_view text, std::size_t at) {
 
 // The nearest whole number, a half going to the even neighbour.
 double roundHalfEven(double value) {
-  const double below = std::floor(value);
+  const double below = floorOf(value);
   const double fraction = value - below;
   if (fraction > 0.5) return below + 1;
   if (fraction < 0.5) return below;
   const double half = below / 2;  // exact: below is a whole number
-  return std::floor(half) == half ? below : below + 1;
+  return isWhole(half) ? below : below + 1;
 }
 
 Taken<std::string> textItem(std::string_view entry) {

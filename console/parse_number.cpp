@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/whole_numbers.h"
+
 namespace domuscan {
 
 namespace {
@@ -174,7 +176,7 @@ void readTypeMark(Scanner& scanner, ParsedNumber& result) {
   if (mark != '!' && mark != '#' && mark != '%' && mark != '&') return;
   scanner.take();
   const double value = result.value;
-  const bool whole = std::floor(value) == value;
+  const bool whole = isWhole(value);
   const bool fits16 = whole && value >= -32768 && value <= 32767;
   if ((mark == '%' && !fits16) || (mark == '&' && !whole)) {
     result.error = NumberError::TypeMismatch;

@@ -1,8 +1,8 @@
-#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "console/whole_numbers.h"
 #include "dialogs/dialogues.h"
 #include "settings/settings.h"
 
@@ -62,7 +62,7 @@ int readHelpChoice(Context& context) {
     for (;;) {
       const float choice = context.input.inputNumber("");
       if (choice <= 0 || choice >= 11) continue;
-      if (std::floor(choice) != choice) break;
+      if (!isWhole(choice)) break;
       return static_cast<int>(choice);
     }
   }

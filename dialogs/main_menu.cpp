@@ -1,12 +1,12 @@
 #include "dialogs/main_menu.h"
 
-#include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
 
 #include "calendar/calendar_dialogue.h"
 #include "console/line_input.h"
+#include "console/whole_numbers.h"
 #include "dialogs/dialogues.h"
 #include "settings/settings.h"
 #include "store/property_table.h"
@@ -110,7 +110,7 @@ float readChoice(Context& context) {
       const float choice = context.input.inputNumber("");
       console.setColor(15);
       if (choice >= 8) break;
-      if (std::floor(choice) == choice) return choice;
+      if (isWhole(choice)) return choice;
       console.tab(5);
       console.print("ENTER A WHOLE NUMBER", Semicolon);
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "codepage/cp437.h"
+#include "console/whole_numbers.h"
 #include "store/listing_fields.h"
 #include "transfer/csv.h"
 
@@ -29,7 +30,7 @@ using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::strin
 constexpr float kPlainLimit = 1e15F;
 
 bool isPlainWhole(float value) {
-  return std::trunc(value) == value && std::fabs(value) < kPlainLimit &&
+  return isWhole(value) && std::fabs(value) < kPlainLimit &&
          !(value == 0 && std::signbit(value));
 }
 

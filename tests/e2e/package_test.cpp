@@ -268,6 +268,12 @@ TEST_F(Package, ProgramIsHardened) {
   for (const auto& [text, present] : expectations) {
     EXPECT_EQ(header.find(text) != std::string::npos, present) << text;
   }
+  // Loaded at start: the terminal's library and the C library, nothing more (no maths library,
+  // no shared C++ run-time).
+  for (const char* library : {"libm.so", "libstdc++", "libgcc_s"}) {
+    EXPECT_EQ(header.find(library), std::string::npos) << library;
+  }
+  EXPECT_NE(header.find("Shared library: [libc.so.6]"), std::string::npos);
   EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos) << "stack protector";
   EXPECT_NE(symbols.find("_chk@"), std::string::npos) << "_FORTIFY_SOURCE: checked calls";
 }
