@@ -57,6 +57,10 @@ struct GuardState {
   int wakeWrite = -1;
   struct sigaction previous[NSIG] = {};
   bool installed[NSIG] = {};
+  // From the guard's making until its first frame is out every signal is held; this is the
+  // mask from before.
+  bool holding = false;
+  sigset_t heldFrom{};
   void (*beforeEnding)() noexcept = nullptr;
   volatile sig_atomic_t active = 0;
   volatile sig_atomic_t writing = 0;  // a frame or the closing bytes are partly written
@@ -177,6 +181,37 @@ void onResize(int) {
   errno = saved;
 }
 
+// Every signal held from now on; releaseHeld() gives back the mask from before.
+void holdAll() noexcept {
+  sigset_t all;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &state.heldFrom);
+  state.holding = true;
+}
+
+void releaseHeld() noexcept {
+  if (!state.holding) return;
+  state.holding = false;
+  ::sigprocmask(SIG_SETMASK, &state.heldFrom, nullptr);
+}
+
+// As much as the terminal takes without waiting: the bytes written.
+std::size_t writeWithoutWaiting(int fd, std::string_view bytes) noexcept {
+  const int flags = ::fcntl(fd, F_GETFL);
+  const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  if (blocking) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  // The descriptor is shared with the shell, which expects it blocking again.
+  if (blocking) ::fcntl(fd, F_SETFL, flags);
+  return written;
+}
+
 using Handler = void (*)(int);
 
 void install(int signal, Handler handler) {
@@ -202,22 +237,19 @@ void install(int signal, Handler handler) {
   state.installed[signal] = true;
 }
 
-// Every signal is held while the handlers go in, so that none meets a handler half set.
+// Every signal is held while the handlers go in (since the guard was made), so that none meets
+// a handler half set; then the mask is as it was.
 void installAll() {
-  sigset_t all;
-  sigfillset(&all);
-  sigset_t before;
-  ::sigprocmask(SIG_BLOCK, &all, &before);
   for (int signal : kEndSignals) install(signal, onEndSignal);
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onEndSignal);
   for (int signal : kIgnoredSignals) install(signal, SIG_IGN);
   install(SIGTSTP, onSuspend);
   install(SIGCONT, onContinue);
   install(SIGWINCH, onResize);
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  releaseHeld();
 }
 
-void uninstallAll() {
+void uninstallAll() noexcept {
   for (int signal = 1; signal < NSIG; ++signal) {
     if (!state.installed[signal]) continue;
     ::sigaction(signal, &state.previous[signal], nullptr);
@@ -280,11 +312,14 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
   static const bool registered = std::atexit(restoreAtExit) == 0;
   (void)registered;
 
-  installAll();
+  // Every signal is held until the first frame is out, and the handlers go in then (write):
+  // the first screen does not wait for one system call for each signal, and no signal
+  // meanwhile finds the terminal in raw mode without a handler to give it back.
+  holdAll();
 
   if (::tcsetattr(inputFd, TCSANOW, &raw) != 0) {
     const int error = errno;
-    uninstallAll();
+    releaseHeld();
     closeWakePipe();
     errno = error;
     fail("setting the terminal's modes");
@@ -297,6 +332,16 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
 TerminalGuard::~TerminalGuard() { restore(); }
 
 void TerminalGuard::restore() noexcept {
+  if (state.holding) {
+    // Ended before its first frame: no handler went in, and every signal is still held.
+    if (state.active) {
+      giveBack(TCSAFLUSH);
+      state.active = 0;
+      closeWakePipe();
+    }
+    releaseHeld();
+    return;
+  }
   const sigset_t all = blockedWhileWriting();
   sigset_t previous;
   ::sigprocmask(SIG_BLOCK, &all, &previous);
@@ -311,6 +356,11 @@ void TerminalGuard::restore() noexcept {
 }
 
 void TerminalGuard::setClosingSequence(std::string_view bytes) {
+  if (state.holding) {  // every signal held already
+    state.closingLength = std::min(bytes.size(), kClosingCapacity);
+    std::memcpy(state.closing, bytes.data(), state.closingLength);
+    return;
+  }
   // No handler may see the sequence half copied; this never waits.
   sigset_t all;
   sigfillset(&all);
@@ -322,6 +372,15 @@ void TerminalGuard::setClosingSequence(std::string_view bytes) {
 }
 
 void TerminalGuard::write(std::string_view bytes) {
+  if (state.holding) {
+    // The first frame, every signal still held: what the terminal takes at once, then the
+    // handlers go in, before any wait on a terminal that takes no more.
+    state.writing = 1;
+    bytes.remove_prefix(writeWithoutWaiting(outputFd_, bytes));
+    if (bytes.empty()) state.writing = 0;  // else the rest follows, the frame still open
+    installAll();
+    if (bytes.empty()) return;
+  }
   const sigset_t all = blockedWhileWriting();
   sigset_t previous;
   ::sigprocmask(SIG_BLOCK, &all, &previous);

@@ -189,6 +189,26 @@ TEST(EndingSignals, EndWithinASecondWhileTheTerminalTakesNoOutput) {
   }
 }
 
+// A signal that comes while the first frame is on its way (its write held up for a second by the
+// tracer) waits for it: the screen is shown, then the terminal given back, and the program ends
+// by that signal.
+TEST(EndingSignals, ASignalBeforeTheFirstFrameActsOnceTheFrameIsOut) {
+  if (!straceWorks()) GTEST_SKIP() << "strace is not installed or cannot trace here";
+  TemporaryFolder folder;
+  PtyProgram run(folder.path(),
+                 {"strace", "-D", "-o", "/dev/null", "-e", "trace=write", "-e",
+                  "inject=write:delay_enter=1000000:when=1", DOMUSCAN_ESTATE_BINARY});
+  ASSERT_TRUE(waitUntil([&] { return (run.modes().c_lflag & ICANON) == 0; })) << "no raw mode";
+  ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
+  const std::optional<int> status = run.waitEnd();
+  ASSERT_TRUE(status) << "still running";
+  EXPECT_TRUE(endedBy(status, SIGTERM)) << describe(*status);
+  EXPECT_TRUE(sameModes(run.modes(), run.modesAtStart()));
+  const std::size_t title = run.output.find("DOMUSCAN");
+  ASSERT_NE(title, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(kPasteOff, title), std::string::npos) << run.output;
+}
+
 // A signal while the save's fresh file is being flushed to disk (held there for a second by
 // the tracer): the fresh file goes with the program, the old ESTATE stays.
 TEST(EndingSignals, SignalMidSaveLeavesNoFreshFile) {
