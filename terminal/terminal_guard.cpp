@@ -302,7 +302,6 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   state.raw = raw;
-  setClosingSequence(kDefaultClosing);
 
   int wake[2];
   if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) fail("creating the wake pipe");
@@ -316,6 +315,7 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
   // the first screen does not wait for one system call for each signal, and no signal
   // meanwhile finds the terminal in raw mode without a handler to give it back.
   holdAll();
+  setClosingSequence(kDefaultClosing);
 
   if (::tcsetattr(inputFd, TCSANOW, &raw) != 0) {
     const int error = errno;
