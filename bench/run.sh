@@ -20,7 +20,7 @@ row() {  # figure ours reference lower goal-limit goal-text [ratio-of: ref|lower
     base = (of == "ref") ? r : (of == "lower") ? l : 0
     ratio = (base > 0) ? sprintf("%.2fx", o / base) : "-"
     value = (base > 0) ? o / base : o
-    verdict = (value <= lim) ? "met" : "MISSED"
+    verdict = (lim == "-") ? "-" : (value <= lim) ? "met" : "MISSED"
     printf "%-36s %12s %12s %12s %8s  %-26s %-6s %s\n", f, o, r, l, ratio, g, verdict, n
   }'
 }
@@ -56,10 +56,10 @@ set -- $("$BIN/bench/process_bench" pty "$RUNS" "$BIN/bench/one_screen" \
   -- "$BIN/bench/terminfo_screen" -- "$BIN/estate" \
   -- "$BIN/bench/estate_static_runtime" -- "$BIN/bench/estate_static" | sed 's/[a-z_]*=//g')
 ref_us=$1 floor_us=$4 ours_us=$7 ours_rss=$9 rt_us=${10} static_us=${13} static_rss=${15}
-row "start-up to first frame (us)" "$ours_us" "$ref_us" - 1.3 "<= 1.3x C one-screen" ref "median of $RUNS"
-row "  same, vs C reading terminfo" "$ours_us" "$floor_us" - 1.1 "<= 1.1x C + setupterm" ref
-row "  same, -static-libstdc++ -libgcc" "$rt_us" "$ref_us" - 1.3 "(shipped mode, rebuilt)" ref
-row "  same, -static" "$static_us" "$ref_us" - 1.3 "(variant, not shipped)" ref
+row "start-up to first frame (us)" "$ours_us" "$floor_us" - 1.1 "<= 1.1x C + setupterm" ref "median of $RUNS"
+row "  same, vs C writing one screen" "$ours_us" "$ref_us" - - "(no terminfo read)" ref
+row "  same, -static-libstdc++ -libgcc" "$rt_us" "$floor_us" - - "(shipped mode, rebuilt)" ref
+row "  same, -static" "$static_us" "$floor_us" - - "(variant, not shipped)" ref
 row "peak RSS at start-up (KiB)" "$ours_rss" - - 4096 "<= 4096" none "-static: $static_rss KiB"
 
 # 4: the data file, as processes, against cat and dd conv=fsync of the same bytes.

@@ -89,17 +89,16 @@ std::string glyphUtf8(std::uint8_t code);
 inline constexpr std::array<Utf8Bytes, 256> kCellGlyphsUtf8 = [] {
   std::array<Utf8Bytes, 256> table{};
   for (int code = 0; code < 256; ++code) {
-    table[code] = encodeUtf8(showsAsBlank(static_cast<std::uint8_t>(code)) ? U' '
-                                                                           : kCp437ToUnicode[code]);
+    table[code] =
+        encodeUtf8(showsAsBlank(static_cast<std::uint8_t>(code)) ? U' ' : kCp437ToUnicode[code]);
   }
   return table;
 }();
 inline constexpr std::array<Utf8Bytes, 256> kCellGlyphsAscii = [] {
   std::array<Utf8Bytes, 256> table{};
   for (int code = 0; code < 256; ++code) {
-    table[code] = Utf8Bytes{{showsAsBlank(static_cast<std::uint8_t>(code)) ? ' '
-                                                                           : kCp437ToAscii[code]},
-                            1};
+    table[code] =
+        Utf8Bytes{{showsAsBlank(static_cast<std::uint8_t>(code)) ? ' ' : kCp437ToAscii[code]}, 1};
   }
   return table;
 }();

@@ -10,7 +10,7 @@ namespace domuscan {
 constexpr double floorOf(double value) {
   constexpr double kAllWhole = 4503599627370496.0;  // 2^52: from here on every double is whole
   if (!(value > -kAllWhole && value < kAllWhole)) return value;
-  const double truncated = static_cast<double>(static_cast<std::int64_t>(value));
+  const auto truncated = static_cast<double>(static_cast<std::int64_t>(value));
   if (truncated == value) return value;
   return truncated > value ? truncated - 1 : truncated;
 }

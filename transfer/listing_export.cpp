@@ -30,8 +30,7 @@ using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::strin
 constexpr float kPlainLimit = 1e15F;
 
 bool isPlainWhole(float value) {
-  return isWhole(value) && std::fabs(value) < kPlainLimit &&
-         !(value == 0 && std::signbit(value));
+  return isWhole(value) && std::fabs(value) < kPlainLimit && !(value == 0 && std::signbit(value));
 }
 
 // The same text as std::to_chars writes for a float: the fewest digits that read back as the

@@ -1,5 +1,7 @@
 // The program's own floor agrees with the C library's, bit for bit, at the edges that matter: the
 // signs of zero, halves, the last fractions below 2^52, huge values, infinities and NaN.
+#include "console/whole_numbers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <random>
-
-#include "console/whole_numbers.h"
 
 namespace domuscan {
 namespace {
@@ -59,8 +59,8 @@ TEST(WholeNumbers, FloorIsTheCLibrarysFloorBitForBit) {
 }
 
 TEST(WholeNumbers, SingleValuesAreWholeAsTheirDoubles) {
-  for (const float value : {0.0F, -0.0F, 0.1F, 16777215.0F, 16777217.0F, 8388607.5F, -8388607.5F,
-                            1e15F, 3.4e38F}) {
+  for (const float value :
+       {0.0F, -0.0F, 0.1F, 16777215.0F, 16777217.0F, 8388607.5F, -8388607.5F, 1e15F, 3.4e38F}) {
     EXPECT_EQ(isWhole(value), std::trunc(value) == value) << value;
   }
 }
