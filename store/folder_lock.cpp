@@ -61,11 +61,9 @@ pid_t lockHolder(FolderId folder) {
 // Whether the folder's mode lets some of its users write in it but not list it (0333, 0733):
 // those cannot open it for its lock, so every program there takes the lock file's instead, root
 // too, who could open it.
-bool someoneCannotList(const std::string& folder) {
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+bool someoneCannotList(mode_t mode) {
   for (const int shift : {6, 3, 0}) {
-    const unsigned bits = (static_cast<unsigned>(info.st_mode) >> shift) & 7U;
+    const unsigned bits = (static_cast<unsigned>(mode) >> shift) & 7U;
     if ((bits & 3U) == 3U && (bits & 4U) == 0) return true;
   }
   return false;
@@ -74,20 +72,25 @@ bool someoneCannotList(const std::string& folder) {
 }  // namespace
 
 FolderLock FolderLock::acquire(const std::string& folder) {
-  const bool byFile = someoneCannotList(folder);
-  int fd = byFile ? -1 : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat info {};
+  const bool opened = fd >= 0 && ::fstat(fd, &info) == 0;
   // A folder its user may write but not list (mode 0333) cannot be opened for its lock: the
   // lock is then on a file of its own in the folder, which no save replaces.
-  if (byFile || (fd < 0 && errno == EACCES)) {
+  if ((opened && someoneCannotList(info.st_mode)) || (fd < 0 && errno == EACCES)) {
+    if (fd >= 0) ::close(fd);
     const std::string lockFile = folder + "/" + std::string(kLockFileName);
     fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
     if (fd < 0) fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd >= 0 && ::fstat(fd, &info) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  } else if (fd >= 0 && !opened) {
+    ::close(fd);
+    fd = -1;
   }
-  struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0) {
-    if (fd >= 0) ::close(fd);
-    return FolderLock(State::CannotLock, -1, 0, 0, 0);
-  }
+  if (fd < 0) return FolderLock(State::CannotLock, -1, 0, 0, 0);
   const FolderId id{info.st_dev, info.st_ino};
   // The holder may end between a refusal and the look-up of its id: then try again.
   for (int attempt = 0;; ++attempt) {

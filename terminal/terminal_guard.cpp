@@ -55,8 +55,6 @@ struct GuardState {
   std::size_t closingLength = 0;
   int wakeRead = -1;
   int wakeWrite = -1;
-  struct sigaction previous[NSIG] = {};
-  bool installed[NSIG] = {};
   // From the guard's making until its first frame is out every signal is held; this is the
   // mask from before.
   bool holding = false;
@@ -66,6 +64,10 @@ struct GuardState {
   volatile sig_atomic_t writing = 0;  // a frame or the closing bytes are partly written
   volatile sig_atomic_t suspended = 0;
   volatile sig_atomic_t resized = 0;
+  // Last, the 10 KB that only the handlers' going in and out touch: what the start touches
+  // before the first frame shares one page.
+  struct sigaction previous[NSIG] = {};
+  bool installed[NSIG] = {};
 };
 
 GuardState state;
