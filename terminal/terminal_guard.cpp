@@ -32,6 +32,9 @@ constexpr int kEndSignals[] = {
     SIGPWR,
 #endif
 };
+// Raised by the program's own faults, and by abort: never held, since the kernel ends a process
+// at once on a fault whose signal is blocked. Their handlers go in before raw mode is taken.
+constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 // A write past the file size limit then fails with EFBIG, reported like a full disk, instead
 // of ending the process.
 constexpr int kIgnoredSignals[] = {SIGXFSZ};
@@ -183,12 +186,9 @@ void onResize(int) {
   errno = saved;
 }
 
-// Every signal held from now on; releaseHeld() gives back the mask from before.
-void holdAll() noexcept {
-  sigset_t all;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &state.heldFrom);
-  state.holding = true;
+bool isFault(int signal) {
+  return std::find(std::begin(kFaultSignals), std::end(kFaultSignals), signal) !=
+         std::end(kFaultSignals);
 }
 
 void releaseHeld() noexcept {
@@ -239,10 +239,23 @@ void install(int signal, Handler handler) {
   state.installed[signal] = true;
 }
 
-// Every signal is held while the handlers go in (since the guard was made), so that none meets
-// a handler half set; then the mask is as it was.
+// Every signal but the faults' held from now on, and the faults' handlers in;
+// releaseHeld() gives back the mask from before.
+void holdAll() noexcept {
+  sigset_t held;
+  sigfillset(&held);
+  for (const int signal : kFaultSignals) sigdelset(&held, signal);
+  ::sigprocmask(SIG_BLOCK, &held, &state.heldFrom);
+  state.holding = true;
+  for (const int signal : kFaultSignals) install(signal, onEndSignal);
+}
+
+// The other handlers go in while their signals are held (since the guard was made), so that
+// none meets a handler half set; then the mask is as it was.
 void installAll() {
-  for (int signal : kEndSignals) install(signal, onEndSignal);
+  for (int signal : kEndSignals) {
+    if (!isFault(signal)) install(signal, onEndSignal);
+  }
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onEndSignal);
   for (int signal : kIgnoredSignals) install(signal, SIG_IGN);
   install(SIGTSTP, onSuspend);
@@ -313,14 +326,15 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
   static const bool registered = std::atexit(restoreAtExit) == 0;
   (void)registered;
 
-  // Every signal is held until the first frame is out, and the handlers go in then (write):
-  // the first screen does not wait for one system call for each signal, and no signal
-  // meanwhile finds the terminal in raw mode without a handler to give it back.
+  // Every signal but the faults' is held until the first frame is out, and their handlers go in
+  // then (write): the first screen does not wait for one system call for each signal, and no
+  // signal meanwhile finds the terminal in raw mode without a handler to give it back.
   holdAll();
   setClosingSequence(kDefaultClosing);
 
   if (::tcsetattr(inputFd, TCSANOW, &raw) != 0) {
     const int error = errno;
+    uninstallAll();
     releaseHeld();
     closeWakePipe();
     errno = error;
@@ -335,10 +349,12 @@ TerminalGuard::~TerminalGuard() { restore(); }
 
 void TerminalGuard::restore() noexcept {
   if (state.holding) {
-    // Ended before its first frame: no handler went in, and every signal is still held.
+    // Ended before its first frame: only the faults' handlers went in, every other signal is
+    // still held.
     if (state.active) {
       giveBack(TCSAFLUSH);
       state.active = 0;
+      uninstallAll();
       closeWakePipe();
     }
     releaseHeld();
