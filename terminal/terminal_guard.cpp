@@ -103,16 +103,30 @@ void giveBack(int action) noexcept {
   ::tcsetattr(state.inputFd, action, &state.original);
 }
 
+// Async-signal-safe: the descriptor does not block while this lives. It is shared with the
+// shell, which expects it blocking again.
+class NonBlocking {
+ public:
+  explicit NonBlocking(int fd) noexcept : fd_(fd), flags_(::fcntl(fd, F_GETFL)) {
+    if (blocking()) ::fcntl(fd_, F_SETFL, flags_ | O_NONBLOCK);
+  }
+  ~NonBlocking() {
+    if (blocking()) ::fcntl(fd_, F_SETFL, flags_);
+  }
+  NonBlocking(const NonBlocking&) = delete;
+  NonBlocking& operator=(const NonBlocking&) = delete;
+
+ private:
+  bool blocking() const { return flags_ >= 0 && (flags_ & O_NONBLOCK) == 0; }
+  int fd_;
+  int flags_;
+};
+
 // Async-signal-safe: as much as the terminal takes without blocking; a terminal that takes
 // nothing for a moment is given up on (false).
 bool writeBriefly(int fd, const char* data, std::size_t length) noexcept {
-  const int flags = ::fcntl(fd, F_GETFL);
-  const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
-  if (blocking) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  const bool all = writeAll(fd, data, length, kClosingPatienceMs);
-  // The descriptor is shared with the shell, which expects it blocking again.
-  if (blocking) ::fcntl(fd, F_SETFL, flags);
-  return all;
+  const NonBlocking nonBlocking(fd);
+  return writeAll(fd, data, length, kClosingPatienceMs);
 }
 
 // For a signal that ends the run: the modes at once, without waiting for output to drain, then
@@ -186,11 +200,6 @@ void onResize(int) {
   errno = saved;
 }
 
-bool isFault(int signal) {
-  return std::find(std::begin(kFaultSignals), std::end(kFaultSignals), signal) !=
-         std::end(kFaultSignals);
-}
-
 void releaseHeld() noexcept {
   if (!state.holding) return;
   state.holding = false;
@@ -199,9 +208,7 @@ void releaseHeld() noexcept {
 
 // As much as the terminal takes without waiting: the bytes written.
 std::size_t writeWithoutWaiting(int fd, std::string_view bytes) noexcept {
-  const int flags = ::fcntl(fd, F_GETFL);
-  const bool blocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
-  if (blocking) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const NonBlocking nonBlocking(fd);
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -209,8 +216,6 @@ std::size_t writeWithoutWaiting(int fd, std::string_view bytes) noexcept {
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }
-  // The descriptor is shared with the shell, which expects it blocking again.
-  if (blocking) ::fcntl(fd, F_SETFL, flags);
   return written;
 }
 
@@ -254,7 +259,7 @@ void holdAll() noexcept {
 // none meets a handler half set; then the mask is as it was.
 void installAll() {
   for (int signal : kEndSignals) {
-    if (!isFault(signal)) install(signal, onEndSignal);
+    if (!state.installed[signal]) install(signal, onEndSignal);  // the faults' are in already
   }
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onEndSignal);
   for (int signal : kIgnoredSignals) install(signal, SIG_IGN);
@@ -348,21 +353,13 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
 TerminalGuard::~TerminalGuard() { restore(); }
 
 void TerminalGuard::restore() noexcept {
-  if (state.holding) {
-    // Ended before its first frame: only the faults' handlers went in, every other signal is
-    // still held.
-    if (state.active) {
-      giveBack(TCSAFLUSH);
-      state.active = 0;
-      uninstallAll();
-      closeWakePipe();
-    }
-    releaseHeld();
-    return;
-  }
-  const sigset_t all = blockedWhileWriting();
+  // Ended before its first frame, every signal but the faults' is held already.
+  const bool holding = state.holding;
   sigset_t previous;
-  ::sigprocmask(SIG_BLOCK, &all, &previous);
+  if (!holding) {
+    const sigset_t all = blockedWhileWriting();
+    ::sigprocmask(SIG_BLOCK, &all, &previous);
+  }
   if (state.active) {
     // Still active meanwhile: an ending signal while the terminal drains gives it back at once.
     giveBack(TCSAFLUSH);
@@ -370,23 +367,26 @@ void TerminalGuard::restore() noexcept {
     uninstallAll();
     closeWakePipe();
   }
-  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (holding) {
+    releaseHeld();
+  } else {
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  }
 }
 
 void TerminalGuard::setClosingSequence(std::string_view bytes) {
-  if (state.holding) {  // every signal held already
-    state.closingLength = std::min(bytes.size(), kClosingCapacity);
-    std::memcpy(state.closing, bytes.data(), state.closingLength);
-    return;
-  }
-  // No handler may see the sequence half copied; this never waits.
-  sigset_t all;
-  sigfillset(&all);
+  // No handler may see the sequence half copied (before the first frame every signal is held
+  // already, but for a fault's, which this copy does not raise); this never waits.
+  const bool holding = state.holding;
   sigset_t previous;
-  ::sigprocmask(SIG_BLOCK, &all, &previous);
+  if (!holding) {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &previous);
+  }
   state.closingLength = std::min(bytes.size(), kClosingCapacity);
   std::memcpy(state.closing, bytes.data(), state.closingLength);
-  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  if (!holding) ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void TerminalGuard::write(std::string_view bytes) {
