@@ -79,12 +79,14 @@ class JavaScriptPort final : public domuscan::PagePort {
   void dropEvents() override { pageDropEvents(); }
 };
 
-// ESTATE in the page's storage (IndexedDB): read whole, and replaced whole in one transaction.
+// ESTATE in the page's folder (IndexedDB, or the WebDAV folder the page was served from): read
+// whole, and replaced whole or not at all.
 class BrowserFolder final : public domuscan::DataFolder {
  public:
   std::string read(const std::string& name) override {
     const int size = pageLoadFile(name.c_str());
     if (size == -1) domuscan::fatalError("File not found");
+    if (size == -3) domuscan::fatalError("Permission denied");
     if (size < 0) domuscan::fatalError("Device I/O error");
     std::string contents(static_cast<std::size_t>(size), '\0');
     pageCopyLoaded(reinterpret_cast<std::uint8_t*>(contents.data()));
@@ -95,6 +97,7 @@ class BrowserFolder final : public domuscan::DataFolder {
         pageStoreFile(name.c_str(), reinterpret_cast<const std::uint8_t*>(contents.data()),
                       static_cast<int>(contents.size()));
     if (result == 1) domuscan::fatalError("Disk full");
+    if (result == 3) domuscan::fatalError("Permission denied");
     if (result != 0) domuscan::fatalError("Device I/O error");
   }
 };

@@ -14,7 +14,8 @@ add_executable(estate_page app/web_main.cpp)
 target_link_libraries(estate_page PRIVATE domuscan_dialogs domuscan_web domuscan_transfer)
 domuscan_layer_includes(estate_page app PRIVATE)
 set_target_properties(estate_page PROPERTIES OUTPUT_NAME estate SUFFIX .html)
-set(page_sources ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/page.js)
+set(page_sources ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/dav_folder.js
+                 ${CMAKE_SOURCE_DIR}/web/page.js)
 set_property(TARGET estate_page APPEND PROPERTY LINK_DEPENDS ${page_sources})
 target_link_options(estate_page PRIVATE
   -Os
@@ -26,4 +27,6 @@ target_link_options(estate_page PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
-  --pre-js ${CMAKE_SOURCE_DIR}/web/page.js)
+  # SHELL: keeps each --pre-js with its file (CMake folds repeated options into one).
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/dav_folder.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/page.js")

@@ -288,14 +288,108 @@ var domuscanPage = (() => {
     });
   }
 
+  // The page's folder, where ESTATE lives: the browser's storage, or, for a page served from
+  // a WebDAV folder, that folder on the server. Both read a file whole and replace it whole or
+  // not at all; read gives null for a missing file and throws the report's message, write
+  // gives null or {message, why}.
+  const browserFolder = {
+    where: 'ESTATE: in this browser only',
+    async read(name) {
+      try {
+        return await readStored(name);
+      } catch (e) {
+        throw new Error('Device I/O error');
+      }
+    },
+    async write(name, bytes) {
+      try {
+        await writeStored(name, bytes);
+        return null;
+      } catch (e) {
+        return e && e.name === 'QuotaExceededError'
+            ? {message: 'Disk full', why: "this browser's storage for the page is full"}
+            : {message: 'Device I/O error', why: "this browser's storage refused the write"};
+      }
+    },
+    release() {},
+  };
+  let folder = null;
+  let folderKnown = null;
+  const folderChosen = new Promise((resolve) => { folderKnown = resolve; });
+  let refusal = null;  // why this tab runs no program, when it runs none
+  // The program's report for a failure, as the number it reads: 1 Disk full, 2 Device I/O
+  // error, 3 Permission denied (app/web_main.cpp).
+  const kReports = ['', 'Disk full', 'Device I/O error', 'Permission denied'];
+  const reportCode = (message) => Math.max(kReports.indexOf(message), 0) || 2;
+
+  // The lock's owner text that other desks are shown: the desk's name, from the page's address
+  // (estate.html?desk=AGENT1), and the time it began.
+  function ownerText() {
+    const desk = new URLSearchParams(location.search).get('desk') || 'a desk without a name';
+    const now = new Date();
+    const time = `${String(now.getHours()).padStart(2, '0')}:` +
+                 String(now.getMinutes()).padStart(2, '0');
+    return `${desk}, since ${time}`;
+  }
+
+  // Served over http(s) from a folder that speaks WebDAV, ESTATE is the folder's on the server,
+  // held with the server's lock; otherwise in the browser's storage. Resolves to true when this
+  // desk may run the program.
+  async function chooseFolder() {
+    if (!/^https?:$/.test(location.protocol)) {
+      folder = browserFolder;
+      return true;
+    }
+    const folderUrl = new URL('./', location.href).href;
+    const found = await domuscanDavFolder.discover(folderUrl);
+    if (found === 'browser') {
+      folder = browserFolder;
+      return true;
+    }
+    const seconds = Number(new URLSearchParams(location.search).get('lock-timeout')) ||
+                    domuscanDavFolder.kLockSeconds;
+    const dav = new domuscanDavFolder.Folder(folderUrl, ownerText(), Math.max(2, seconds));
+    dav.where = `ESTATE: on the server, ${dav.url(kDataFile)}`;
+    folder = dav;
+    const taken = found === 'dav' ? await dav.lock(kDataFile) : {[found]: true};
+    if (taken.ok) return true;
+    refusal = taken.inUse
+        ? `ESTATE is in use at another desk: ${taken.inUse}; end the program there first`
+        : taken.refused ? 'the server refused access to ESTATE: sign in, or ask for rights to ' +
+                          'the folder'
+        : 'the server could not be reached: ESTATE was not opened. Reload this page to try ' +
+          'again.';
+    return false;
+  }
+
+  // The refusal of a button that would change ESTATE in a tab that does not hold it.
+  function refusedChange() {
+    if (state === 'in-use' || (state !== 'ended' && refusal)) {
+      return refusal || 'ESTATE is in use: DOMUSCAN already runs in another tab or window of ' +
+                        'this page. End it there (or close that tab), then reload this page.';
+    }
+    if (folder !== browserFolder && !folder.token)
+      return 'This desk no longer holds ESTATE on the server: reload this page to work on it.';
+    return null;
+  }
+
+  // A save that failed leaves the listings it would have written with the page, to download.
+  let unsaved = null;
+  function keepUnsaved(bytes, failed) {
+    unsaved = bytes;
+    element('unsaved').hidden = false;
+    report(`The save failed (${failed.message}): ${failed.why}. ${folder.where.slice(8)} is ` +
+           'as it was. Download the listings that were not saved below, so that none is lost.');
+  }
+
   async function loadFile(name) {
     try {
-      const bytes = await readStored(name);
+      const bytes = await folder.read(name);
       if (bytes === null) return -1;
       loaded = bytes;
       return bytes.length;
     } catch (e) {
-      return -2;
+      return e.message === 'Permission denied' ? -3 : -2;
     }
   }
 
@@ -305,15 +399,13 @@ var domuscanPage = (() => {
   }
 
   async function storeFile(name, bytes) {
-    try {
-      await writeStored(name, bytes);
-      return 0;
-    } catch (e) {
-      return e && e.name === 'QuotaExceededError' ? 1 : 2;
-    }
+    const failed = await folder.write(name, bytes);
+    if (!failed) return 0;
+    keepUnsaved(bytes, failed);
+    return reportCode(failed.message);
   }
 
-  function takeLock() {
+  function takeWebLock() {
     if (!navigator.locks) return Promise.resolve(1);
     return new Promise((resolve) => {
       navigator.locks.request('domuscan ESTATE', {ifAvailable: true}, (lock) => {
@@ -327,6 +419,20 @@ var domuscanPage = (() => {
     });
   }
 
+  // One program per ESTATE: this browser's Web Lock for its tabs, then the folder's own.
+  async function takeLock() {
+    if ((await takeWebLock()) === 0) {
+      folder = browserFolder;
+      folderKnown(folder);
+      return 0;
+    }
+    const may = await chooseFolder();
+    element('where').textContent = folder.where;
+    folderKnown(folder);
+    if (!may && releaseLock) releaseLock();
+    return may ? 1 : 0;
+  }
+
   function started(table, keyNames) {
     programKeyNames = new Set(keyNames.split('\n').filter((name) => name));
     glyphs = [];
@@ -338,6 +444,7 @@ var domuscanPage = (() => {
   function ended(status) {
     state = 'ended';
     if (releaseLock) releaseLock();
+    if (folder) folder.release();
     element('cursor').style.display = 'none';
     const line = element('ended');
     line.textContent = 'DOMUSCAN has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
@@ -349,8 +456,7 @@ var domuscanPage = (() => {
   function inUse() {
     state = 'in-use';
     const line = element('in-use');
-    line.textContent = 'ESTATE is in use: DOMUSCAN already runs in another tab or window of ' +
-                       'this page. End it there (or close that tab), then reload this page.';
+    line.textContent = refusedChange();
     line.style.display = 'block';
     fit();
   }
@@ -380,12 +486,31 @@ var domuscanPage = (() => {
     });
   }
 
+  // ESTATE as the page's folder holds it, or null (with the reason reported) when it holds none.
   async function storedEstate() {
+    const where = await folderChosen;
     try {
-      return await readStored(kDataFile);
+      const bytes = await where.read(kDataFile);
+      if (!bytes) report('There is no ESTATE yet: save one first (or open one).');
+      return bytes;
     } catch (e) {
-      return undefined;
+      report(`ESTATE could not be read (${e.message}).`);
+      return null;
     }
+  }
+
+  // A button's new ESTATE into the page's folder; false, with the reason reported, when it is
+  // refused or fails.
+  async function replaceEstate(bytes) {
+    const where = await folderChosen;
+    const refused = refusedChange();
+    if (refused) {
+      report(refused);
+      return false;
+    }
+    const failed = await where.write(kDataFile, bytes);
+    if (failed) report(`ESTATE is as it was (${failed.message}): ${failed.why}.`);
+    return !failed;
   }
 
   // Runs a transfer operation of the program on bytes: its result is the text it made, its
@@ -416,25 +541,16 @@ var domuscanPage = (() => {
       const file = await chooseFile(element('open-file'));
       if (!file) return;
       const bytes = new Uint8Array(await file.arrayBuffer());
-      const status = await storeFile(kDataFile, bytes);
-      report(status === 0 ? `ESTATE is now ${file.name} (${bytes.length} bytes). ` +
-                            kLoadIt
-                          : 'ESTATE could not be stored in this browser.');
+      if (await replaceEstate(bytes))
+        report(`ESTATE is now ${file.name} (${bytes.length} bytes). ` + kLoadIt);
     });
     element('download').addEventListener('click', async () => {
       const bytes = await storedEstate();
-      if (!bytes) {
-        report('There is no ESTATE yet: save one first (or open one).');
-        return;
-      }
-      download(kDataFile, bytes, 'application/octet-stream');
+      if (bytes) download(kDataFile, bytes, 'application/octet-stream');
     });
     element('export').addEventListener('click', async () => {
       const bytes = await storedEstate();
-      if (!bytes) {
-        report('There is no ESTATE yet: save one first (or open one).');
-        return;
-      }
+      if (!bytes) return;
       const result = transfer('domuscan_export_csv', bytes, null);
       if (result.ok) download('ESTATE.csv', result.output, 'text/csv');
       report(result.report);
@@ -443,13 +559,35 @@ var domuscanPage = (() => {
       const file = await chooseFile(element('import-file'));
       if (!file) return;
       const csv = new Uint8Array(await file.arrayBuffer());
-      const estate = await storedEstate();
-      const result = transfer('domuscan_import_csv', csv, estate);
-      if (result.ok && (await storeFile(kDataFile, result.output)) !== 0) {
-        report('ESTATE could not be stored in this browser: nothing imported.');
+      const where = await folderChosen;
+      let estate;
+      try {
+        estate = await where.read(kDataFile);
+      } catch (e) {
+        report(`ESTATE could not be read (${e.message}): nothing imported.`);
         return;
       }
-      report(result.report + (result.ok ? '\n' + kLoadIt : ''));
+      const result = transfer('domuscan_import_csv', csv, estate);
+      if (!result.ok) {
+        report(result.report);
+        return;
+      }
+      if (await replaceEstate(result.output)) report(result.report + '\n' + kLoadIt);
+    });
+    element('unsaved').addEventListener('click', () => {
+      if (unsaved) download('ESTATE.unsaved', unsaved, 'application/octet-stream');
+    });
+  }
+
+  // Leaving the page gives the folder's lock back at once; a page the browser keeps and shows
+  // again takes it again.
+  function wireLeaving() {
+    window.addEventListener('pagehide', () => {
+      if (folder && state === 'running') folder.release(true);
+    });
+    window.addEventListener('pageshow', (event) => {
+      if (event.persisted && folder && folder.relock && state === 'running')
+        folder.relock(kDataFile);
     });
   }
 
@@ -460,6 +598,7 @@ var domuscanPage = (() => {
     fit();
     window.addEventListener('resize', fit);
     wireButtons();
+    wireLeaving();
   }
 
   // Keys from the first moment on: those typed while the page loads wait for the program.
