@@ -172,7 +172,8 @@ var domuscanDavFolder = (() => {
     async read(name) {
       let response;
       try {
-        if (name === this.seen.name && !(await this.etagOf(name))) return null;
+        // A file that is not there is found so, not by a GET that fails.
+        if (!(await this.etagOf(name))) return null;
         response = await this.request(name, 'GET');
       } catch (e) {
         throw new Error('Device I/O error');

@@ -560,6 +560,10 @@ var domuscanPage = (() => {
       if (!file) return;
       const csv = new Uint8Array(await file.arrayBuffer());
       const where = await folderChosen;
+      if (refusedChange()) {
+        report(refusedChange());
+        return;
+      }
       let estate;
       try {
         estate = await where.read(kDataFile);

@@ -24,7 +24,9 @@ const kPalette = ['#000000', '#0000AA', '#00AA00', '#00AAAA', '#AA0000', '#AA00A
 
 // Said as GoogleTest says it, so that the list of skipped tests after `make test` names why.
 function skip(reason) {
-  console.log(`page_test.mjs: Skipped\n${reason}\n[  SKIPPED ] WebPage.${process.argv[2]} (0 ms)`);
+  const script = path.basename(process.argv[1] || 'page_test.mjs');
+  const suite = script === 'page_test.mjs' ? 'WebPage' : 'WebOffice';
+  console.log(`${script}: Skipped\n${reason}\n[  SKIPPED ] ${suite}.${process.argv[2]} (0 ms)`);
   process.exit(kSkipped);
 }
 
@@ -78,20 +80,26 @@ class Browser {
     return self;
   }
 
-  async open(url = pathToFileURL(pagePath).href) {
+  // `credentials`: the desk's name and password, given when the page's server asks.
+  async open(url = pathToFileURL(pagePath).href, credentials = null) {
     const page = await this.browser.newPage();
+    if (credentials) await page.authenticate(credentials);
     await page.setViewport({width: 1100, height: 760});
     const pageUrl = url;
     let loaded = false;
     page.on('console', (message) => {
-      if (message.type() === 'error') this.problems.push(`console error: ${message.text()}`);
+      if (message.type() !== 'error') return;
+      const where = message.location() && message.location().url;
+      this.problems.push(`console error: ${message.text()}${where ? ` (${where})` : ''}`);
     });
     page.on('pageerror', (error) => this.problems.push(`page error: ${error.message}`));
     page.on('request', (request) => {
       const url = request.url();
-      // The page itself, loaded again by a test's reload, is no request of the page's.
+      // The page itself, loaded again by a test's reload, is no request of the page's; served
+      // over http, the page asks its own folder whether ESTATE lives there.
       const reload = request.isNavigationRequest() && url === pageUrl;
-      if (loaded && !reload && !url.startsWith('data:') && !url.startsWith('blob:'))
+      const ownFolder = /^https?:/.test(pageUrl) && new URL(url).origin === new URL(pageUrl).origin;
+      if (loaded && !reload && !ownFolder && !url.startsWith('data:') && !url.startsWith('blob:'))
         this.problems.push(`network request after the load: ${url}`);
     });
     const session = await page.createCDPSession();
@@ -386,7 +394,11 @@ const cases = {
   // The page from a static web server that has nothing else: it asks for nothing more.
   async ServedOverHttp(browser) {
     const server = http.createServer((request, response) => {
-      if (request.url === '/estate.html') {
+      if (request.method === 'OPTIONS' && request.url === '/') {
+        // Whether the page's folder is a WebDAV folder: here it is not.
+        response.writeHead(200, {Allow: 'GET, HEAD, OPTIONS'});
+        response.end();
+      } else if (request.url === '/estate.html') {
         response.writeHead(200, {'Content-Type': 'text/html'});
         response.end(fs.readFileSync(pagePath));
       } else {
@@ -403,6 +415,8 @@ const cases = {
       await settled(page, 2);
       const rows = (await pageScreen(page)).rows.join('\n');
       check(rows.includes('SELECT NUMBER 1 TO 7'), 'no main menu');
+      const where = await page.evaluate(() => document.getElementById('where').textContent);
+      check(where === 'ESTATE: in this browser only', `the page says: ${where}`);
       await new Promise((resolve) => setTimeout(resolve, 300));
     } finally {
       server.close();
@@ -470,32 +484,51 @@ const cases = {
   },
 };
 
-async function main() {
+// Runs the case named on the command line; a case that takes no browser runs without one.
+async function main(cases, needs = () => {}) {
   const name = process.argv[2];
   if (!cases[name]) {
-    console.error(`usage: page_test.mjs ${Object.keys(cases).join('|')}`);
+    console.error(`usage: ${path.basename(process.argv[1])} ${Object.keys(cases).join('|')}`);
     process.exit(2);
   }
-  if (!fs.existsSync(pagePath)) skip(`no page at ${pagePath} (make web builds it; it needs emscripten)`);
-  if (!findChromium()) skip('no chromium on PATH (tools/setup.sh installs it)');
-  if (!nativeScreens) skip('DOMUSCAN_NATIVE_SCREENS names no helper (run the test through ctest)');
-  if (name === 'SelfContainedWithinItsSize') {
+  needPage();
+  needs();
+  if (cases[name].length === 0) {
     await cases[name]();
     console.log(`${name}: passed`);
     return;
   }
+  await runCase(name, cases[name]);
+}
+
+// What every case of the page needs; skips, saying why, where it is missing.
+function needPage() {
+  if (!fs.existsSync(pagePath)) skip(`no page at ${pagePath} (make web builds it; it needs emscripten)`);
+  if (!findChromium()) skip('no chromium on PATH (tools/setup.sh installs it)');
+  if (!nativeScreens) skip('DOMUSCAN_NATIVE_SCREENS names no helper (run the test through ctest)');
+}
+
+// Runs one case in a fresh browser and holds it to no problem seen by the page's watchers.
+async function runCase(name, run) {
   const puppeteer = await loadPuppeteer();
   const browser = await Browser.start(puppeteer);
   try {
-    await cases[name](browser);
+    await run(browser, puppeteer);
     check(browser.problems.length === 0, browser.problems.join('\n'));
   } finally {
-    await browser.close();
+    await browser.close().catch(() => {});
   }
   console.log(`${name}: passed`);
 }
 
-main().catch((error) => {
+function reportFailure(error) {
   console.error(error instanceof Failure ? `FAILED: ${error.message}` : error);
   process.exit(1);
-});
+}
+
+// The office's tests (office_test.mjs) use the same browser, screens and checks.
+export {Browser, check, chooseFile, download, equalBytes, fromHex, main, native, pagePath,
+        pageScreen, reportFailure, settled, skip, sourceDir, started, typeEvent, typeScript};
+
+if (process.argv[1] && import.meta.url === pathToFileURL(path.resolve(process.argv[1])).href)
+  main(cases).catch(reportFailure);
