@@ -49,6 +49,8 @@ need emscripten emcc
 need chromium chromium
 need nodejs node
 need npm npm
+# The office's web server of the page's office tests: Apache httpd with WebDAV.
+need apache2 /usr/sbin/apache2
 if [ "${1:-}" = "--ci" ]; then
   need clang clang++
   need clang-format clang-format-14 clang-format
