@@ -11,6 +11,7 @@
 #include "store/data_file.h"
 #include "store/file_store.h"
 #include "store/folder_lock.h"
+#include "store/posix_folder.h"
 #include "store/property_table.h"
 #include "store/signals_held.h"
 #include "transfer/file_check.h"
@@ -216,7 +217,7 @@ VerbOutcome importListings(const ImportRequest& request) {
       // Every ending signal meanwhile waits until ESTATE is whole, the old or the new one, and
       // no unfinished file is left beside it.
       const SignalsHeld held;
-      writeTable(table);
+      writeTable(table, currentFolder());
     }
     return outcome;
   });

@@ -11,6 +11,13 @@ var domuscanPage = (() => {
                     '#AAAAAA', '#555555', '#5555FF', '#55FF55', '#55FFFF', '#FF5555', '#FF55FF',
                     '#FFFF55', '#FFFFFF'];
   const kDataFile = 'ESTATE';
+  // The boundary with the program, as web/page_boundary.h declares it.
+  const boundary = {
+    cells: 2000,
+    answer: {done: 0, missing: 1, full: 2, failed: 3},  // StorageAnswer
+    event: {key: 0, paste: 1, none: -1},                 // PageEventKind, kNoEvent
+    operation: {output: 0, outputSize: 1, report: 2, reportSize: 3, ok: 4},  // PageOperation
+  };
   // The listings in the program's memory stay as they were until it loads the new ESTATE.
   const kLoadIt = 'Choose 1 in the main menu to load it (a save before that writes the ' +
                   'listings in memory over it).';
@@ -291,11 +298,11 @@ var domuscanPage = (() => {
   async function loadFile(name) {
     try {
       const bytes = await readStored(name);
-      if (bytes === null) return -1;
+      if (bytes === null) return -boundary.answer.missing;
       loaded = bytes;
       return bytes.length;
     } catch (e) {
-      return -2;
+      return -boundary.answer.failed;
     }
   }
 
@@ -307,9 +314,9 @@ var domuscanPage = (() => {
   async function storeFile(name, bytes) {
     try {
       await writeStored(name, bytes);
-      return 0;
+      return boundary.answer.done;
     } catch (e) {
-      return e && e.name === 'QuotaExceededError' ? 1 : 2;
+      return e && e.name === 'QuotaExceededError' ? boundary.answer.full : boundary.answer.failed;
     }
   }
 
@@ -400,13 +407,11 @@ var domuscanPage = (() => {
                                            estate ? estate.length : 0, flags);
     Module._free(bytesIn);
     Module._free(estateIn);
-    const view = (pointerAt, sizeAt) => {
-      const pointer = Module.HEAPU32[(result >> 2) + pointerAt];
-      const size = Module.HEAPU32[(result >> 2) + sizeAt];
-      return Module.HEAPU8.slice(pointer, pointer + size);
-    };
-    return {ok: Module.HEAPU32[(result >> 2) + 4] !== 0, output: view(0, 1),
-            report: new TextDecoder().decode(view(2, 3))};
+    const word = (at) => Module.HEAPU32[(result >> 2) + boundary.operation[at]];
+    const view = (pointerAt, sizeAt) =>
+      Module.HEAPU8.slice(word(pointerAt), word(pointerAt) + word(sizeAt));
+    return {ok: word('ok') !== 0, output: view('output', 'outputSize'),
+            report: new TextDecoder().decode(view('report', 'reportSize'))};
   }
 
   function wireButtons() {

@@ -17,6 +17,7 @@
 #include "codepage/utf8.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
+#include "store/posix_folder.h"
 #include "testkit/keys.h"
 #include "testkit/recording_keyboard.h"
 #include "testkit/temporary_folder.h"
@@ -144,7 +145,7 @@ Run run(const Script& script) {
   TextConsole console;
   RecordingKeyboard keyboard(console, script.keys);
   try {
-    result.status = runProgram(console, keyboard);
+    result.status = runProgram(console, keyboard, currentFolder());
     result.ended = true;
   } catch (const KeysRanOut&) {
   }
