@@ -38,11 +38,17 @@ EM_JS(void, pageShow, (const std::uint8_t* codes, const std::uint8_t* attributes
                     {row: cursorRow, column: cursorColumn, shown: !!cursorShown,
                      block: !!cursorBlock}, bells);
 });
-EM_JS(int, pageTakeEvent, (char* key, int size), {
+EM_JS(int, pageTakeEvent, (char* key, int size, int* modifiers), {
   const event = domuscanPage.takeEvent();
   if (!event) return -1;
+  if (event.paste !== undefined) return 1;
   stringToUTF8(event.key, key, size);
-  return event.modifiers;
+  HEAP32[modifiers >> 2] = event.modifiers;
+  return 0;
+});
+EM_JS(int, pagePasteSize, (), { return lengthBytesUTF8(domuscanPage.pasteWaiting); });
+EM_JS(void, pageTakePaste, (char* into, int size), {
+  stringToUTF8(domuscanPage.pasted(), into, size + 1);
 });
 EM_ASYNC_JS(void, pageAwaitEvent, (), { await domuscanPage.eventArrived(); });
 EM_ASYNC_JS(void, pageDropEvents, (), { await domuscanPage.dropEvents(); });
@@ -71,10 +77,17 @@ class JavaScriptPort final : public domuscan::PagePort {
   }
   domuscan::KeyEvent nextEvent() override {
     char key[64];
+    int modifiers = 0;
     for (;;) {
       // Events typed ahead are taken without waiting, which costs a pause of the program.
-      const int modifiers = pageTakeEvent(key, sizeof key);
-      if (modifiers >= 0) return {key, static_cast<unsigned>(modifiers)};
+      const int kind = pageTakeEvent(key, sizeof key, &modifiers);
+      if (kind == static_cast<int>(domuscan::PageEventKind::Key))
+        return {key, static_cast<unsigned>(modifiers)};
+      if (kind == static_cast<int>(domuscan::PageEventKind::Paste)) {
+        std::string text(static_cast<std::size_t>(pagePasteSize()), '\0');
+        pageTakePaste(text.data(), static_cast<int>(text.size()));
+        return {std::move(text), 0, true};
+      }
       pageAwaitEvent();
     }
   }

@@ -191,10 +191,19 @@ var domuscanPage = (() => {
     if (stats.frames === 1) stats.firstFrameAt = stats.lastFrameAt;
   }
 
+  // The next event for the program; a paste's text waits for it in `pasted`.
+  let pastedText = '';
   function takeEvent() {
     const event = events.shift();
-    if (event) stats.eventsTaken += 1;
-    return event || null;
+    if (!event) return null;
+    stats.eventsTaken += 1;
+    if (event.paste !== undefined) pastedText = event.paste;
+    return event;
+  }
+  function pasted() {
+    const text = pastedText;
+    pastedText = '';
+    return text;
   }
 
   function eventArrived() {
@@ -207,8 +216,8 @@ var domuscanPage = (() => {
     });
   }
 
-  function push(key, modifiers) {
-    events.push({key, modifiers});
+  function push(event) {
+    events.push(event);
     if (wake) {
       const w = wake;
       wake = null;
@@ -245,18 +254,15 @@ var domuscanPage = (() => {
     if (state === 'ended' || state === 'in-use' || event.isComposing) return;
     if (!isProgramKey(event)) return;
     event.preventDefault();
-    push(event.key, modifiersOf(event));
+    push({key: event.key, modifiers: modifiersOf(event)});
   }
 
-  // Pasted text as the keys that type it.
+  // A paste is one event, its text whole: the program's paste rule makes it text in the entry.
   function onPaste(event) {
     if (state === 'ended' || state === 'in-use') return;
     const text = event.clipboardData ? event.clipboardData.getData('text') : '';
     event.preventDefault();
-    for (const character of text) {
-      if (character === '\r') continue;
-      push(character === '\n' ? 'Enter' : character === '\t' ? 'Tab' : character, 0);
-    }
+    if (text) push({paste: text});
   }
 
   // IndexedDB: one object store of files by name, each file's bytes one value, so that a
@@ -474,7 +480,7 @@ var domuscanPage = (() => {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
   else start();
 
-  return {show, takeEvent, eventArrived, dropEvents, loadFile, copyLoaded, storeFile, takeLock,
+  return {show, takeEvent, pasted, eventArrived, dropEvents, loadFile, copyLoaded, storeFile, takeLock,
           started, ended, inUse, stats, get waiting() { return waiting; },
-          get state() { return state; }, get queued() { return events.length; }};
+          get state() { return state; }, get pasteWaiting() { return pastedText; }, get queued() { return events.length; }};
 })();
