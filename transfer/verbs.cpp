@@ -1,5 +1,8 @@
 #include "transfer/verbs.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -95,11 +98,58 @@ std::size_t rowCount(const std::vector<Refusal>& findings) {
   return rows;
 }
 
+// The file a write to path finally reaches through its links, dangling ones too (a write
+// through a dangling link makes the file it names).
+std::filesystem::path linkTarget(const std::string& path) {
+  std::filesystem::path target = path;
+  std::error_code error;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, error); ++hops) {
+    const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Why an export may not be written to its output, or "": CSV or JSON over a data file would
+// leave it unable to load, and over its own input would leave no listings at all. A data file is
+// any file named ESTATE, by its own name or through a link, or by a second name (a hard link) of
+// the ESTATE beside it.
+std::string unsafeOutput(const ExportRequest& request) {
+  const std::filesystem::path target = linkTarget(request.outputFile);
+  struct stat output {};
+  const bool exists = ::stat(request.outputFile.c_str(), &output) == 0;
+  struct stat other {};
+  const bool dataFile =
+      target.filename() == kDataFileName ||
+      (exists && ::stat((target.parent_path() / kDataFileName).c_str(), &other) == 0 &&
+       sameFile(output, other));
+  if (dataFile) {
+    return std::string("is a data file (") + kDataFileName +
+           "), which an export written over it would leave unable to load; write the export to "
+           "another file";
+  }
+  const bool input = request.dataFile == "-" ? ::fstat(STDIN_FILENO, &other) == 0
+                                             : ::stat(request.dataFile.c_str(), &other) == 0;
+  if (exists && input && sameFile(output, other)) return "is the data file being exported";
+  return "";
+}
+
 }  // namespace
 
 VerbOutcome exportListings(const ExportRequest& request) {
   if (request.format == ExportFormat::Json && !canExportJson()) {
     return {1, "", {"export: this estate was built without JSON (nlohmann-json)"}};
+  }
+  const std::string name = inputName(request.outputFile);
+  if (!request.outputFile.empty()) {
+    if (const std::string refusal = unsafeOutput(request); !refusal.empty()) {
+      return {1, "", {name + ": " + refusal + "; " + name + " is as it was"}};
+    }
   }
   PropertyTable table;
   std::string failure;
@@ -107,12 +157,6 @@ VerbOutcome exportListings(const ExportRequest& request) {
   if (!failure.empty()) return {1, "", {failure}};
   std::string text = request.format == ExportFormat::Json ? jsonExport(table) : csvExport(table);
   if (request.outputFile.empty()) return {0, std::move(text), {}};
-  const std::string name = inputName(request.outputFile);
-  // A backup written over the data file it was read from would leave no data file at all.
-  std::error_code unknown;
-  if (std::filesystem::equivalent(request.outputFile, request.dataFile, unknown)) {
-    return {1, "", {name + ": is the data file being exported; " + name + " is as it was"}};
-  }
   return stoppable(name, [&]() -> VerbOutcome {
     try {
       // Whole or not at all: a fresh file, on the disk, then renamed over the old one.

@@ -11,10 +11,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "store/folder_lock.h"
 #include "testkit/end_marker.h"
 #include "testkit/temporary_folder.h"
 #include "tests/support/tmux_run.h"
@@ -139,13 +141,6 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
       {"$E check", 0, "ESTATE: 2 listings, loads whole\n", ""},
       {"$E import --append listings.csv", 0, "ESTATE: 4 listings (was 2)\n", ""},
       {"$E import listings.csv", 0, "ESTATE: 2 listings (was 4)\n", ""},
-      // The output may not be the data file itself, by any name.
-      {"$E export -o ESTATE", 1, "",
-       "estate: ESTATE: is the data file being exported; ESTATE is as it was\n"},
-      {"ln -s ESTATE link && $E export -o ./link", 1, "",
-       "estate: ./link: is the data file being exported; ./link is as it was\n"},
-      {"$E export ESTATE --output=./ESTATE", 1, "",
-       "estate: ./ESTATE: is the data file being exported; ./ESTATE is as it was\n"},
       {"$E check", 0, "ESTATE: 2 listings, loads whole\n", ""},
       {"$E export -o backup.csv && $E export --output=b2.csv && cmp backup.csv b2.csv && "
        "$E export | cmp - backup.csv && $E import backup.csv",
@@ -157,6 +152,56 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
     EXPECT_EQ(result.out, c.out) << c.command;
     EXPECT_EQ(result.err, c.err) << c.command;
   }
+}
+
+// An export is never written over a data file, whatever it reads and whether or not a program
+// works in the folder: not over ESTATE by its name, through a link (dangling too) or a second
+// name, nor over its own input; `-o -` is standard output.
+TEST_F(TransferField, AnExportIsNeverWrittenOverADataFile) {
+  folder.writeFile("ESTATE", kListing + kEndMarker);
+  fs::create_directory(folder.path() / "sub");
+  folder.writeFile("sub/ESTATE", kListing + kEndMarker);
+  ASSERT_EQ(run("$E export -o other.csv && cp ESTATE OTHER && ln -s ESTATE link && ln ESTATE "
+                "second && ln -s gone/ESTATE dangling")
+                .status,
+            0);
+  const auto refused = [](const std::string& name) {
+    return "estate: " + name + ": is a data file (ESTATE), which an export written over it would " +
+           "leave unable to load; write the export to another file; " + name + " is as it was\n";
+  };
+  const struct {
+    std::string command;
+    std::string err;
+  } cases[] = {
+      {"$E export -o ESTATE", refused("ESTATE")},
+      {"$E export OTHER -o ESTATE", refused("ESTATE")},
+      {"$E export - -o ESTATE < ESTATE", refused("ESTATE")},
+      {"$E export --format json OTHER --output=./ESTATE", refused("./ESTATE")},
+      {"$E export OTHER -o sub/ESTATE", refused("sub/ESTATE")},
+      {"$E export OTHER -o link", refused("link")},
+      {"$E export OTHER -o second", refused("second")},
+      {"$E export OTHER -o dangling", refused("dangling")},
+      {"$E export other.csv -o other.csv",
+       "estate: other.csv: is the data file being exported; other.csv is as it was\n"},
+      {"$E export - -o other.csv < other.csv",
+       "estate: other.csv: is the data file being exported; other.csv is as it was\n"},
+  };
+  const std::string before = run("cat ESTATE sub/ESTATE other.csv | md5sum").out;
+  for (const bool programRuns : {false, true}) {
+    std::optional<FolderLock> held;
+    if (programRuns) held = FolderLock::acquire(folder.path().string());
+    ASSERT_TRUE(!held || held->state() == FolderLock::State::Held);
+    for (const auto& c : cases) {
+      const Ran result = run(c.command);
+      EXPECT_EQ(result.status, 1) << c.command;
+      EXPECT_EQ(result.err, c.err) << c.command;
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "gone"));
+    EXPECT_EQ(run("cat ESTATE sub/ESTATE other.csv | md5sum").out, before);
+  }
+  const Ran standardOutput = run("$E export -o - | cmp - other.csv && ls");
+  EXPECT_EQ(standardOutput.status, 0) << standardOutput.err;
+  EXPECT_EQ(standardOutput.out, "ESTATE\nOTHER\ndangling\nlink\nother.csv\nsecond\nsub\n");
 }
 
 // At most 20 refused rows are listed, then how many more; each line names the file.
