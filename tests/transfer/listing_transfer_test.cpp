@@ -478,6 +478,15 @@ TEST(Import, QuotedTextsInReportsAreEscapedAndCut) {
   EXPECT_EQ(price[0].rfind("line 2, asking_price: \"\\x1b[31m9999", 0), 0u) << price[0];
   EXPECT_NE(price[0].find("\u2026\""), std::string::npos) << price[0];
   EXPECT_EQ(price[0].find('\x1b'), std::string::npos);
+  // The controls of the text's direction would show another name than the file holds.
+  const std::vector<std::string> turned =
+      refusals(kHeader +
+               "AB\xE2\x80\xAE\xE2\x81\xA6,B,C,D,ME,04092,207,555-0148,H,3/2,X,Y,\xE2\x80\xAA"
+               "1,1\r\n");
+  ASSERT_EQ(turned.size(), 2u);
+  EXPECT_EQ(turned[0], "line 2, owner_last_name: \"\\u202E\" (U+202E) is not in code page 437");
+  EXPECT_EQ(turned[1].rfind("line 2, asking_price: \"\\u202A1\" is not a number", 0), 0u)
+      << turned[1];
 }
 
 // A text that starts like a formula goes out after an apostrophe, which the import takes away.
