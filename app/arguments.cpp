@@ -159,7 +159,7 @@ int importCommand(int argc, char** argv) {
   if (!words.complaint.empty()) return usage(words.complaint);
   ImportRequest request;
   for (const auto& option : words.options) {
-    (option.first == "--append" ? request.append : request.strict) = true;
+    (option.first == "--append" ? request.choice.append : request.choice.strict) = true;
   }
   if (words.operands.size() != 1) return usage("import: name one CSV file (- for standard input)");
   request.csvFile = words.operands[0];

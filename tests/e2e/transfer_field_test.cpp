@@ -223,6 +223,9 @@ TEST_F(TransferField, ListsTwentyRefusedRowsAndCountsTheRest) {
 
 // Huge or endless input: the verbs stop early, say so in a few lines, and hold little memory.
 TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
+  const std::string kTooLong =
+      "estate: standard input: longer than the 16 MiB an import reads, far more than 200 "
+      "listings take; nothing written\n";
   const struct {
     std::string command;
     std::string err;
@@ -230,14 +233,12 @@ TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
       {"(printf '" + kHeader.substr(0, kHeader.size() - 2) +
            "\\r\\n'; yes 'MORVANE,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,3/2,CAPE,"
            "WESTBROOK HS,189500,42' | head -n 1000000) | $E import -",
-       "estate: standard input: line 202: more than 200 listings; reading stops here\n"
-       "estate: standard input: nothing written: 1 row refused\n"},
-      {"$E import - < /dev/zero",
-       "estate: standard input: line 1: a field longer than 64 KiB; reading stops here\n"
-       "estate: standard input: nothing written: 1 row refused\n"},
-      {"head -c 100000000 /dev/zero | tr '\\0' h | $E import -",
-       "estate: standard input: line 1: a field longer than 64 KiB; reading stops here\n"
-       "estate: standard input: nothing written: 1 row refused\n"},
+       kTooLong},
+      {"$E import - < /dev/zero", kTooLong},
+      {"head -c 100000000 /dev/zero | tr '\\0' h | $E import -", kTooLong},
+      {"head -c 16777217 /dev/zero > big.csv; $E import big.csv",
+       "estate: big.csv: 16.0 MiB (16777217 bytes), more than the 16 MiB an import reads, far "
+       "more than 200 listings take; nothing written\n"},
       // 10^6 rows, each a syntax error: the rows with errors count toward the 200.
       {"set -o pipefail; (printf 'owner_last_name\\r\\n'; yes '\"x\"y' | head -n 1000000) | "
        "$E import - 2>&1 | tail -n 3 >&2",
