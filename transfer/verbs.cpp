@@ -18,6 +18,7 @@
 #include "store/folder_lock.h"
 #include "store/property_table.h"
 #include "store/signals_held.h"
+#include "transfer/estate_backup.h"
 #include "transfer/file_check.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
@@ -119,19 +120,20 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 // Why an export may not be written to its output, or "": CSV or JSON over a data file would
 // leave it unable to load, and over its own input would leave no listings at all. A data file is
-// any file named ESTATE, by its own name or through a link, or by a second name (a hard link) of
-// the ESTATE beside it.
+// any file named ESTATE or ESTATE.bak, by its own name or through a link, or by a second name (a
+// hard link) of the ESTATE beside it.
 std::string unsafeOutput(const ExportRequest& request) {
   const std::filesystem::path target = linkTarget(request.outputFile);
   struct stat output {};
   const bool exists = ::stat(request.outputFile.c_str(), &output) == 0;
   struct stat other {};
   const bool dataFile =
-      target.filename() == kDataFileName ||
+      target.filename() == kDataFileName || target.filename() == kBackupFileName ||
       (exists && ::stat((target.parent_path() / kDataFileName).c_str(), &other) == 0 &&
        sameFile(output, other));
   if (dataFile) {
-    return std::string("is a data file (") + kDataFileName +
+    const char* kind = target.filename() == kBackupFileName ? kBackupFileName : kDataFileName;
+    return std::string("is a data file (") + kind +
            "), which an export written over it would leave unable to load; write the export to "
            "another file";
   }
@@ -268,7 +270,8 @@ VerbOutcome importListings(const ImportRequest& request) {
   // The listings ESTATE holds now: the ones to append to, and the count the result names.
   EstateBefore before;
   std::error_code unknown;
-  if (std::filesystem::exists(kDataFileName, unknown) || unknown) {
+  const bool estateThere = std::filesystem::exists(kDataFileName, unknown) || unknown;
+  if (estateThere) {
     VerbInput estate = dataFileInput(kDataFileName);
     before.failure = std::move(estate.failure);
     if (before.failure.empty()) before.bytes = std::move(estate.bytes);
@@ -276,6 +279,17 @@ VerbOutcome importListings(const ImportRequest& request) {
   ImportResult result = importFrom(input.bytes, name, std::move(before), request.choice);
   std::string().swap(input.bytes);
   if (result.outcome.status != 0) return result.outcome;
+  // The ESTATE replaced is kept first; where it cannot be, the import still goes on, and says so.
+  if (estateThere) {
+    if (const std::string failure = keepBackup(kDataFileName); failure.empty()) {
+      result.outcome.output += std::string(kBackupFileName) + ": the " + kDataFileName +
+                               " replaced, kept (to undo the import: mv " + kBackupFileName + " " +
+                               kDataFileName + ")\n";
+    } else {
+      result.outcome.messages.push_back(failure + "; the " + kDataFileName +
+                                        " replaced is not kept");
+    }
+  }
   return stoppable(kDataFileName, [&]() -> VerbOutcome {
     {
       // Every ending signal meanwhile waits until ESTATE is whole, the old or the new one, and

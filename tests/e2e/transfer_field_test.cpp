@@ -49,6 +49,9 @@ const std::string kUsage =
     "       estate import [--append] [--strict] CSV\n"
     "       estate check [FILE]\n";
 
+const std::string kKept =
+    "ESTATE.bak: the ESTATE replaced, kept (to undo the import: mv ESTATE.bak ESTATE)\n";
+
 struct Ran {
   int status;
   std::string out;
@@ -69,6 +72,21 @@ Ran run(const std::string& command) {
   result.err = readFile(errFile);
   fs::remove(errFile);
   return result;
+}
+
+// A command line and what it ends with.
+struct Expected {
+  std::string command;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+void expectRuns(const Expected& c) {
+  const Ran result = run(c.command);
+  EXPECT_EQ(result.status, c.status) << c.command;
+  EXPECT_EQ(result.out, c.out) << c.command;
+  EXPECT_EQ(result.err, c.err) << c.command;
 }
 
 std::string rows(int count, const std::string& row = kRow) {
@@ -93,12 +111,7 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
                    "MORVANE,ME,1,207,555-0148\r\nX\r\n");
   folder.writeFile("empty/cut", "SMITH");
   const std::string noSpace = "estate: write error: No space left on device\n";
-  const struct {
-    std::string command;
-    int status;
-    std::string out;
-    std::string err;
-  } cases[] = {
+  const Expected cases[] = {
       // In a folder without ESTATE.
       {"cd empty && $E export", 1, "", "estate: cannot open 'ESTATE': No such file or directory\n"},
       {"cd empty && $E check", 1, "", "estate: cannot open 'ESTATE': No such file or directory\n"},
@@ -123,9 +136,9 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
       {"$E check /dev/stdin < ESTATE", 0, "/dev/stdin: 1 listing, loads whole\n", ""},
       {"$E check <(cat ESTATE) | cut -d: -f2-", 0, " 1 listing, loads whole\n", ""},
       {"$E export <(cat ESTATE) | $E import <(cat) && $E check", 0,
-       "ESTATE: 1 listing (was 1)\nESTATE: 1 listing, loads whole\n", ""},
+       "ESTATE: 1 listing (was 1)\n" + kKept + "ESTATE: 1 listing, loads whole\n", ""},
       {"cat ESTATE | $E export | $E import - && $E check", 0,
-       "ESTATE: 1 listing (was 1)\nESTATE: 1 listing, loads whole\n", ""},
+       "ESTATE: 1 listing (was 1)\n" + kKept + "ESTATE: 1 listing, loads whole\n", ""},
       {"$E export > /dev/full", 1, "", noSpace},
       {"$E check > /dev/full", 1, "", noSpace},
       {"$E export --format json > /dev/full", 1, "", noSpace},
@@ -139,19 +152,14 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
        "delete it)\n"},
       {"$E import <(cat listings.csv) > /dev/full", 1, "", noSpace},
       {"$E check", 0, "ESTATE: 2 listings, loads whole\n", ""},
-      {"$E import --append listings.csv", 0, "ESTATE: 4 listings (was 2)\n", ""},
-      {"$E import listings.csv", 0, "ESTATE: 2 listings (was 4)\n", ""},
+      {"$E import --append listings.csv", 0, "ESTATE: 4 listings (was 2)\n" + kKept, ""},
+      {"$E import listings.csv", 0, "ESTATE: 2 listings (was 4)\n" + kKept, ""},
       {"$E check", 0, "ESTATE: 2 listings, loads whole\n", ""},
       {"$E export -o backup.csv && $E export --output=b2.csv && cmp backup.csv b2.csv && "
        "$E export | cmp - backup.csv && $E import backup.csv",
-       0, "ESTATE: 2 listings (was 2)\n", ""},
+       0, "ESTATE: 2 listings (was 2)\n" + kKept, ""},
   };
-  for (const auto& c : cases) {
-    const Ran result = run(c.command);
-    EXPECT_EQ(result.status, c.status) << c.command;
-    EXPECT_EQ(result.out, c.out) << c.command;
-    EXPECT_EQ(result.err, c.err) << c.command;
-  }
+  for (const Expected& c : cases) expectRuns(c);
 }
 
 // An export is never written over a data file, whatever it reads and whether or not a program
@@ -202,6 +210,53 @@ TEST_F(TransferField, AnExportIsNeverWrittenOverADataFile) {
   const Ran standardOutput = run("$E export -o - | cmp - other.csv && ls");
   EXPECT_EQ(standardOutput.status, 0) << standardOutput.err;
   EXPECT_EQ(standardOutput.out, "ESTATE\nOTHER\ndangling\nlink\nother.csv\nsecond\nsub\n");
+}
+
+// An import keeps the ESTATE it replaces as ESTATE.bak, with its mode, which undoes it; a
+// refused import makes none. A bedrooms_baths that a spreadsheet made a date in the order typed
+// is mended; any other date refuses the import.
+TEST_F(TransferField, AnImportKeepsTheEstateItReplacesAndMendsOrRefusesDates) {
+  const std::string head =
+      "owner_last_name,state,zip_code,area_code,phone_number,bedrooms_baths\r\n";
+  folder.writeFile(
+      "mended.csv",
+      head +
+          "MORVANE,ME,04092,207,555-0148,03/02/27\r\nSMITH,ME,04038,207,555-0193,03/02/2027\r\n"
+          "JONES,ME,04038,207,555-0193,3/2/27\n");
+  folder.writeFile(
+      "dates.csv",
+      head +
+          "MORVANE,ME,04092,207,555-0148,2-Mar\r\nSMITH,ME,04038,207,555-0193,2027-03-02\r\n"
+          "JONES,ME,04038,207,555-0193,Mar 2\r\nBROWN,ME,04038,207,555-0193,4/2\r\n");
+  const std::string refused =
+      "\" is a date that a spreadsheet made of a text such as 3/2, and what was typed cannot be "
+      "told from it: format the column as text and type it again\n";
+  const std::string note = ": a spreadsheet made a date of it; format the column as text\n";
+  const Expected cases[] = {
+      // Without ESTATE there is nothing to keep; a refused import keeps nothing either.
+      {"$E import dates.csv", 1, "",
+       "estate: dates.csv: line 2, bedrooms_baths: \"2-Mar" + refused +
+           "estate: dates.csv: line 3, bedrooms_baths: \"2027-03-02" + refused +
+           "estate: dates.csv: line 4, bedrooms_baths: \"Mar 2" + refused +
+           "estate: dates.csv: nothing written: 3 rows refused\n"},
+      {"$E import mended.csv && ls", 0,
+       "ESTATE: 3 listings (was none)\nESTATE\ndates.csv\nmended.csv\n",
+       "estate: mended.csv: line 2, bedrooms_baths: 03/02/27 read as 3/2" + note +
+           "estate: mended.csv: line 3, bedrooms_baths: 03/02/2027 read as 3/2" + note +
+           "estate: mended.csv: line 4, bedrooms_baths: 3/2/27 read as 3/2" + note},
+      {"cut -d, -f10 ESTATE | head -3 | tr '\\r\\n' '  '", 0, "3/2 3/2 3/2 ", ""},
+      {"chmod 640 ESTATE && cp ESTATE first && ln -s first ESTATE.bak && $E import --append "
+       "mended.csv 2>/dev/null && cmp -s first ESTATE.bak && stat -c '%a %F' ESTATE.bak && $E "
+       "check ESTATE.bak",
+       0,
+       "ESTATE: 6 listings (was 3)\n" + kKept +
+           "640 regular file\nESTATE.bak: 3 listings, loads whole\n",
+       ""},
+      {"cp ESTATE second && $E import dates.csv 2>/dev/null; cmp ESTATE second && cmp ESTATE.bak "
+       "first && mv ESTATE.bak ESTATE && cmp ESTATE first && ls -a | grep -c new",
+       1, "0\n", ""},
+  };
+  for (const Expected& c : cases) expectRuns(c);
 }
 
 // At most 20 refused rows are listed, then how many more; each line names the file.
