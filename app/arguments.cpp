@@ -36,7 +36,8 @@ constexpr const char* kHelp =
     "  -V, --version  show the version and exit\n"
     "\n"
     "  export     write the listings of FILE (default ESTATE) as CSV or JSON to standard\n"
-    "             output, or with -o/--output to OUTPUT whole or not at all (backups)\n"
+    "             output (also -o -), or with -o/--output to OUTPUT whole or not at all\n"
+    "             (backups; never over a data file)\n"
     "  import     replace the listings of ESTATE by those of a CSV file (- for standard\n"
     "             input), or add them after the existing ones with --append; --strict\n"
     "             refuses listings the add dialogue would not take\n"
@@ -139,7 +140,7 @@ int exportCommand(int argc, char** argv) {
   for (const auto& [name, value] : words.options) {
     if (name != "--format") {
       if (value.empty()) return usage("export: " + std::string(name) + " wants a file name");
-      request.outputFile = value;
+      request.outputFile = value == "-" ? std::string() : value;  // standard output
     } else if (value == "csv") {
       request.format = ExportFormat::Csv;
     } else if (value == "json") {
@@ -158,7 +159,7 @@ int importCommand(int argc, char** argv) {
   if (!words.complaint.empty()) return usage(words.complaint);
   ImportRequest request;
   for (const auto& option : words.options) {
-    (option.first == "--append" ? request.append : request.strict) = true;
+    (option.first == "--append" ? request.choice.append : request.choice.strict) = true;
   }
   if (words.operands.size() != 1) return usage("import: name one CSV file (- for standard input)");
   request.csvFile = words.operands[0];

@@ -23,6 +23,8 @@
 #include "transfer/listing_import.h"
 #include "transfer/verbs.h"
 #include "web/browser_keys.h"
+#include "web/page_boundary.h"
+#include "web/page_folder.h"
 #include "web/page_keyboard.h"
 
 namespace {
@@ -36,11 +38,17 @@ EM_JS(void, pageShow, (const std::uint8_t* codes, const std::uint8_t* attributes
                     {row: cursorRow, column: cursorColumn, shown: !!cursorShown,
                      block: !!cursorBlock}, bells);
 });
-EM_JS(int, pageTakeEvent, (char* key, int size), {
+EM_JS(int, pageTakeEvent, (char* key, int size, int* modifiers), {
   const event = domuscanPage.takeEvent();
   if (!event) return -1;
+  if (event.paste !== undefined) return 1;
   stringToUTF8(event.key, key, size);
-  return event.modifiers;
+  HEAP32[modifiers >> 2] = event.modifiers;
+  return 0;
+});
+EM_JS(int, pagePasteSize, (), { return lengthBytesUTF8(domuscanPage.pasteWaiting); });
+EM_JS(void, pageTakePaste, (char* into, int size), {
+  stringToUTF8(domuscanPage.pasted(), into, size + 1);
 });
 EM_ASYNC_JS(void, pageAwaitEvent, (), { await domuscanPage.eventArrived(); });
 EM_ASYNC_JS(void, pageDropEvents, (), { await domuscanPage.dropEvents(); });
@@ -69,36 +77,37 @@ class JavaScriptPort final : public domuscan::PagePort {
   }
   domuscan::KeyEvent nextEvent() override {
     char key[64];
+    int modifiers = 0;
     for (;;) {
       // Events typed ahead are taken without waiting, which costs a pause of the program.
-      const int modifiers = pageTakeEvent(key, sizeof key);
-      if (modifiers >= 0) return {key, static_cast<unsigned>(modifiers)};
+      const int kind = pageTakeEvent(key, sizeof key, &modifiers);
+      if (kind == static_cast<int>(domuscan::PageEventKind::Key))
+        return {key, static_cast<unsigned>(modifiers)};
+      if (kind == static_cast<int>(domuscan::PageEventKind::Paste)) {
+        std::string text(static_cast<std::size_t>(pagePasteSize()), '\0');
+        pageTakePaste(text.data(), static_cast<int>(text.size()));
+        return {std::move(text), 0, true};
+      }
       pageAwaitEvent();
     }
   }
   void dropEvents() override { pageDropEvents(); }
 };
 
-// ESTATE in the page's folder (IndexedDB, or the WebDAV folder the page was served from): read
-// whole, and replaced whole or not at all.
-class BrowserFolder final : public domuscan::DataFolder {
+// The page's storage (page.js's folder functions) under the program's data folder.
+class JavaScriptStorage final : public domuscan::PageStorage {
  public:
-  std::string read(const std::string& name) override {
+  domuscan::StorageAnswer read(const std::string& name, std::string& contents) override {
     const int size = pageLoadFile(name.c_str());
-    if (size == -1) domuscan::fatalError("File not found");
-    if (size == -3) domuscan::fatalError("Permission denied");
-    if (size < 0) domuscan::fatalError("Device I/O error");
-    std::string contents(static_cast<std::size_t>(size), '\0');
+    if (size < 0) return static_cast<domuscan::StorageAnswer>(-size);
+    contents.assign(static_cast<std::size_t>(size), '\0');
     pageCopyLoaded(reinterpret_cast<std::uint8_t*>(contents.data()));
-    return contents;
+    return domuscan::StorageAnswer::Done;
   }
-  void replace(const std::string& name, std::string_view contents) override {
-    const int result =
+  domuscan::StorageAnswer replace(const std::string& name, std::string_view contents) override {
+    return static_cast<domuscan::StorageAnswer>(
         pageStoreFile(name.c_str(), reinterpret_cast<const std::uint8_t*>(contents.data()),
-                      static_cast<int>(contents.size()));
-    if (result == 1) domuscan::fatalError("Disk full");
-    if (result == 3) domuscan::fatalError("Permission denied");
-    if (result != 0) domuscan::fatalError("Device I/O error");
+                      static_cast<int>(contents.size())));
   }
 };
 
@@ -118,34 +127,26 @@ class PageFrontEnd final : public domuscan::FrontEnd {
   domuscan::DataFolder& folder_;
 };
 
-// What a button's operation made: the bytes for the page (a CSV, or ESTATE's new contents) and
-// the report to show, as the page reads them from memory.
-struct PageOperation {
-  const char* output = nullptr;
-  std::uint32_t outputSize = 0;
-  const char* report = nullptr;
-  std::uint32_t reportSize = 0;
-  std::uint32_t ok = 0;
-};
-
 // The result kept for the page until the next button's operation.
-const PageOperation* finish(bool ok, std::string output, std::string report) {
+const domuscan::PageOperation* finish(bool ok, std::string output, std::string report) {
   static std::string outputKept;
   static std::string reportKept;
-  static PageOperation operation;
+  static domuscan::PageOperation operation;
   outputKept = std::move(output);
   reportKept = std::move(report);
-  operation = {outputKept.data(), static_cast<std::uint32_t>(outputKept.size()), reportKept.data(),
-               static_cast<std::uint32_t>(reportKept.size()), ok ? 1U : 0U};
+  const auto address = [](const std::string& kept) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(kept.data()));
+  };
+  operation = {address(outputKept), static_cast<std::uint32_t>(outputKept.size()),
+               address(reportKept), static_cast<std::uint32_t>(reportKept.size()), ok ? 1U : 0U};
   return &operation;
 }
 
 }  // namespace
 
 // Export CSV: what `estate export` writes for the stored ESTATE.
-extern "C" EMSCRIPTEN_KEEPALIVE const PageOperation* domuscan_export_csv(const char* estate,
-                                                                         int size, const char*, int,
-                                                                         int) {
+extern "C" EMSCRIPTEN_KEEPALIVE const domuscan::PageOperation* domuscan_export_csv(
+    const char* estate, int size, const char*, int, int) {
   using namespace domuscan;
   try {
     PropertyTable table;
@@ -159,27 +160,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const PageOperation* domuscan_export_csv(const c
 // Import CSV…: the rules of `estate import` (and of `--append` when asked), the same code:
 // ESTATE's new contents and the result line with any notes when every row is taken, else each
 // refusal and nothing written.
-extern "C" EMSCRIPTEN_KEEPALIVE const PageOperation* domuscan_import_csv(const char* csv, int size,
-                                                                         const char* estate,
-                                                                         int estateSize,
-                                                                         int flags) {
+extern "C" EMSCRIPTEN_KEEPALIVE const domuscan::PageOperation* domuscan_import_csv(
+    const char* csv, int size, const char* estate, int estateSize, int flags) {
   using namespace domuscan;
   try {
-    PropertyTable table;
-    std::string was;
-    const bool append = (flags & 2) != 0;
-    const std::string failure =
-        startImport((flags & 1) != 0 ? std::optional<std::string_view>(std::string_view(
-                                           estate, static_cast<std::size_t>(estateSize)))
-                                     : std::nullopt,
-                    false, append, table, was);
-    if (!failure.empty()) return finish(false, "", failure);
-    const VerbOutcome outcome = importInto(
-        table, std::string_view(csv, static_cast<std::size_t>(size)), "the CSV file", false, was);
+    EstateBefore before;
+    if ((flags & 1) != 0) before.bytes.emplace(estate, static_cast<std::size_t>(estateSize));
+    ImportChoice choice;
+    choice.append = (flags & 2) != 0;
+    const ImportResult result = importFrom(std::string_view(csv, static_cast<std::size_t>(size)),
+                                           "the CSV file", std::move(before), choice);
     std::string report;
-    for (const std::string& message : outcome.messages) report += message + "\n";
-    if (outcome.status != 0) return finish(false, "", report);
-    return finish(true, tableText(table), outcome.output + report);
+    for (const std::string& message : result.outcome.messages) report += message + "\n";
+    if (result.outcome.status != 0) return finish(false, "", report);
+    return finish(true, tableText(result.table), result.outcome.output + report);
   } catch (const FatalStop& stop) {
     return finish(false, "", stop.message);
   }
@@ -195,7 +189,8 @@ int main() {
   domuscan::TextConsole console;
   JavaScriptPort port;
   domuscan::PageKeyboard keyboard(console, port);
-  BrowserFolder folder;
+  JavaScriptStorage storage;
+  domuscan::PageFolder folder(storage);
   PageFrontEnd frontEnd(keyboard, folder);
   try {
     return domuscan::runProgram(console, frontEnd);

@@ -3,7 +3,6 @@
 #include "console/text_console.h"
 #include "flow/next.h"
 #include "store/data_folder.h"
-#include "store/posix_folder.h"
 #include "store/property_table.h"
 
 namespace domuscan {
@@ -14,7 +13,7 @@ struct Context {
   TextConsole& console;
   LineInput& input;
   PropertyTable& table;
-  DataFolder& folder = currentFolder();
+  DataFolder& folder;
 };
 
 }  // namespace domuscan

@@ -6,6 +6,7 @@
 
 #include "calendar/calendar_dialogue.h"
 #include "console/line_input.h"
+#include "console/paste_rule.h"
 #include "console/whole_numbers.h"
 #include "dialogs/dialogues.h"
 #include "settings/settings.h"
@@ -154,7 +155,9 @@ int report(TextConsole& console, Keyboard& keyboard, const FatalStop& stop) {
   console.reportLineEnd();
   console.writeReportText("Hit any key to return to system");
   keyboard.discardTypeAhead();
-  keyboard.readKey();
+  // A paste is text, and no key: only a key typed ends the wait.
+  while (isPasteKey(keyboard.readKey())) {
+  }
   console.reportLineEnd();
   return stop.isBreak ? 0 : 1;
 }

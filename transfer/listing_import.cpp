@@ -101,38 +101,73 @@ std::optional<std::string> floatWrittenCode(std::string_view text) {
   return std::string(text.substr(0, text.size() - kFloatEnd.size()));
 }
 
-// A text that a spreadsheet took for a date and wrote as one: 3/2 becomes 03/02/27, 2027-03-02
-// or 2-Mar. Three groups of digits count only with a year among them (a first or last group of
-// four digits, or a last one of two), so that 3/2/1 is no date.
+// A month's name as a spreadsheet writes it in a date: its first three letters or all of it.
 bool isMonth(std::string_view word) {
-  static constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-  if (word.size() != 3) return false;
+  static constexpr std::string_view kMonths[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                                 "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                                 "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
+  if (word.size() < 3) return false;
   std::string upper;
   for (const char c : word) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  return std::find(std::begin(kMonths), std::end(kMonths), upper) != std::end(kMonths);
+  return std::any_of(std::begin(kMonths), std::end(kMonths), [&](std::string_view month) {
+    return upper.size() == 3 ? month.substr(0, 3) == upper : month == upper;
+  });
 }
 
-bool looksLikeADate(std::string_view text) {
-  const std::size_t dash = text.find('-');
-  if (dash != std::string_view::npos && text.find('-', dash + 1) == std::string_view::npos) {
-    const std::string_view before = text.substr(0, dash);
-    const std::string_view after = text.substr(dash + 1);
-    const auto isDay = [](std::string_view day) { return day.size() <= 2 && allDigits(day); };
-    if ((isDay(before) && isMonth(after)) || (isMonth(before) && isDay(after))) return true;
-  }
-  const std::size_t separator = text.find_first_of("/.-");
-  if (separator == std::string_view::npos) return false;
-  std::vector<std::string_view> groups;
-  for (std::size_t start = 0; groups.size() <= 3;) {
-    const std::size_t end = text.find(text[separator], start);
-    groups.push_back(text.substr(start, end - start));
+// The text cut at each separator (any of `separators`), at most four parts.
+std::vector<std::string_view> partsOf(std::string_view text, std::string_view separators) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0; parts.size() < 4;) {
+    const std::size_t end = text.find_first_of(separators, start);
+    parts.push_back(text.substr(start, end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  return groups.size() == 3 && allDigits(groups[0]) && allDigits(groups[1]) &&
-         allDigits(groups[2]) &&
-         (groups[0].size() == 4 || groups[2].size() == 4 || groups[2].size() == 2);
+  return parts;
+}
+
+std::size_t leadingZeros(std::string_view digits) {
+  std::size_t zeros = 0;
+  while (zeros + 1 < digits.size() && digits[zeros] == '0') ++zeros;
+  return zeros;
+}
+
+// What a spreadsheet made of a text such as 3/2 that it took for a date.
+enum class SpreadsheetDate {
+  None,
+  AsTyped,  // the order it was typed in, with a year added (03/02/27, 03/02/2027, 3/2/27)
+  Other,    // any other date (2-Mar, Mar 2, 2027-03-02, 03.02.27)
+};
+
+// Three groups of digits count only with a year among them (a first or last group of four
+// digits, or a last one of two), so that 3/2/1 is no date. `typed` gets the text typed where the
+// date gives it back for certain.
+SpreadsheetDate spreadsheetDate(std::string_view text, std::string& typed) {
+  const std::vector<std::string_view> words = partsOf(text, "- ,");
+  if (words.size() >= 2 && words.size() <= 3) {
+    const auto isNumber = [](std::string_view word) { return word.size() <= 4 && allDigits(word); };
+    const bool monthFirst = isMonth(words[0]) && isNumber(words[1]);
+    const bool dayFirst = isNumber(words[0]) && isMonth(words[1]);
+    if ((monthFirst || dayFirst) && (words.size() == 2 || isNumber(words[2]))) {
+      return SpreadsheetDate::Other;
+    }
+  }
+  const std::size_t separator = text.find_first_of("/.-");
+  if (separator == std::string_view::npos) return SpreadsheetDate::None;
+  const std::vector<std::string_view> groups = partsOf(text, text.substr(separator, 1));
+  if (groups.size() != 3 || !std::all_of(groups.begin(), groups.end(), allDigits)) {
+    return SpreadsheetDate::None;
+  }
+  const std::size_t first = groups[0].size();
+  const std::size_t last = groups[2].size();
+  const bool dayOrMonthFirst = first <= 2 && (last == 2 || last == 4);
+  if (groups[1].size() > 2 || !(dayOrMonthFirst || (first == 4 && last <= 2))) {
+    return SpreadsheetDate::None;
+  }
+  if (text[separator] != '/' || first == 4) return SpreadsheetDate::Other;
+  typed = std::string(groups[0].substr(leadingZeros(groups[0]))) + "/" +
+          std::string(groups[1].substr(leadingZeros(groups[1])));
+  return SpreadsheetDate::AsTyped;
 }
 
 struct CodeColumn {
@@ -325,12 +360,21 @@ ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
       out.notes.push_back({row.line, std::string(columnOf(code.field)), std::move(note)});
       text = std::move(restored);
     }
-    if (looksLikeADate(record.bedroomsBaths)) {
-      out.notes.push_back(
-          {row.line, std::string(columnOf(&PropertyRecord::bedroomsBaths)),
+    std::string typed;
+    const SpreadsheetDate date = spreadsheetDate(record.bedroomsBaths, typed);
+    const std::string bedroomsBaths(columnOf(&PropertyRecord::bedroomsBaths));
+    if (date == SpreadsheetDate::AsTyped) {
+      out.notes.push_back({row.line, bedroomsBaths,
+                           record.bedroomsBaths + " read as " + typed +
+                               ": a spreadsheet made a date of it; format the column as text"});
+      record.bedroomsBaths = std::move(typed);
+    } else if (date == SpreadsheetDate::Other) {
+      out.refusals.push_back(
+          {row.line, bedroomsBaths,
            quoted(cp437ToUtf8(record.bedroomsBaths)) +
-               " looks like a date that a spreadsheet made of a text such as 3/2; taken as it "
-               "stands (format the column as text)"});
+               " is a date that a spreadsheet made of a text such as 3/2, and what was typed "
+               "cannot be told from it: format the column as text and type it again"});
+      refused = true;
     }
     for (const FieldRule& fieldRule : kFieldRules) {
       const std::string& text = record.*fieldRule.field;

@@ -11,6 +11,13 @@ var domuscanPage = (() => {
                     '#AAAAAA', '#555555', '#5555FF', '#55FF55', '#55FFFF', '#FF5555', '#FF55FF',
                     '#FFFF55', '#FFFFFF'];
   const kDataFile = 'ESTATE';
+  // The boundary with the program, as web/page_boundary.h declares it.
+  const boundary = {
+    cells: 2000,
+    answer: {done: 0, missing: 1, full: 2, failed: 3, refused: 4},  // StorageAnswer
+    event: {key: 0, paste: 1, none: -1},                 // PageEventKind, kNoEvent
+    operation: {output: 0, outputSize: 1, report: 2, reportSize: 3, ok: 4},  // PageOperation
+  };
   // The listings in the program's memory stay as they were until it loads the new ESTATE.
   const kLoadIt = 'Choose 1 in the main menu to load it (a save before that writes the ' +
                   'listings in memory over it).';
@@ -184,10 +191,19 @@ var domuscanPage = (() => {
     if (stats.frames === 1) stats.firstFrameAt = stats.lastFrameAt;
   }
 
+  // The next event for the program; a paste's text waits for it in `pasted`.
+  let pastedText = '';
   function takeEvent() {
     const event = events.shift();
-    if (event) stats.eventsTaken += 1;
-    return event || null;
+    if (!event) return null;
+    stats.eventsTaken += 1;
+    if (event.paste !== undefined) pastedText = event.paste;
+    return event;
+  }
+  function pasted() {
+    const text = pastedText;
+    pastedText = '';
+    return text;
   }
 
   function eventArrived() {
@@ -200,8 +216,8 @@ var domuscanPage = (() => {
     });
   }
 
-  function push(key, modifiers) {
-    events.push({key, modifiers});
+  function push(event) {
+    events.push(event);
     if (wake) {
       const w = wake;
       wake = null;
@@ -238,18 +254,15 @@ var domuscanPage = (() => {
     if (state === 'ended' || state === 'in-use' || event.isComposing) return;
     if (!isProgramKey(event)) return;
     event.preventDefault();
-    push(event.key, modifiersOf(event));
+    push({key: event.key, modifiers: modifiersOf(event)});
   }
 
-  // Pasted text as the keys that type it.
+  // A paste is one event, its text whole: the program's paste rule makes it text in the entry.
   function onPaste(event) {
     if (state === 'ended' || state === 'in-use') return;
     const text = event.clipboardData ? event.clipboardData.getData('text') : '';
     event.preventDefault();
-    for (const character of text) {
-      if (character === '\r') continue;
-      push(character === '\n' ? 'Enter' : character === '\t' ? 'Tab' : character, 0);
-    }
+    if (text) push({paste: text});
   }
 
   // IndexedDB: one object store of files by name, each file's bytes one value, so that a
@@ -317,10 +330,10 @@ var domuscanPage = (() => {
   let folderKnown = null;
   const folderChosen = new Promise((resolve) => { folderKnown = resolve; });
   let refusal = null;  // why this tab runs no program, when it runs none
-  // The program's report for a failure, as the number it reads: 1 Disk full, 2 Device I/O
-  // error, 3 Permission denied (app/web_main.cpp).
-  const kReports = ['', 'Disk full', 'Device I/O error', 'Permission denied'];
-  const reportCode = (message) => Math.max(kReports.indexOf(message), 0) || 2;
+  // A failure's report as the program's storage answer.
+  const answerFor = (message) => ({'Disk full': boundary.answer.full,
+                                   'Permission denied': boundary.answer.refused})[message] ||
+                                 boundary.answer.failed;
 
   // The lock's owner text that other desks are shown: the desk's name, from the page's address
   // (estate.html?desk=AGENT1), and the time it began.
@@ -385,11 +398,11 @@ var domuscanPage = (() => {
   async function loadFile(name) {
     try {
       const bytes = await folder.read(name);
-      if (bytes === null) return -1;
+      if (bytes === null) return -boundary.answer.missing;
       loaded = bytes;
       return bytes.length;
     } catch (e) {
-      return e.message === 'Permission denied' ? -3 : -2;
+      return -answerFor(e.message);
     }
   }
 
@@ -400,9 +413,9 @@ var domuscanPage = (() => {
 
   async function storeFile(name, bytes) {
     const failed = await folder.write(name, bytes);
-    if (!failed) return 0;
+    if (!failed) return boundary.answer.done;
     keepUnsaved(bytes, failed);
-    return reportCode(failed.message);
+    return answerFor(failed.message);
   }
 
   function takeWebLock() {
@@ -525,13 +538,11 @@ var domuscanPage = (() => {
                                            estate ? estate.length : 0, flags);
     Module._free(bytesIn);
     Module._free(estateIn);
-    const view = (pointerAt, sizeAt) => {
-      const pointer = Module.HEAPU32[(result >> 2) + pointerAt];
-      const size = Module.HEAPU32[(result >> 2) + sizeAt];
-      return Module.HEAPU8.slice(pointer, pointer + size);
-    };
-    return {ok: Module.HEAPU32[(result >> 2) + 4] !== 0, output: view(0, 1),
-            report: new TextDecoder().decode(view(2, 3))};
+    const word = (at) => Module.HEAPU32[(result >> 2) + boundary.operation[at]];
+    const view = (pointerAt, sizeAt) =>
+      Module.HEAPU8.slice(word(pointerAt), word(pointerAt) + word(sizeAt));
+    return {ok: word('ok') !== 0, output: view('output', 'outputSize'),
+            report: new TextDecoder().decode(view('report', 'reportSize'))};
   }
 
   function wireButtons() {
@@ -612,7 +623,7 @@ var domuscanPage = (() => {
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
   else start();
 
-  return {show, takeEvent, eventArrived, dropEvents, loadFile, copyLoaded, storeFile, takeLock,
+  return {show, takeEvent, pasted, eventArrived, dropEvents, loadFile, copyLoaded, storeFile, takeLock,
           started, ended, inUse, stats, get waiting() { return waiting; },
-          get state() { return state; }, get queued() { return events.length; }};
+          get state() { return state; }, get pasteWaiting() { return pastedText; }, get queued() { return events.length; }};
 })();

@@ -95,14 +95,15 @@ TEST_F(RoundTrip, LibreOfficeSavesWhatImportsToTheSameDataFile) {
   // The apostrophes before the formula-like texts are in what Calc saves, and go again.
   EXPECT_NE(folder.readFile("text/out.csv").find("'=HYPERLINK(1),'+VA,'-12 ELM,'@CITY"),
             std::string::npos);
-  // With numbers of every kind detected, Calc makes 3/2 a date: that is taken, with a note.
+  // With numbers of every kind detected, Calc makes 3/2 a date in the order it was typed, the
+  // year added: that is mended, with a note.
   ASSERT_EQ(soffice("--infilter=CSV:44,34,76,1,6/2/7/2/8/2,1033,false,true " + utf8Out, "out.csv",
                     "dates"),
             0);
   std::string err;
-  imported("dates/out.csv", &err);
-  EXPECT_NE(err.find("line 2, bedrooms_baths: \"03/02/27\" looks like a date that a spreadsheet "
-                     "made of a text such as 3/2"),
+  EXPECT_EQ(imported("dates/out.csv", &err), kTouchy + kEndMarker) << err;
+  EXPECT_NE(err.find("line 2, bedrooms_baths: 03/02/"), std::string::npos) << err;
+  EXPECT_NE(err.find(" read as 3/2: a spreadsheet made a date of it; format the column as text"),
             std::string::npos)
       << err;
 }

@@ -19,6 +19,7 @@
 #include "console/keyboard.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
+#include "store/posix_folder.h"
 #include "terminal/renderer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pty_program.h"
@@ -74,7 +75,7 @@ TEST(TerminalInjection, RenderedFramesHoldOnlyGlyphsOfTheData) {
   ProgramRun run;
   run.writeFile("ESTATE", kHostileFile);
   RecordingKeyboard keyboard(run.console(), showTheListingAndTheCard());
-  EXPECT_THROW(runProgram(run.console(), keyboard), ScriptEnded);
+  EXPECT_THROW(runProgram(run.console(), keyboard, currentFolder()), ScriptEnded);
   const std::string screen = screenText(run.console());
   ASSERT_NE(screen.find("look for another property"), std::string::npos) << screen;
 

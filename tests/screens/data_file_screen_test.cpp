@@ -54,6 +54,17 @@ TEST(LoadRequest, MissingFileEndsWithTheReport) {
                        kMenuColourRows + menuChoiceColours("1") + "F"));
 }
 
+// A paste at "Hit any key to return to system" is no key: the report stays until a key is typed.
+TEST(LoadRequest, PasteAtTheReportIsNoKey) {
+  const std::vector<Key> paste = {Key::named(KeyName::PasteStart), Key::pasted('Y'),
+                                  Key::named(KeyName::PastedWithoutCode)};
+  ProgramRun run;
+  EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE"}) + paste));
+  ProgramRun typedAfter;
+  EXPECT_TRUE(typedAfter.run(passTitles() + answers({"1", "ESTATE"}) + paste + typed("N")));
+  EXPECT_EQ(typedAfter.exitStatus(), 1);
+}
+
 // The sample file loads; its first listing of MORVANE is the first one found.
 TEST(LoadRequest, SampleFileLoads) {
   ProgramRun run;

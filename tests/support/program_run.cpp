@@ -3,13 +3,14 @@
 #include <sstream>
 
 #include "dialogs/main_menu.h"
+#include "store/posix_folder.h"
 
 namespace domuscan::testing {
 
 bool ProgramRun::run(const std::vector<Key>& keys) {
   ScriptedKeyboard keyboard(keys);
   try {
-    exitStatus_ = runProgram(console_, keyboard);
+    exitStatus_ = runProgram(console_, keyboard, currentFolder());
     return true;
   } catch (const ScriptEnded&) {
     return false;

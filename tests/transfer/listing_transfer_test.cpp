@@ -359,7 +359,7 @@ std::vector<std::string> mendNotes(const ImportedListings& imported) {
 // What pandas and spreadsheets make of the code columns and of bedrooms_baths: codes written as
 // floats (a column of numbers with an empty cell) and without their zeros are mended with a
 // note; a text made a date is taken as it stands, with a note.
-TEST(Import, MendsCodesWrittenAsNumbersAndNotesTextsMadeDates) {
+TEST(Import, MendsCodesWrittenAsNumbersAndDatesInTheOrderTypedAndRefusesOtherDates) {
   const std::string columns = "owner_last_name,zip_code,area_code,phone_number,bedrooms_baths\r\n";
   const struct {
     std::string row;  // zip_code,area_code,phone_number,bedrooms_baths
@@ -389,13 +389,28 @@ TEST(Import, MendsCodesWrittenAsNumbersAndNotesTextsMadeDates) {
       // Not a number's float form: as they stand.
       {"4092.5,.0,555.0000,3/2/1", "4092.5", ".0", "555.0000", "3/2/1", {}},
       {"4092.00,207.,555.0148,3/2", "4092.00", "207.", "555.0148", "3/2", {}},
+      // A date in the order typed, with a year added, gives back what was typed.
       {"04092,207,555-0148,03/02/27",
        "04092",
        "207",
        "555-0148",
-       "03/02/27",
-       {"line 2, bedrooms_baths: \"03/02/27\" looks like a date that a spreadsheet made of a text "
-        "such as 3/2; taken as it stands (format the column as text)"}},
+       "3/2",
+       {"line 2, bedrooms_baths: 03/02/27 read as 3/2: a spreadsheet made a date of it; format "
+        "the column as text"}},
+      {"04092,207,555-0148,03/02/2027",
+       "04092",
+       "207",
+       "555-0148",
+       "3/2",
+       {"line 2, bedrooms_baths: 03/02/2027 read as 3/2: a spreadsheet made a date of it; "
+        "format the column as text"}},
+      {"04092,207,555-0148,10/2/27",
+       "04092",
+       "207",
+       "555-0148",
+       "10/2",
+       {"line 2, bedrooms_baths: 10/2/27 read as 10/2: a spreadsheet made a date of it; format "
+        "the column as text"}},
   };
   for (const auto& c : cases) {
     const ImportedListings imported = importCsv(columns + "MORVANE," + c.row + "\r\n");
@@ -407,15 +422,24 @@ TEST(Import, MendsCodesWrittenAsNumbersAndNotesTextsMadeDates) {
     EXPECT_EQ(listing.bedroomsBaths, c.rooms) << c.row;
     EXPECT_EQ(mendNotes(imported), c.notes) << c.row;
   }
-  // The date forms spreadsheets write; and texts that are none.
-  const auto datesNoted = [&](const std::string& rooms) {
-    return mendNotes(importCsv(columns + "MORVANE,04092,207,555-0148," + rooms + "\r\n")).size();
+  // Dates in any other form refuse the row; texts that are no date are taken as they stand.
+  const auto withRooms = [&](const std::string& rooms) {
+    return importCsv(columns + "MORVANE,04092,207,555-0148," + rooms + "\r\n");
   };
-  for (const std::string rooms : {"3/2/27", "2027-03-02", "02.03.2027", "2-Mar", "Mar-02"}) {
-    EXPECT_EQ(datesNoted(rooms), 1u) << rooms;
+  for (const std::string rooms : {"2-Mar", "Mar 2", "2027-03-02", "02.03.2027", "03-02-27",
+                                  "Mar-02", "2 March 2027", "2027/03/02"}) {
+    EXPECT_EQ(refusals(columns + "MORVANE,04092,207,555-0148," + rooms + "\r\n"),
+              (std::vector<std::string>{
+                  "line 2, bedrooms_baths: \"" + rooms +
+                  "\" is a date that a spreadsheet made of a text such as 3/2, and what was typed "
+                  "cannot be told from it: format the column as text and type it again"}))
+        << rooms;
   }
-  for (const std::string rooms : {"3/2", "10/12", "3/2/1", "4-2", "2-MARCH", "1/2/345"}) {
-    EXPECT_EQ(datesNoted(rooms), 0u) << rooms;
+  for (const std::string rooms :
+       {"3/2", "10/12", "3/2/1", "4-2", "1/2/345", "123/2/27", "MAR", "2 1/2"}) {
+    const ImportedListings imported = withRooms(rooms);
+    EXPECT_TRUE(imported.refusals.empty() && mendNotes(imported).empty()) << rooms;
+    EXPECT_EQ(imported.listings.at(0).bedroomsBaths, rooms);
   }
 }
 
@@ -478,6 +502,15 @@ TEST(Import, QuotedTextsInReportsAreEscapedAndCut) {
   EXPECT_EQ(price[0].rfind("line 2, asking_price: \"\\x1b[31m9999", 0), 0u) << price[0];
   EXPECT_NE(price[0].find("\u2026\""), std::string::npos) << price[0];
   EXPECT_EQ(price[0].find('\x1b'), std::string::npos);
+  // The controls of the text's direction would show another name than the file holds.
+  const std::vector<std::string> turned =
+      refusals(kHeader +
+               "AB\xE2\x80\xAE\xE2\x81\xA6,B,C,D,ME,04092,207,555-0148,H,3/2,X,Y,\xE2\x80\xAA"
+               "1,1\r\n");
+  ASSERT_EQ(turned.size(), 2u);
+  EXPECT_EQ(turned[0], "line 2, owner_last_name: \"\\u202E\" (U+202E) is not in code page 437");
+  EXPECT_EQ(turned[1].rfind("line 2, asking_price: \"\\u202A1\" is not a number", 0), 0u)
+      << turned[1];
 }
 
 // A text that starts like a formula goes out after an apostrophe, which the import takes away.

@@ -350,8 +350,8 @@ const cases = {
     check((await pageScreen(page)).rows.join('\n').includes('File not found'), 'no report on the screen');
   },
 
-  // Keys typed while the page still loads wait for the program; pasted text is typed.
-  async TypedAheadAndPasted(browser) {
+  // Keys typed while the page still loads wait for the program.
+  async TypedAhead(browser) {
     const page = await browser.browser.newPage();
     page.on('pageerror', (error) => browser.problems.push(`page error: ${error.message}`));
     await page.evaluateOnNewDocument(() => {
@@ -363,16 +363,38 @@ const cases = {
     await page.goto(pathToFileURL(pagePath).href);
     await settled(page, 2);
     check(await page.evaluate(() => window.stateAtKeys) === 'loading', 'the program ran before the keys');
-    let rows = (await pageScreen(page)).rows.join('\n');
+    const rows = (await pageScreen(page)).rows.join('\n');
     check(rows.includes('SELECT NUMBER 1 TO 7'), 'the keys typed during the load were lost');
-    await page.evaluate(() => {
+  },
+
+  // A paste is text in the entry, never keys: four lines pasted at the menu answer nothing; a
+  // megabyte's paste is back within a second with one bell.
+  async PasteIsText(browser) {
+    const page = await browser.open();
+    await started(page);
+    for (const key of ['Enter', 'Enter']) await page.keyboard.press(key);
+    await settled(page, 2);
+    const paste = (text) => page.evaluate((text) => {
       const data = new DataTransfer();
-      data.setData('text/plain', '6\r\n');
+      data.setData('text/plain', text);
       dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
-    });
+    }, text);
+    await paste('1\r\nESTATE\r\n4\r\nMORVANE\r\n');
+    await settled(page, 3);
+    const want = native('paste');
+    compareScreens(await pageScreen(page), want.checkpoints[want.checkpoints.length - 1].screen,
+                   'four lines pasted at the menu');
+    await page.keyboard.press('Escape');
     await settled(page, 4);
-    rows = (await pageScreen(page)).rows.join('\n');
-    check(rows.includes('HELP WITH DOMUSCAN PROGRAM'), 'the pasted answer did not reach the menu');
+    const bells = await page.evaluate(() => domuscanPage.stats.bells);
+    const began = Date.now();
+    await paste('A'.repeat(1 << 20));
+    await settled(page, 5);
+    const took = Date.now() - began;
+    check(took < 1000, `a paste of 1 MB took ${took} ms`);
+    const rung = (await page.evaluate(() => domuscanPage.stats.bells)) - bells;
+    check(rung === 1, `a paste of 1 MB rang ${rung} bells`);
+    console.log(`a paste of 1 MB: ${took} ms, ${rung} bell`);
   },
 
   // The bell: a character without a code page 437 code, and Ctrl+G.
