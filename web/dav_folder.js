@@ -195,9 +195,14 @@ var domuscanDavFolder = (() => {
         const etag = await this.property(name, 'getetag').catch(() => null);
         known = etag ? etag.textContent.trim() : null;
       }
-      const headers = {'If': this.condition(known), 'Content-Type': 'application/octet-stream'};
-      if (!known) headers['If-None-Match'] = '*';
-      else if (!known.startsWith('W/')) headers['If-Match'] = known;
+      const headers = {'Content-Type': 'application/octet-stream'};
+      // Only the locked file is held to the lock and to the file seen; another (a file of
+      // listings kept beside it) is written as it is.
+      if (name === this.seen.name) {
+        headers['If'] = this.condition(known);
+        if (!known) headers['If-None-Match'] = '*';
+        else if (!known.startsWith('W/')) headers['If-Match'] = known;
+      }
       let response;
       try {
         response = await this.request(name, 'PUT', headers, bytes);

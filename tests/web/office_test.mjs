@@ -24,6 +24,13 @@ function forgive(browser, pattern) {
   browser.problems = browser.problems.filter((problem) => !pattern.test(problem));
 }
 
+async function lockedOnServer(office) {
+  const answer = await request(`${office.url}ESTATE`, {
+    method: 'PROPFIND', user: 'agent1', headers: {Depth: '0'},
+    body: '<?xml version="1.0"?><D:propfind xmlns:D="DAV:"><D:prop><D:lockdiscovery/></D:prop></D:propfind>'});
+  return (await answer.text()).includes('activelock');
+}
+
 async function inUse(page) {
   await page.waitForFunction(() => domuscanPage.state === 'in-use', {timeout: 20000});
   check(await page.evaluate(() => domuscanPage.stats.frames) === 0, 'a refused desk runs a program');
@@ -104,6 +111,11 @@ const cases = {
         await typeScript(second, reload, 'desk 2');
         check(equalBytes(await download(other, second, '#download', 'ESTATE'), fromHex(save.saved)),
               "desk 2's Download ESTATE differs");
+        // Closing the tab gives the lock back at once.
+        await second.close({runBeforeUnload: false});
+        let locked = true;
+        for (let i = 0; i < 40 && locked; ++i, await sleep(50)) locked = await lockedOnServer(office);
+        check(!locked, 'ESTATE is still locked after desk 2 closed its tab');
         check(other.problems.length === 0, other.problems.join('\n'));
       } finally {
         await other.close();
