@@ -11,12 +11,17 @@ var domuscanPage = (() => {
                     '#AAAAAA', '#555555', '#5555FF', '#55FF55', '#55FFFF', '#FF5555', '#FF55FF',
                     '#FFFF55', '#FFFFFF'];
   const kDataFile = 'ESTATE';
+  // The ESTATE that Open ESTATE… replaced last, kept beside it.
+  const kReplaced = 'ESTATE (replaced)';
   // The boundary with the program, as web/page_boundary.h declares it.
   const boundary = {
     cells: 2000,
+    glyphs: 256,
     answer: {done: 0, missing: 1, full: 2, failed: 3},  // StorageAnswer
     event: {key: 0, paste: 1, none: -1},                 // PageEventKind, kNoEvent
     operation: {output: 0, outputSize: 1, report: 2, reportSize: 3, ok: 4},  // PageOperation
+    flags: {estate: 1, append: 2, cut: 4},                // OperationFlag
+    longest: {dataFile: 0, csv: 1},                        // LongestInput
   };
   // The listings in the program's memory stay as they were until it loads the new ESTATE.
   const kLoadIt = 'Choose 1 in the main menu to load it (a save before that writes the ' +
@@ -265,45 +270,72 @@ var domuscanPage = (() => {
     if (text) push({paste: text});
   }
 
-  // IndexedDB: one object store of files by name, each file's bytes one value, so that a
-  // save's one transaction replaces the stored file whole or not at all.
-  let database = null;
-  function openDatabase() {
-    if (!database) {
-      database = new Promise((resolve, reject) => {
-        const request = indexedDB.open('domuscan', 1);
-        request.onupgradeneeded = () => request.result.createObjectStore('files');
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-      database.catch(() => { database = null; });
+  // ---- The folder: where ESTATE lives for this page. ----
+  // A folder reads a file whole and replaces files whole or not at all: `read(name)` gives the
+  // bytes or null when there is no such file, `replace(changes)` writes every name: bytes of
+  // `changes` in one step. Both throw on a failure (QuotaExceededError when the storage is
+  // full). This browser's folder is IndexedDB: one object store of files by name, each file's
+  // bytes one value, so that one transaction replaces them whole or not at all.
+  function browserFolder() {
+    let database = null;
+    function open() {
+      if (!database) {
+        database = new Promise((resolve, reject) => {
+          const request = indexedDB.open('domuscan', 1);
+          request.onupgradeneeded = () => request.result.createObjectStore('files');
+          request.onsuccess = () => {
+            const db = request.result;
+            // The browser closed the storage (its site data cleared while the page is open):
+            // the next step opens a fresh one.
+            db.onclose = () => { database = null; };
+            db.onversionchange = () => {
+              db.close();
+              database = null;
+            };
+            resolve(db);
+          };
+          request.onerror = () => reject(request.error);
+        });
+        database.catch(() => { database = null; });
+      }
+      return database;
     }
-    return database;
+    // One transaction; where the storage was lost since the last one, once more on a fresh one.
+    async function step(mode, body) {
+      for (let attempt = 0; ; ++attempt) {
+        try {
+          const db = await open();
+          return await new Promise((resolve, reject) => {
+            const transaction = db.transaction('files', mode, {durability: 'strict'});
+            let result = null;
+            body(transaction.objectStore('files'), (value) => { result = value; });
+            transaction.oncomplete = () => resolve(result);
+            transaction.onerror = () => reject(transaction.error);
+            transaction.onabort = () => reject(transaction.error);
+          });
+        } catch (e) {
+          database = null;
+          if (attempt > 0 || (e && e.name === 'QuotaExceededError')) throw e;
+        }
+      }
+    }
+    return {
+      read: (name) => step('readonly', (files, done) => {
+        const request = files.get(name);
+        request.onsuccess = () => done(request.result === undefined ? null : request.result);
+      }),
+      replace: (changes) => step('readwrite', (files) => {
+        // (No destructuring in a for-of: Emscripten's optimiser of this version loses it.)
+        Object.keys(changes).forEach((name) => files.put(changes[name], name));
+      }),
+    };
   }
+  let folder = browserFolder();
 
-  async function readStored(name) {
-    const db = await openDatabase();
-    return new Promise((resolve, reject) => {
-      const request = db.transaction('files').objectStore('files').get(name);
-      request.onsuccess = () => resolve(request.result === undefined ? null : request.result);
-      request.onerror = () => reject(request.error);
-    });
-  }
-
-  async function writeStored(name, bytes) {
-    const db = await openDatabase();
-    return new Promise((resolve, reject) => {
-      const transaction = db.transaction('files', 'readwrite', {durability: 'strict'});
-      transaction.objectStore('files').put(bytes, name);
-      transaction.oncomplete = () => resolve();
-      transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error);
-    });
-  }
-
+  // The program's reads and saves, answered as web/page_boundary.h's StorageAnswer.
   async function loadFile(name) {
     try {
-      const bytes = await readStored(name);
+      const bytes = await folder.read(name);
       if (bytes === null) return -boundary.answer.missing;
       loaded = bytes;
       return bytes.length;
@@ -319,17 +351,26 @@ var domuscanPage = (() => {
 
   async function storeFile(name, bytes) {
     try {
-      await writeStored(name, bytes);
+      await folder.replace({[name]: bytes});
       return boundary.answer.done;
     } catch (e) {
       return e && e.name === 'QuotaExceededError' ? boundary.answer.full : boundary.answer.failed;
     }
   }
 
+  // ---- The lock: one tab at a time changes ESTATE. ----
+  // The Web Lock of ESTATE. The tab that runs the program holds it from the program's start to
+  // its end; a button that changes ESTATE in any other tab takes it for that change alone, and
+  // changes nothing while another tab holds it.
+  const kLockName = 'domuscan ESTATE';
+  let lockSettled = null;  // resolves once the program knows whether it holds the lock
   function takeLock() {
-    if (!navigator.locks) return Promise.resolve(1);
-    return new Promise((resolve) => {
-      navigator.locks.request('domuscan ESTATE', {ifAvailable: true}, (lock) => {
+    lockSettled = new Promise((resolve) => {
+      if (!navigator.locks) {
+        resolve(1);
+        return;
+      }
+      navigator.locks.request(kLockName, {ifAvailable: true}, (lock) => {
         if (!lock) {
           resolve(0);
           return undefined;
@@ -338,37 +379,26 @@ var domuscanPage = (() => {
         return new Promise((release) => { releaseLock = release; });
       }).catch(() => resolve(1));
     });
+    return lockSettled;
   }
 
-  function started(table, keyNames) {
-    programKeyNames = new Set(keyNames.split('\n').filter((name) => name));
-    glyphs = [];
-    for (let code = 0; code < 256; ++code)
-      glyphs.push(String.fromCodePoint(Module.HEAPU32[(table >> 2) + code]));
-    state = 'running';
+  // Runs `change` under the lock and gives its result, or `kRefused` while another tab holds it.
+  const kRefused = Symbol('refused');
+  async function underLock(change) {
+    if (lockSettled) await lockSettled;
+    if (state === 'running' || !navigator.locks) return change();
+    return navigator.locks.request(kLockName, {ifAvailable: true},
+                                   (lock) => (lock ? change() : kRefused));
   }
 
-  function ended(status) {
-    state = 'ended';
-    if (releaseLock) releaseLock();
-    element('cursor').style.display = 'none';
-    const line = element('ended');
-    line.textContent = 'DOMUSCAN has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
-                       '. To start it again, reload this page (F5).';
-    line.style.display = 'block';
-    fit();
+  // ---- The buttons. ----
+  const kInUse = 'ESTATE is in use: DOMUSCAN already runs in another tab or window of this ' +
+                 'page.';
+  // What a change of ESTATE means for the listings in the program's memory.
+  function afterChange() {
+    return state === 'running' ? kLoadIt : 'Reload this page (F5) to start DOMUSCAN with it.';
   }
 
-  function inUse() {
-    state = 'in-use';
-    const line = element('in-use');
-    line.textContent = 'ESTATE is in use: DOMUSCAN already runs in another tab or window of ' +
-                       'this page. End it there (or close that tab), then reload this page.';
-    line.style.display = 'block';
-    fit();
-  }
-
-  // The buttons.
   function report(text) {
     element('report').textContent = text;
     fit();
@@ -393,75 +423,165 @@ var domuscanPage = (() => {
     });
   }
 
-  async function storedEstate() {
+  async function stored(name) {
     try {
-      return await readStored(kDataFile);
+      return await folder.read(name);
     } catch (e) {
       return undefined;
     }
   }
 
-  // Runs a transfer operation of the program on bytes: its result is the text it made, its
-  // report, and whether it succeeded.
-  function transfer(operation, input, estate) {
-    const bytesIn = Module._malloc(input.length + 1);
-    Module.HEAPU8.set(input, bytesIn);
-    const estateIn = Module._malloc((estate ? estate.length : 0) + 1);
-    if (estate) Module.HEAPU8.set(estate, estateIn);
-    const flags = (estate ? 1 : 0) | (element('append').checked ? 2 : 0);
-    const result = Module['_' + operation](bytesIn, input.length, estateIn,
-                                           estate ? estate.length : 0, flags);
-    Module._free(bytesIn);
-    Module._free(estateIn);
+  // A picked file's first `longest` bytes and one more, so that a longer one is known as such
+  // without the page holding it whole.
+  async function readPicked(file, longest) {
+    return new Uint8Array(await file.slice(0, longest + 1).arrayBuffer());
+  }
+
+  // Runs an operation of the program on its inputs (each its bytes, or null): its result is the
+  // bytes it made, its report, and whether it succeeded (web/page_boundary.h's PageOperation).
+  function operation(name, inputs, flags) {
+    const copies = inputs.map((bytes) => {
+      const at = Module._malloc((bytes ? bytes.length : 0) + 1);
+      if (bytes) Module.HEAPU8.set(bytes, at);
+      return [at, bytes ? bytes.length : 0];
+    });
+    const result = Module['_' + name](...copies.flat(), flags);
+    copies.forEach((copy) => Module._free(copy[0]));
     const word = (at) => Module.HEAPU32[(result >> 2) + boundary.operation[at]];
     const view = (pointerAt, sizeAt) =>
       Module.HEAPU8.slice(word(pointerAt), word(pointerAt) + word(sizeAt));
     return {ok: word('ok') !== 0, output: view('output', 'outputSize'),
             report: new TextDecoder().decode(view('report', 'reportSize'))};
   }
+  const utf8 = (text) => new TextEncoder().encode(text);
+
+  // Download the ESTATE it replaced: shown while one is kept.
+  async function showReplaced() {
+    element('replaced').hidden = !(await stored(kReplaced));
+  }
+
+  // Open ESTATE…: the file as `estate check` finds it; only one that loads whole replaces the
+  // stored ESTATE, which is kept for Download the ESTATE it replaced until the next replace.
+  async function openEstate() {
+    const file = await chooseFile(element('open-file'));
+    if (!file) return;
+    const longest = Module._domuscan_longest(boundary.longest.dataFile);
+    const bytes = await readPicked(file, longest);
+    const checked = operation('domuscan_check_estate', [utf8(file.name), bytes],
+                              bytes.length > longest ? boundary.flags.cut : 0);
+    if (!checked.ok) {
+      report(checked.report + 'Nothing replaced: ESTATE is as it was.');
+      return;
+    }
+    const outcome = await underLock(async () => {
+      const old = await folder.read(kDataFile);
+      await folder.replace(old ? {[kDataFile]: bytes, [kReplaced]: old} : {[kDataFile]: bytes});
+      return old;
+    }).catch(() => undefined);
+    if (outcome === kRefused) {
+      report(`${kInUse} Open ESTATE… changes nothing in this tab: use DOMUSCAN there, or end ` +
+             'it there first.');
+      return;
+    }
+    if (outcome === undefined) {
+      report('ESTATE could not be stored in this browser: nothing replaced.');
+      return;
+    }
+    await showReplaced();
+    report(`ESTATE is now ${checked.report.trim()}.` +
+           (outcome ? ' The ESTATE it replaced can still be downloaded.' : '') + '\n' +
+           afterChange());
+  }
+
+  // Import CSV…: `estate import` (with --append when asked) on the stored ESTATE, under the
+  // lock; the ESTATE it replaced kept for Download the ESTATE it replaced.
+  async function importCsv() {
+    const file = await chooseFile(element('import-file'));
+    if (!file) return;
+    const longest = Module._domuscan_longest(boundary.longest.csv);
+    const csv = await readPicked(file, longest);
+    let result = null;
+    const outcome = await underLock(async () => {
+      const estate = await folder.read(kDataFile);
+      const flags = (estate ? boundary.flags.estate : 0) |
+                    (element('append').checked ? boundary.flags.append : 0) |
+                    (csv.length > longest ? boundary.flags.cut : 0);
+      result = operation('domuscan_import_csv', [csv, estate || null, utf8(file.name)], flags);
+      // As the verb keeps ESTATE.bak, the ESTATE an import replaced stays downloadable.
+      if (result.ok) {
+        await folder.replace(estate ? {[kDataFile]: result.output, [kReplaced]: estate}
+                                    : {[kDataFile]: result.output});
+      }
+      return result;
+    }).catch(() => undefined);
+    if (outcome === kRefused) {
+      report(`${kInUse} Import CSV… changes nothing in this tab: use DOMUSCAN there, or end ` +
+             'it there first.');
+    } else if (outcome === undefined) {
+      report('ESTATE could not be stored in this browser: nothing imported.');
+    } else {
+      await showReplaced();
+      report(result.report + (result.ok ? afterChange() : ''));
+    }
+  }
+
+  async function downloadEstate(name) {
+    const bytes = await stored(name);
+    if (!bytes) {
+      report('There is no ESTATE yet: save one first (or open one).');
+      return;
+    }
+    download(kDataFile, bytes, 'application/octet-stream');
+  }
+
+  async function exportCsv() {
+    const bytes = await stored(kDataFile);
+    if (!bytes) {
+      report('There is no ESTATE yet: save one first (or open one).');
+      return;
+    }
+    const result = operation('domuscan_export_csv', [bytes, null], 0);
+    if (result.ok) download('ESTATE.csv', result.output, 'text/csv');
+    report(result.report);
+  }
 
   function wireButtons() {
     for (const button of document.querySelectorAll('#controls button'))
       button.addEventListener('mouseup', () => button.blur());
-    element('open').addEventListener('click', async () => {
-      const file = await chooseFile(element('open-file'));
-      if (!file) return;
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      const status = await storeFile(kDataFile, bytes);
-      report(status === 0 ? `ESTATE is now ${file.name} (${bytes.length} bytes). ` +
-                            kLoadIt
-                          : 'ESTATE could not be stored in this browser.');
-    });
-    element('download').addEventListener('click', async () => {
-      const bytes = await storedEstate();
-      if (!bytes) {
-        report('There is no ESTATE yet: save one first (or open one).');
-        return;
-      }
-      download(kDataFile, bytes, 'application/octet-stream');
-    });
-    element('export').addEventListener('click', async () => {
-      const bytes = await storedEstate();
-      if (!bytes) {
-        report('There is no ESTATE yet: save one first (or open one).');
-        return;
-      }
-      const result = transfer('domuscan_export_csv', bytes, null);
-      if (result.ok) download('ESTATE.csv', result.output, 'text/csv');
-      report(result.report);
-    });
-    element('import').addEventListener('click', async () => {
-      const file = await chooseFile(element('import-file'));
-      if (!file) return;
-      const csv = new Uint8Array(await file.arrayBuffer());
-      const estate = await storedEstate();
-      const result = transfer('domuscan_import_csv', csv, estate);
-      if (result.ok && (await storeFile(kDataFile, result.output)) !== 0) {
-        report('ESTATE could not be stored in this browser: nothing imported.');
-        return;
-      }
-      report(result.report + (result.ok ? '\n' + kLoadIt : ''));
-    });
+    element('open').addEventListener('click', openEstate);
+    element('download').addEventListener('click', () => downloadEstate(kDataFile));
+    element('replaced').addEventListener('click', () => downloadEstate(kReplaced));
+    element('export').addEventListener('click', exportCsv);
+    element('import').addEventListener('click', importCsv);
+    showReplaced();
+  }
+
+  // ---- The program's start and end. ----
+  function started(table, keyNames) {
+    programKeyNames = new Set(keyNames.split('\n').filter((name) => name));
+    glyphs = [];
+    for (let code = 0; code < boundary.glyphs; ++code)
+      glyphs.push(String.fromCodePoint(Module.HEAPU32[(table >> 2) + code]));
+    state = 'running';
+  }
+
+  function ended(status) {
+    state = 'ended';
+    if (releaseLock) releaseLock();
+    element('cursor').style.display = 'none';
+    const line = element('ended');
+    line.textContent = 'DOMUSCAN has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
+                       '. To start it again, reload this page (F5).';
+    line.style.display = 'block';
+    fit();
+  }
+
+  function inUse() {
+    state = 'in-use';
+    const line = element('in-use');
+    line.textContent = `${kInUse} End it there (or close that tab), then reload this page.`;
+    line.style.display = 'block';
+    fit();
   }
 
   function start() {
