@@ -21,6 +21,7 @@
 #include "transfer/file_check.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
+#include "transfer/report_text.h"
 #include "transfer/verbs.h"
 #include "web/browser_keys.h"
 #include "web/page_boundary.h"
@@ -144,32 +145,66 @@ const domuscan::PageOperation* finish(bool ok, std::string output, std::string r
 
 }  // namespace
 
+namespace {
+
+std::string_view bytesAt(const char* bytes, int size) {
+  return {bytes, static_cast<std::size_t>(size)};
+}
+
+}  // namespace
+
+// The most of a picked file that a button reads (page.js reads one byte more, to know a longer
+// one): a data file's bound and a CSV file's, those of the verbs.
+extern "C" EMSCRIPTEN_KEEPALIVE int domuscan_longest(int which) {
+  const std::size_t longest = which == static_cast<int>(domuscan::LongestInput::DataFile)
+                                  ? domuscan::kLongestDataFile
+                                  : domuscan::kLongestCsvInput;
+  return static_cast<int>(longest);
+}
+
+// Open ESTATE…: the picked file as `estate check` finds it. It replaces ESTATE only where it
+// loads whole; otherwise the report is check's, its notes too.
+extern "C" EMSCRIPTEN_KEEPALIVE const domuscan::PageOperation* domuscan_check_estate(
+    const char* name, int nameSize, const char* bytes, int size, int flags) {
+  using namespace domuscan;
+  const std::string shown = reportText(bytesAt(name, nameSize));
+  if ((flags & kOperationCut) != 0) {
+    return finish(false, "",
+                  shown + ": longer than " + std::to_string(kLongestDataFile / (1024 * 1024)) +
+                      " MiB, far more than a data file of " +
+                      std::to_string(PropertyTable::kCapacity) + " listings holds\n");
+  }
+  const CheckReport report = checkFile(shown, bytesAt(bytes, size));
+  return finish(report.loads, "", report.text);
+}
+
 // Export CSV: what `estate export` writes for the stored ESTATE.
 extern "C" EMSCRIPTEN_KEEPALIVE const domuscan::PageOperation* domuscan_export_csv(
     const char* estate, int size, const char*, int, int) {
   using namespace domuscan;
   try {
     PropertyTable table;
-    readTableText(std::string_view(estate, static_cast<std::size_t>(size)), table);
+    readTableText(bytesAt(estate, size), table);
     return finish(true, csvExport(table), "ESTATE.csv: " + listingCount(table.count()));
   } catch (const FatalStop& stop) {
     return finish(false, "", "ESTATE: " + stop.message);
   }
 }
 
-// Import CSV…: the rules of `estate import` (and of `--append` when asked), the same code:
-// ESTATE's new contents and the result line with any notes when every row is taken, else each
-// refusal and nothing written.
+// Import CSV…: `estate import` (and `--append` when asked), its one entry: ESTATE's new contents
+// and the result line with any notes when every row is taken, else each refusal and nothing
+// written. The CSV is the picked file's first bytes, one more than an import reads.
 extern "C" EMSCRIPTEN_KEEPALIVE const domuscan::PageOperation* domuscan_import_csv(
-    const char* csv, int size, const char* estate, int estateSize, int flags) {
+    const char* csv, int size, const char* estate, int estateSize, const char* name, int nameSize,
+    int flags) {
   using namespace domuscan;
   try {
     EstateBefore before;
-    if ((flags & 1) != 0) before.bytes.emplace(estate, static_cast<std::size_t>(estateSize));
+    if ((flags & kOperationEstate) != 0) before.bytes.emplace(bytesAt(estate, estateSize));
     ImportChoice choice;
-    choice.append = (flags & 2) != 0;
-    const ImportResult result = importFrom(std::string_view(csv, static_cast<std::size_t>(size)),
-                                           "the CSV file", std::move(before), choice);
+    choice.append = (flags & kOperationAppend) != 0;
+    const ImportResult result = importFrom(bytesAt(csv, size), reportText(bytesAt(name, nameSize)),
+                                           std::move(before), choice);
     std::string report;
     for (const std::string& message : result.outcome.messages) report += message + "\n";
     if (result.outcome.status != 0) return finish(false, "", report);

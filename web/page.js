@@ -1,6 +1,7 @@
 // The page's side of DOMUSCAN in the browser: the 80x25 grid as text in the document, key
-// events kept in order for the program, ESTATE in IndexedDB, the Web Lock that lets one tab run
-// the program, and the buttons beside the grid. The program (WebAssembly) calls the functions
+// events kept in order for the program, ESTATE in IndexedDB or in the office's WebDAV folder
+// (web/dav_folder.js), the locks that let one tab and one desk run the program, and the
+// buttons beside the grid. The program (WebAssembly) calls the functions
 // of domuscanPage through app/web_main.cpp; nothing here knows a dialogue.
 'use strict';
 
@@ -11,12 +12,17 @@ var domuscanPage = (() => {
                     '#AAAAAA', '#555555', '#5555FF', '#55FF55', '#55FFFF', '#FF5555', '#FF55FF',
                     '#FFFF55', '#FFFFFF'];
   const kDataFile = 'ESTATE';
+  // The ESTATE that Open ESTATE… replaced last, kept beside it.
+  const kReplaced = 'ESTATE (replaced)';
   // The boundary with the program, as web/page_boundary.h declares it.
   const boundary = {
     cells: 2000,
+    glyphs: 256,
     answer: {done: 0, missing: 1, full: 2, failed: 3, refused: 4},  // StorageAnswer
     event: {key: 0, paste: 1, none: -1},                 // PageEventKind, kNoEvent
     operation: {output: 0, outputSize: 1, report: 2, reportSize: 3, ok: 4},  // PageOperation
+    flags: {estate: 1, append: 2, cut: 4},                // OperationFlag
+    longest: {dataFile: 0, csv: 1},                        // LongestInput
   };
   // The listings in the program's memory stay as they were until it loads the new ESTATE.
   const kLoadIt = 'Choose 1 in the main menu to load it (a save before that writes the ' +
@@ -265,76 +271,73 @@ var domuscanPage = (() => {
     if (text) push({paste: text});
   }
 
-  // IndexedDB: one object store of files by name, each file's bytes one value, so that a
-  // save's one transaction replaces the stored file whole or not at all.
-  let database = null;
-  function openDatabase() {
-    if (!database) {
-      database = new Promise((resolve, reject) => {
-        const request = indexedDB.open('domuscan', 1);
-        request.onupgradeneeded = () => request.result.createObjectStore('files');
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => reject(request.error);
-      });
-      database.catch(() => { database = null; });
+  // ---- The folder: where ESTATE lives for this page. ----
+  // A folder reads a file whole and replaces files whole or not at all: `read(name)` gives the
+  // bytes or null when there is no such file, `replace(changes)` writes every name: bytes of
+  // `changes` in one step. Both throw on a failure (QuotaExceededError when the storage is
+  // full). This browser's folder is IndexedDB: one object store of files by name, each file's
+  // bytes one value, so that one transaction replaces them whole or not at all.
+  function browserFolder() {
+    let database = null;
+    function open() {
+      if (!database) {
+        database = new Promise((resolve, reject) => {
+          const request = indexedDB.open('domuscan', 1);
+          request.onupgradeneeded = () => request.result.createObjectStore('files');
+          request.onsuccess = () => {
+            const db = request.result;
+            // The browser closed the storage (its site data cleared while the page is open):
+            // the next step opens a fresh one.
+            db.onclose = () => { database = null; };
+            db.onversionchange = () => {
+              db.close();
+              database = null;
+            };
+            resolve(db);
+          };
+          request.onerror = () => reject(request.error);
+        });
+        database.catch(() => { database = null; });
+      }
+      return database;
     }
-    return database;
-  }
-
-  async function readStored(name) {
-    const db = await openDatabase();
-    return new Promise((resolve, reject) => {
-      const request = db.transaction('files').objectStore('files').get(name);
-      request.onsuccess = () => resolve(request.result === undefined ? null : request.result);
-      request.onerror = () => reject(request.error);
-    });
-  }
-
-  async function writeStored(name, bytes) {
-    const db = await openDatabase();
-    return new Promise((resolve, reject) => {
-      const transaction = db.transaction('files', 'readwrite', {durability: 'strict'});
-      transaction.objectStore('files').put(bytes, name);
-      transaction.oncomplete = () => resolve();
-      transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error);
-    });
-  }
-
-  // The page's folder, where ESTATE lives: the browser's storage, or, for a page served from
-  // a WebDAV folder, that folder on the server. Both read a file whole and replace it whole or
-  // not at all; read gives null for a missing file and throws the report's message, write
-  // gives null or {message, why}.
-  const browserFolder = {
-    where: 'ESTATE: in this browser only',
-    async read(name) {
-      try {
-        return await readStored(name);
-      } catch (e) {
-        throw new Error('Device I/O error');
+    // One transaction; where the storage was lost since the last one, once more on a fresh one.
+    async function step(mode, body) {
+      for (let attempt = 0; ; ++attempt) {
+        try {
+          const db = await open();
+          return await new Promise((resolve, reject) => {
+            const transaction = db.transaction('files', mode, {durability: 'strict'});
+            let result = null;
+            body(transaction.objectStore('files'), (value) => { result = value; });
+            transaction.oncomplete = () => resolve(result);
+            transaction.onerror = () => reject(transaction.error);
+            transaction.onabort = () => reject(transaction.error);
+          });
+        } catch (e) {
+          database = null;
+          if (attempt > 0 || (e && e.name === 'QuotaExceededError')) throw e;
+        }
       }
-    },
-    async write(name, bytes) {
-      try {
-        await writeStored(name, bytes);
-        return null;
-      } catch (e) {
-        return e && e.name === 'QuotaExceededError'
-            ? {message: 'Disk full', why: "this browser's storage for the page is full"}
-            : {message: 'Device I/O error', why: "this browser's storage refused the write"};
-      }
-    },
-    release() {},
-  };
-  let folder = null;
+    }
+    return {
+      read: (name) => step('readonly', (files, done) => {
+        const request = files.get(name);
+        request.onsuccess = () => done(request.result === undefined ? null : request.result);
+      }),
+      replace: (changes) => step('readwrite', (files) => {
+        // (No destructuring in a for-of: Emscripten's optimiser of this version loses it.)
+        Object.keys(changes).forEach((name) => files.put(changes[name], name));
+      }),
+    };
+  }
+  let folder = browserFolder();
+  folder.where = 'ESTATE: in this browser only';
   let folderKnown = null;
   const folderChosen = new Promise((resolve) => { folderKnown = resolve; });
-  let refusal = null;  // why this tab runs no program, when it runs none
-  // A failure's report as the program's storage answer.
-  const answerFor = (message) => ({'Disk full': boundary.answer.full,
-                                   'Permission denied': boundary.answer.refused})[message] ||
-                                 boundary.answer.failed;
+  let refusal = null;  // why this desk runs no program, when the office's server said so
 
+  // ---- The office's folder: ESTATE beside the page on its WebDAV server. ----
   // The lock's owner text that other desks are shown: the desk's name, from the page's address
   // (estate.html?desk=AGENT1), and the time it began.
   function ownerText() {
@@ -345,25 +348,39 @@ var domuscanPage = (() => {
     return `${desk}, since ${time}`;
   }
 
+  // The WebDAV folder as the page's folder: files other than ESTATE first, ESTATE last and on
+  // its own conditions, so that a failure leaves ESTATE as it was. A failure throws an Error
+  // with the report's message and `why`, in words for the page.
+  function officeFolder(dav) {
+    return {
+      office: true,
+      where: `ESTATE: on the server, ${dav.url(kDataFile)}`,
+      get token() { return dav.token; },
+      read: (name) => dav.read(name),
+      async replace(changes) {
+        const names = Object.keys(changes).sort((a, b) => (a === kDataFile) - (b === kDataFile));
+        for (const name of names) {
+          const failed = await dav.write(name, changes[name]);
+          if (failed) throw Object.assign(new Error(failed.message), {why: failed.why});
+        }
+      },
+      release: (leaving) => dav.release(leaving),
+      relock: () => dav.relock(kDataFile),
+    };
+  }
+
   // Served over http(s) from a folder that speaks WebDAV, ESTATE is the folder's on the server,
   // held with the server's lock; otherwise in the browser's storage. Resolves to true when this
   // desk may run the program.
   async function chooseFolder() {
-    if (!/^https?:$/.test(location.protocol)) {
-      folder = browserFolder;
-      return true;
-    }
+    if (!/^https?:$/.test(location.protocol)) return true;
     const folderUrl = new URL('./', location.href).href;
     const found = await domuscanDavFolder.discover(folderUrl);
-    if (found === 'browser') {
-      folder = browserFolder;
-      return true;
-    }
+    if (found === 'browser') return true;
     const seconds = Number(new URLSearchParams(location.search).get('lock-timeout')) ||
                     domuscanDavFolder.kLockSeconds;
     const dav = new domuscanDavFolder.Folder(folderUrl, ownerText(), Math.max(2, seconds));
-    dav.where = `ESTATE: on the server, ${dav.url(kDataFile)}`;
-    folder = dav;
+    folder = officeFolder(dav);
     const taken = found === 'dav' ? await dav.lock(kDataFile) : {[found]: true};
     if (taken.ok) return true;
     refusal = taken.inUse
@@ -375,26 +392,18 @@ var domuscanPage = (() => {
     return false;
   }
 
-  // The refusal of a button that would change ESTATE in a tab that does not hold it.
-  function refusedChange() {
-    if (state === 'in-use' || (state !== 'ended' && refusal)) {
-      return refusal || 'ESTATE is in use: DOMUSCAN already runs in another tab or window of ' +
-                        'this page. End it there (or close that tab), then reload this page.';
-    }
-    if (folder !== browserFolder && !folder.token)
-      return 'This desk no longer holds ESTATE on the server: reload this page to work on it.';
-    return null;
+  // Leaving the page gives the server's lock back at once; a page the browser keeps and shows
+  // again takes it again.
+  function wireLeaving() {
+    window.addEventListener('pagehide', () => {
+      if (folder.release && state === 'running') folder.release(true);
+    });
+    window.addEventListener('pageshow', (event) => {
+      if (event.persisted && folder.relock && state === 'running') folder.relock();
+    });
   }
 
-  // A save that failed leaves the listings it would have written with the page, to download.
-  let unsaved = null;
-  function keepUnsaved(bytes, failed) {
-    unsaved = bytes;
-    element('unsaved').hidden = false;
-    report(`The save failed (${failed.message}): ${failed.why}. ${folder.where.slice(8)} is ` +
-           'as it was. Download the listings that were not saved below, so that none is lost.');
-  }
-
+  // The program's reads and saves, answered as web/page_boundary.h's StorageAnswer.
   async function loadFile(name) {
     try {
       const bytes = await folder.read(name);
@@ -402,7 +411,7 @@ var domuscanPage = (() => {
       loaded = bytes;
       return bytes.length;
     } catch (e) {
-      return -answerFor(e.message);
+      return -answerFor(e);
     }
   }
 
@@ -412,16 +421,59 @@ var domuscanPage = (() => {
   }
 
   async function storeFile(name, bytes) {
-    const failed = await folder.write(name, bytes);
-    if (!failed) return boundary.answer.done;
-    keepUnsaved(bytes, failed);
-    return answerFor(failed.message);
+    try {
+      await folder.replace({[name]: bytes});
+      return boundary.answer.done;
+    } catch (e) {
+      if (name === kDataFile) keepUnsaved(bytes, e);
+      return answerFor(e);
+    }
+  }
+
+  // A folder's failure as the program's storage answer: the browser's full quota and the
+  // office folder's reports (web/dav_folder.js) by their words.
+  function answerFor(e) {
+    if (e && (e.name === 'QuotaExceededError' || e.message === 'Disk full'))
+      return boundary.answer.full;
+    return e && e.message === 'Permission denied' ? boundary.answer.refused : boundary.answer.failed;
+  }
+
+  // A save that failed leaves the listings it would have written with the page, to download.
+  let unsaved = null;
+  function keepUnsaved(bytes, e) {
+    unsaved = bytes;
+    element('unsaved').hidden = false;
+    const why = (e && e.why) || (answerFor(e) === boundary.answer.full
+        ? "this browser's storage for the page is full" : "this browser's storage refused it");
+    report(`The save failed (${kReports[answerFor(e)]}): ${why}. ${folder.where.slice(8)} is as ` +
+           'it was. Download the listings that were not saved below, so that none is lost.');
+  }
+  const kReports = ['', '', 'Disk full', 'Device I/O error', 'Permission denied'];
+
+  // ---- The lock: one tab at a time changes ESTATE. ----
+  // The Web Lock of ESTATE. The tab that runs the program holds it from the program's start to
+  // its end; a button that changes ESTATE in any other tab takes it for that change alone, and
+  // changes nothing while another tab holds it.
+  const kLockName = 'domuscan ESTATE';
+  let lockSettled = null;  // resolves once the program knows whether it holds the lock
+  function takeLock() {
+    lockSettled = takeWebLock().then(async (held) => {
+      const may = held && (await chooseFolder());
+      if (held && !may && releaseLock) releaseLock();
+      element('where').textContent = folder.where;
+      folderKnown(folder);
+      return may ? 1 : 0;
+    });
+    return lockSettled;
   }
 
   function takeWebLock() {
-    if (!navigator.locks) return Promise.resolve(1);
     return new Promise((resolve) => {
-      navigator.locks.request('domuscan ESTATE', {ifAvailable: true}, (lock) => {
+      if (!navigator.locks) {
+        resolve(1);
+        return;
+      }
+      navigator.locks.request(kLockName, {ifAvailable: true}, (lock) => {
         if (!lock) {
           resolve(0);
           return undefined;
@@ -432,49 +484,42 @@ var domuscanPage = (() => {
     });
   }
 
-  // One program per ESTATE: this browser's Web Lock for its tabs, then the folder's own.
-  async function takeLock() {
-    if ((await takeWebLock()) === 0) {
-      folder = browserFolder;
-      folderKnown(folder);
-      return 0;
-    }
-    const may = await chooseFolder();
-    element('where').textContent = folder.where;
-    folderKnown(folder);
-    if (!may && releaseLock) releaseLock();
-    return may ? 1 : 0;
+  // Runs `change` under the lock and gives its result, or `kRefused` while another tab holds it.
+  const kRefused = Symbol('refused');
+  async function underLock(change) {
+    await folderChosen;
+    if (lockSettled) await lockSettled;
+    // On the office's server only the desk that holds the server's lock changes ESTATE.
+    if (folder.office) return folder.token ? change() : kRefused;
+    if (state === 'running' || !navigator.locks) return change();
+    return navigator.locks.request(kLockName, {ifAvailable: true},
+                                   (lock) => (lock ? change() : kRefused));
   }
 
-  function started(table, keyNames) {
-    programKeyNames = new Set(keyNames.split('\n').filter((name) => name));
-    glyphs = [];
-    for (let code = 0; code < 256; ++code)
-      glyphs.push(String.fromCodePoint(Module.HEAPU32[(table >> 2) + code]));
-    state = 'running';
+  // ---- The buttons. ----
+  const kInUse = 'ESTATE is in use: DOMUSCAN already runs in another tab or window of this ' +
+                 'page.';
+  // A button's change refused in a tab or at a desk without the lock.
+  function refusedWords(button) {
+    if (refusal) return refusal;
+    if (folder.office)
+      return 'This desk no longer holds ESTATE on the server: reload this page to work on it.';
+    return `${kInUse} ${button} changes nothing in this tab: use DOMUSCAN there, or end it ` +
+           'there first.';
   }
 
-  function ended(status) {
-    state = 'ended';
-    if (releaseLock) releaseLock();
-    if (folder) folder.release();
-    element('cursor').style.display = 'none';
-    const line = element('ended');
-    line.textContent = 'DOMUSCAN has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
-                       '. To start it again, reload this page (F5).';
-    line.style.display = 'block';
-    fit();
+  // A button's change that the folder did not take.
+  function notStored(e, what) {
+    if (!folder.office) return `ESTATE could not be stored in this browser: ${what}.`;
+    return `ESTATE on the server is as it was (${e ? e.message : 'Device I/O error'}): ` +
+           `${(e && e.why) || 'the server did not take it'}; ${what}.`;
   }
 
-  function inUse() {
-    state = 'in-use';
-    const line = element('in-use');
-    line.textContent = refusedChange();
-    line.style.display = 'block';
-    fit();
+  // What a change of ESTATE means for the listings in the program's memory.
+  function afterChange() {
+    return state === 'running' ? kLoadIt : 'Reload this page (F5) to start DOMUSCAN with it.';
   }
 
-  // The buttons.
   function report(text) {
     element('report').textContent = text;
     fit();
@@ -499,111 +544,170 @@ var domuscanPage = (() => {
     });
   }
 
-  // ESTATE as the page's folder holds it, or null (with the reason reported) when it holds none.
-  async function storedEstate() {
-    const where = await folderChosen;
+  async function stored(name) {
+    await folderChosen;
     try {
-      const bytes = await where.read(kDataFile);
-      if (!bytes) report('There is no ESTATE yet: save one first (or open one).');
-      return bytes;
+      return await folder.read(name);
     } catch (e) {
-      report(`ESTATE could not be read (${e.message}).`);
-      return null;
+      return undefined;
     }
   }
 
-  // A button's new ESTATE into the page's folder; false, with the reason reported, when it is
-  // refused or fails.
-  async function replaceEstate(bytes) {
-    const where = await folderChosen;
-    const refused = refusedChange();
-    if (refused) {
-      report(refused);
-      return false;
-    }
-    const failed = await where.write(kDataFile, bytes);
-    if (failed) report(`ESTATE is as it was (${failed.message}): ${failed.why}.`);
-    return !failed;
+  // A picked file's first `longest` bytes and one more, so that a longer one is known as such
+  // without the page holding it whole.
+  async function readPicked(file, longest) {
+    return new Uint8Array(await file.slice(0, longest + 1).arrayBuffer());
   }
 
-  // Runs a transfer operation of the program on bytes: its result is the text it made, its
-  // report, and whether it succeeded.
-  function transfer(operation, input, estate) {
-    const bytesIn = Module._malloc(input.length + 1);
-    Module.HEAPU8.set(input, bytesIn);
-    const estateIn = Module._malloc((estate ? estate.length : 0) + 1);
-    if (estate) Module.HEAPU8.set(estate, estateIn);
-    const flags = (estate ? 1 : 0) | (element('append').checked ? 2 : 0);
-    const result = Module['_' + operation](bytesIn, input.length, estateIn,
-                                           estate ? estate.length : 0, flags);
-    Module._free(bytesIn);
-    Module._free(estateIn);
+  // Runs an operation of the program on its inputs (each its bytes, or null): its result is the
+  // bytes it made, its report, and whether it succeeded (web/page_boundary.h's PageOperation).
+  function operation(name, inputs, flags) {
+    const copies = inputs.map((bytes) => {
+      const at = Module._malloc((bytes ? bytes.length : 0) + 1);
+      if (bytes) Module.HEAPU8.set(bytes, at);
+      return [at, bytes ? bytes.length : 0];
+    });
+    const result = Module['_' + name](...copies.flat(), flags);
+    copies.forEach((copy) => Module._free(copy[0]));
     const word = (at) => Module.HEAPU32[(result >> 2) + boundary.operation[at]];
     const view = (pointerAt, sizeAt) =>
       Module.HEAPU8.slice(word(pointerAt), word(pointerAt) + word(sizeAt));
     return {ok: word('ok') !== 0, output: view('output', 'outputSize'),
             report: new TextDecoder().decode(view('report', 'reportSize'))};
   }
+  const utf8 = (text) => new TextEncoder().encode(text);
+
+  // Download the ESTATE it replaced: shown while one is kept.
+  async function showReplaced() {
+    element('replaced').hidden = !(await stored(kReplaced));
+  }
+
+  function downloadUnsaved() {
+    if (unsaved) download('ESTATE.unsaved', unsaved, 'application/octet-stream');
+  }
+
+  // Open ESTATE…: the file as `estate check` finds it; only one that loads whole replaces the
+  // stored ESTATE, which is kept for Download the ESTATE it replaced until the next replace.
+  async function openEstate() {
+    const file = await chooseFile(element('open-file'));
+    if (!file) return;
+    const longest = Module._domuscan_longest(boundary.longest.dataFile);
+    const bytes = await readPicked(file, longest);
+    const checked = operation('domuscan_check_estate', [utf8(file.name), bytes],
+                              bytes.length > longest ? boundary.flags.cut : 0);
+    if (!checked.ok) {
+      report(checked.report + 'Nothing replaced: ESTATE is as it was.');
+      return;
+    }
+    const outcome = await underLock(async () => {
+      const old = await folder.read(kDataFile);
+      await folder.replace(old ? {[kDataFile]: bytes, [kReplaced]: old} : {[kDataFile]: bytes});
+      return old;
+    }).catch((e) => (e instanceof Error ? e : new Error(String(e))));
+    if (outcome === kRefused) {
+      report(refusedWords('Open ESTATE…'));
+      return;
+    }
+    if (outcome === undefined || outcome instanceof Error) {
+      report(notStored(outcome, 'nothing replaced'));
+      return;
+    }
+    await showReplaced();
+    report(`ESTATE is now ${checked.report.trim()}.` +
+           (outcome ? ' The ESTATE it replaced can still be downloaded.' : '') + '\n' +
+           afterChange());
+  }
+
+  // Import CSV…: `estate import` (with --append when asked) on the stored ESTATE, under the
+  // lock; the ESTATE it replaced kept for Download the ESTATE it replaced.
+  async function importCsv() {
+    const file = await chooseFile(element('import-file'));
+    if (!file) return;
+    const longest = Module._domuscan_longest(boundary.longest.csv);
+    const csv = await readPicked(file, longest);
+    let result = null;
+    const outcome = await underLock(async () => {
+      const estate = await folder.read(kDataFile);
+      const flags = (estate ? boundary.flags.estate : 0) |
+                    (element('append').checked ? boundary.flags.append : 0) |
+                    (csv.length > longest ? boundary.flags.cut : 0);
+      result = operation('domuscan_import_csv', [csv, estate || null, utf8(file.name)], flags);
+      // As the verb keeps ESTATE.bak, the ESTATE an import replaced stays downloadable.
+      if (result.ok) {
+        await folder.replace(estate ? {[kDataFile]: result.output, [kReplaced]: estate}
+                                    : {[kDataFile]: result.output});
+      }
+      return result;
+    }).catch((e) => (e instanceof Error ? e : new Error(String(e))));
+    if (outcome === kRefused) {
+      report(refusedWords('Import CSV…'));
+    } else if (outcome instanceof Error) {
+      report(notStored(outcome, 'nothing imported'));
+    } else {
+      await showReplaced();
+      report(result.report + (result.ok ? afterChange() : ''));
+    }
+  }
+
+  async function downloadEstate(name) {
+    const bytes = await stored(name);
+    if (!bytes) {
+      report('There is no ESTATE yet: save one first (or open one).');
+      return;
+    }
+    download(kDataFile, bytes, 'application/octet-stream');
+  }
+
+  async function exportCsv() {
+    const bytes = await stored(kDataFile);
+    if (!bytes) {
+      report('There is no ESTATE yet: save one first (or open one).');
+      return;
+    }
+    const result = operation('domuscan_export_csv', [bytes, null], 0);
+    if (result.ok) download('ESTATE.csv', result.output, 'text/csv');
+    report(result.report);
+  }
 
   function wireButtons() {
     for (const button of document.querySelectorAll('#controls button'))
       button.addEventListener('mouseup', () => button.blur());
-    element('open').addEventListener('click', async () => {
-      const file = await chooseFile(element('open-file'));
-      if (!file) return;
-      const bytes = new Uint8Array(await file.arrayBuffer());
-      if (await replaceEstate(bytes))
-        report(`ESTATE is now ${file.name} (${bytes.length} bytes). ` + kLoadIt);
-    });
-    element('download').addEventListener('click', async () => {
-      const bytes = await storedEstate();
-      if (bytes) download(kDataFile, bytes, 'application/octet-stream');
-    });
-    element('export').addEventListener('click', async () => {
-      const bytes = await storedEstate();
-      if (!bytes) return;
-      const result = transfer('domuscan_export_csv', bytes, null);
-      if (result.ok) download('ESTATE.csv', result.output, 'text/csv');
-      report(result.report);
-    });
-    element('import').addEventListener('click', async () => {
-      const file = await chooseFile(element('import-file'));
-      if (!file) return;
-      const csv = new Uint8Array(await file.arrayBuffer());
-      const where = await folderChosen;
-      if (refusedChange()) {
-        report(refusedChange());
-        return;
-      }
-      let estate;
-      try {
-        estate = await where.read(kDataFile);
-      } catch (e) {
-        report(`ESTATE could not be read (${e.message}): nothing imported.`);
-        return;
-      }
-      const result = transfer('domuscan_import_csv', csv, estate);
-      if (!result.ok) {
-        report(result.report);
-        return;
-      }
-      if (await replaceEstate(result.output)) report(result.report + '\n' + kLoadIt);
-    });
-    element('unsaved').addEventListener('click', () => {
-      if (unsaved) download('ESTATE.unsaved', unsaved, 'application/octet-stream');
-    });
+    element('open').addEventListener('click', openEstate);
+    element('download').addEventListener('click', () => downloadEstate(kDataFile));
+    element('replaced').addEventListener('click', () => downloadEstate(kReplaced));
+    element('export').addEventListener('click', exportCsv);
+    element('import').addEventListener('click', importCsv);
+    element('unsaved').addEventListener('click', downloadUnsaved);
+    showReplaced();
   }
 
-  // Leaving the page gives the folder's lock back at once; a page the browser keeps and shows
-  // again takes it again.
-  function wireLeaving() {
-    window.addEventListener('pagehide', () => {
-      if (folder && state === 'running') folder.release(true);
-    });
-    window.addEventListener('pageshow', (event) => {
-      if (event.persisted && folder && folder.relock && state === 'running')
-        folder.relock(kDataFile);
-    });
+  // ---- The program's start and end. ----
+  function started(table, keyNames) {
+    programKeyNames = new Set(keyNames.split('\n').filter((name) => name));
+    glyphs = [];
+    for (let code = 0; code < boundary.glyphs; ++code)
+      glyphs.push(String.fromCodePoint(Module.HEAPU32[(table >> 2) + code]));
+    state = 'running';
+  }
+
+  function ended(status) {
+    state = 'ended';
+    if (releaseLock) releaseLock();
+    if (folder.release) folder.release();
+    element('cursor').style.display = 'none';
+    const line = element('ended');
+    line.textContent = 'DOMUSCAN has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
+                       '. To start it again, reload this page (F5).';
+    line.style.display = 'block';
+    fit();
+  }
+
+  function inUse() {
+    state = 'in-use';
+    const line = element('in-use');
+    line.textContent = refusal || `${kInUse} End it there (or close that tab), then reload this page.`;
+    line.style.display = 'block';
+    fit();
   }
 
   function start() {

@@ -52,4 +52,17 @@ static_assert(offsetof(PageOperation, reportSize) == 3 * 4);
 static_assert(offsetof(PageOperation, ok) == 4 * 4);
 static_assert(sizeof(PageOperation) == 5 * 4);
 
+// What a button's operation is asked to do, bits of its last argument.
+enum OperationFlag : int {
+  kOperationEstate = 1,  // there is an ESTATE: its bytes are the second input
+  kOperationAppend = 2,  // Import CSV…: after ESTATE's listings
+  kOperationCut = 4,     // the picked file is longer than the operation reads
+};
+
+// Which bound of a picked file page.js asks for (domuscan_longest).
+enum class LongestInput : int {
+  DataFile = 0,
+  Csv = 1,
+};
+
 }  // namespace domuscan

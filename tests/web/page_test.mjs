@@ -5,7 +5,7 @@
 // load and no error in the browser's console.
 //
 //   node tests/web/page_test.mjs CASE     (CASE: Tour, SaveKeptAcrossReload, ...; exit 77: skipped)
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -460,6 +460,70 @@ const cases = {
     await settled(first, 1);
   },
 
+  // A tab without the lock changes nothing: Open ESTATE… and Import CSV… are refused in the
+  // in-use line's words, and ESTATE stays as the running tab has it.
+  async InUseTabButtonsRefused(browser) {
+    const first = await browser.open();
+    await started(first);
+    const second = await browser.open();
+    await second.waitForFunction(() => domuscanPage.state === 'in-use', {timeout: 20000});
+    await second.bringToFront();
+    const sample = path.join(sourceDir, 'demo_data/ESTATE');
+    const csv = path.join(browser.downloads, 'refused.csv');
+    fs.writeFileSync(csv, fs.readFileSync(sample));
+    for (const button of ['#open', '#import']) {
+      await second.evaluate(() => { document.getElementById('report').textContent = ''; });
+      await chooseFile(second, button, button === '#open' ? sample : csv);
+      await second.waitForFunction(() => document.getElementById('report').textContent.length > 0);
+      const said = await second.evaluate(() => document.getElementById('report').textContent);
+      check(said.startsWith('ESTATE is in use') && !/Choose 1/.test(said), `${button} in the second tab: ${said}`);
+      check(await storedEstate(second) === null, `${button} in the second tab stored an ESTATE`);
+    }
+    // The running tab's own Open ESTATE… works, and tells it to choose 1.
+    await first.bringToFront();
+    await chooseFile(first, '#open', sample);
+    await first.waitForFunction(() => document.getElementById('report').textContent.includes('Choose 1'));
+  },
+
+  // Open ESTATE… is `estate check` first: a CSV, an empty and a binary file are refused with
+  // check's report and replace nothing; a file that loads replaces ESTATE, and the one it
+  // replaced can still be downloaded.
+  async OpenChecksFirst(browser) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'domuscan-open-'));
+    try {
+      const page = await browser.open();
+      await started(page);
+      const tour = path.join(folder, 'tour-ESTATE');
+      fs.writeFileSync(tour, fromHex(native('tour').estate));
+      await chooseFile(page, '#open', tour);
+      await page.waitForFunction(() => document.getElementById('report').textContent.includes('ESTATE is now'));
+      const kept = await storedEstate(page);
+      const csv = execFileSync(process.env.DOMUSCAN_ESTATE, ['export', tour]);
+      const binary = Uint8Array.from({length: 4096}, (_, i) => (i * 7919 + (i >> 3)) & 255);
+      for (const [name, bytes] of [['listings.csv', csv], ['empty', new Uint8Array()],
+                                   ['picture.png', binary]]) {
+        fs.writeFileSync(path.join(folder, name), bytes);
+        const checked = spawnSync(process.env.DOMUSCAN_ESTATE, ['check', name], {cwd: folder});
+        check(checked.status === 1, `estate check took ${name}`);
+        await page.evaluate(() => { document.getElementById('report').textContent = ''; });
+        await chooseFile(page, '#open', path.join(folder, name));
+        await page.waitForFunction(() => document.getElementById('report').textContent.length > 0);
+        const said = await page.evaluate(() => document.getElementById('report').textContent);
+        check(said.startsWith(checked.stdout.toString()) && /Nothing replaced/.test(said),
+              `Open ESTATE… of ${name} says:\n${said}\nestate check says:\n${checked.stdout}`);
+        check(equalBytes(await storedEstate(page), kept), `Open ESTATE… of ${name} replaced ESTATE`);
+      }
+      check(await page.evaluate(() => document.getElementById('replaced').hidden),
+            'a replaced ESTATE offered before any was replaced');
+      await chooseFile(page, '#open', path.join(sourceDir, 'demo_data/ESTATE'));
+      await page.waitForFunction(() => !document.getElementById('replaced').hidden);
+      const replaced = await download(browser, page, '#replaced', 'ESTATE');
+      check(equalBytes(replaced, kept), 'Download the ESTATE it replaced gave other bytes');
+    } finally {
+      fs.rmSync(folder, {recursive: true, force: true});
+    }
+  },
+
   // Export CSV gives what `estate export` writes; Import CSV… of it stores what `estate import`
   // writes, and shows what it says.
   async ExportAndImportAsTheVerbs(browser) {
@@ -486,7 +550,8 @@ const cases = {
       await page.waitForFunction(() => document.getElementById('report').textContent.includes('listings (was'));
       check(equalBytes(await storedEstate(page), imported), 'Import CSV… stored another ESTATE');
       const report = await page.evaluate(() => document.getElementById('report').textContent);
-      check(report.startsWith(said.toString().trim()), `the import's report: ${report}`);
+      // The verb's result line; the ESTATE it replaced the page keeps beside ESTATE, not as a file.
+      check(report.startsWith(said.toString().split('\n')[0] + '\n'), `the import's report: ${report}`);
     } finally {
       fs.rmSync(folder, {recursive: true, force: true});
     }
