@@ -4,6 +4,7 @@
 // terminal program saves; every request goes to the page's own origin.
 //
 //   node tests/web/office_test.mjs CASE     (CASE: TwoDesks, ...; exit 77: skipped)
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -185,6 +186,39 @@ const cases = {
       await failedSave(browser, page, office, save, behind, 'Permission denied');
     });
     forgive(browser, /status of 412/);
+  },
+
+  // The buttons at the desk that holds ESTATE act on the server's: Open ESTATE… and Import
+  // CSV… replace it (the one replaced kept beside it), Download ESTATE and Export CSV read it.
+  async ButtonsOnTheServer(browser) {
+    const estate = fromHex(native('tour').estate);
+    await withOffice(browser, async (office) => {
+      const scratch = fs.mkdtempSync(path.join(browser.downloads, 'verbs-'));
+      fs.writeFileSync(path.join(scratch, 'ESTATE'), estate);
+      const verb = (...args) => execFileSync(process.env.DOMUSCAN_ESTATE, args, {cwd: scratch});
+      const exported = new Uint8Array(verb('export', 'ESTATE'));
+      fs.writeFileSync(path.join(scratch, 'listings.csv'), exported);
+      verb('import', '--append', 'listings.csv');
+      const appended = new Uint8Array(fs.readFileSync(path.join(scratch, 'ESTATE')));
+
+      const page = await browser.open(office.pageUrl('AGENT1'), desk('agent1'));
+      await started(page);
+      const file = path.join(browser.downloads, 'tour-ESTATE');
+      fs.writeFileSync(file, estate);
+      await chooseFile(page, '#open', file);
+      await page.waitForFunction(() => document.getElementById('report').textContent.includes('ESTATE is now'));
+      check(equalBytes(office.estate(), estate), "Open ESTATE… did not replace the server's ESTATE");
+      check(equalBytes(await download(browser, page, '#export', 'ESTATE.csv'), exported),
+            'Export CSV differs from estate export');
+      await page.click('#append');
+      await chooseFile(page, '#import', path.join(scratch, 'listings.csv'));
+      await page.waitForFunction(() => document.getElementById('report').textContent.includes('listings (was'));
+      check(equalBytes(office.estate(), appended), "Import CSV… left another ESTATE on the server");
+      check(equalBytes(await download(browser, page, '#download', 'ESTATE'), appended),
+            "Download ESTATE is not the server's ESTATE");
+      check(equalBytes(await download(browser, page, '#replaced', 'ESTATE'), estate),
+            'the ESTATE the import replaced is not kept');
+    });
   },
 
   // A desk the server does not take: the words, and no program.
