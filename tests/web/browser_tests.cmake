@@ -32,5 +32,5 @@ if(NOT DOMUSCAN_SANITIZE)
   # case starts for itself (tests/web/office_server.mjs, over web/office.conf); they skip where
   # Apache is missing.
   domuscan_browser_tests(WebOffice office_test.mjs
-    TwoDesks KilledDesk ServerStopped ChangedBehindTheLock ButtonsOnTheServer WrongPassword)
+    TwoDesks KilledDesk NetworkCut ServerStopped ChangedBehindTheLock ButtonsOnTheServer WrongPassword)
 endif()

@@ -32,6 +32,18 @@ async function lockedOnServer(office) {
   return (await answer.text()).includes('activelock');
 }
 
+// Reloads a refused desk's page until it runs the program (within 20 s).
+async function enterWhenFree(page) {
+  const since = Date.now();
+  for (;;) {
+    await page.reload();
+    await page.waitForFunction(() => domuscanPage.state !== 'loading', {timeout: 20000});
+    if (await page.evaluate(() => domuscanPage.state === 'running')) return;
+    check(Date.now() - since < 20000, 'ESTATE is still held 20 s on');
+    await sleep(500);
+  }
+}
+
 async function inUse(page) {
   await page.waitForFunction(() => domuscanPage.state === 'in-use', {timeout: 20000});
   check(await page.evaluate(() => domuscanPage.stats.frames) === 0, 'a refused desk runs a program');
@@ -142,16 +154,42 @@ const cases = {
       }
       const second = await browser.open(office.pageUrl('AGENT2', 4), desk('agent2'));
       check(kInUse.test(await inUse(second)), 'desk 2 got in while desk 1 held ESTATE');
-      for (;;) {
-        await second.reload();
-        await second.waitForFunction(() => domuscanPage.state !== 'loading', {timeout: 20000});
-        if (await second.evaluate(() => domuscanPage.state === 'running')) break;
-        check(Date.now() - killedAt < 20000, 'desk 1 still holds ESTATE 20 s after it was killed');
-        await sleep(500);
-      }
+      await enterWhenFree(second);
       console.log(`desk 2 got in ${((Date.now() - killedAt) / 1000).toFixed(1)} s after desk 1 was killed`);
       check(equalBytes(office.estate(), fromHex(save.saved)), "the server's ESTATE is not whole");
     });
+  },
+
+  // A desk's network is cut while it works: its lock times out (3 s here) and desk 2 gets in and
+  // saves. Back on the network, desk 1 takes the lock again, but its save does not write over
+  // desk 2's ESTATE: the report, and its listings to download.
+  async NetworkCut(browser, puppeteer) {
+    const save = native('save');
+    await withOffice(browser, async (office) => {
+      const first = await browser.open(office.pageUrl('AGENT1', 3), desk('agent1'));
+      await started(first);
+      await typeScript(first, allButTheSave(save), 'desk 1 before the save');
+      await first.setOfflineMode(true);
+      const other = await Browser.start(puppeteer);
+      try {
+        const second = await other.open(office.pageUrl('AGENT2', 3), desk('agent2'));
+        await second.waitForFunction(() => domuscanPage.state !== 'loading', {timeout: 20000});
+        await enterWhenFree(second);
+        await typeScript(second, save, 'desk 2');
+        await endProgram(second);
+        check(other.problems.length === 0, other.problems.join('\n'));
+      } finally {
+        await other.close();
+      }
+      await first.setOfflineMode(false);
+      // The next refresh (each second here) finds the lock gone and takes it again.
+      await first.waitForFunction(async () => {
+        const answer = await fetch('ESTATE', {method: 'PROPFIND', headers: {Depth: '0'}});
+        return (await answer.text()).includes('AGENT1');
+      }, {timeout: 20000, polling: 500});
+      await failedSave(browser, first, office, save, fromHex(save.saved), 'Permission denied');
+    });
+    forgive(browser, /ERR_INTERNET_DISCONNECTED|status of 412/);
   },
 
   // The server stops while a desk works: the save's report, ESTATE on the server as it was, and
