@@ -423,6 +423,11 @@ var domuscanPage = (() => {
   async function storeFile(name, bytes) {
     try {
       await folder.replace({[name]: bytes});
+      // A save that succeeds after a failed one holds every listing the offer held.
+      if (name === kDataFile && unsaved) {
+        unsaved = null;
+        element('unsaved').hidden = true;
+      }
       return boundary.answer.done;
     } catch (e) {
       if (name === kDataFile) keepUnsaved(bytes, e);
