@@ -30,7 +30,7 @@ var domuscanPage = (() => {
 
   // What the tests and the benchmarks read: frames shown, rows written and their bytes, keys.
   const stats = {frames: 0, rowsWritten: 0, bytesWritten: 0, bells: 0, eventsTaken: 0,
-                 firstFrameAt: 0, lastFrameAt: 0};
+                 firstFrameAt: 0, lastFrameAt: 0, copies: 0};
   let glyphs = null;  // code page 437 code -> its Unicode character, from the program's table
   let rowElements = [];
   let screenCells = null;  // the codes and attributes shown, for the cursor's colour
@@ -163,6 +163,9 @@ var domuscanPage = (() => {
     mark.dataset.shape = cursor.block ? 'block' : 'underline';
     mark.dataset.row = cursor.row;
     mark.dataset.column = cursor.column;
+    // The key field stands at the cursor, where an input method shows what it composes.
+    element('keys').style.left = mark.style.left;
+    element('keys').style.top = mark.style.top;
   }
 
   function ring(count) {
@@ -242,29 +245,114 @@ var domuscanPage = (() => {
   }
 
   // The keys the program takes: every event that types one character, and the named keys the
-  // program knows (their names come from it). The browser keeps the function keys, copy and
-  // paste as a terminal window has them (Ctrl+Shift+C, Ctrl+Shift+V, Shift+Insert) and every
-  // key with Meta. While the program loads, every key but those waits for it.
+  // program knows (their names come from it). The browser keeps the function keys, paste as a
+  // terminal window has it (Ctrl+Shift+V, Shift+Insert) and every key with Meta; copy is the
+  // page's (copyKey). While the program loads, every key but those waits for it.
   let programKeyNames = null;
   function isProgramKey(event) {
     const key = event.key;
     if (event.metaKey || /^F\d/.test(key)) return false;
-    if (event.ctrlKey && event.shiftKey && /^[cvCV]$/.test(key)) return false;
+    if (event.ctrlKey && event.shiftKey && /^[vV]$/.test(key)) return false;
     if (event.shiftKey && key === 'Insert') return false;
     if ([...key].length === 1) return true;
     return programKeyNames ? programKeyNames.has(key) : !/^(Shift|Control|Alt|AltGraph|Meta|CapsLock)$/.test(key);
   }
 
+  // ---- Copy, as a terminal window has it. ----
+  // The rows of the screen that the selection covers, each as far as it is selected, without
+  // its trailing blanks; null when the selection is not on the screen.
+  function selectedScreenText() {
+    const selection = window.getSelection();
+    if (!selection || selection.isCollapsed || selection.rangeCount === 0) return null;
+    const range = selection.getRangeAt(0);
+    const rows = rowElements.filter((row) => range.intersectsNode(row));
+    if (rows.length === 0) return null;
+    return rows.map((row) => {
+      const part = document.createRange();
+      part.selectNodeContents(row);
+      if (row.contains(range.startContainer)) part.setStart(range.startContainer, range.startOffset);
+      if (row.contains(range.endContainer)) part.setEnd(range.endContainer, range.endOffset);
+      return part.toString().replace(/\n/g, '').replace(/ +$/, '');
+    }).join('\n');
+  }
+
+  // Ctrl+Shift+C and Ctrl+Insert copy; Ctrl+C copies while text of the screen is selected, and
+  // is the break without a selection.
+  function isCopyKey(event) {
+    if (event.altKey || event.metaKey || !event.ctrlKey) return false;
+    if (event.key === 'Insert' && !event.shiftKey) return true;
+    if (!/^[cC]$/.test(event.key)) return false;
+    return event.shiftKey || selectedScreenText() !== null;
+  }
+
+  function onCopy(event) {
+    const text = selectedScreenText();
+    if (text === null || !event.clipboardData) return;
+    event.clipboardData.setData('text/plain', text);
+    event.preventDefault();
+    stats.copies += 1;
+  }
+
+  // ---- Where keys go: the screen, or the buttons. ----
+  // Keys go to the program while the screen has the focus (the page's key field over it, or
+  // nothing in particular); Shift+Tab, which the program does not take, moves to the buttons,
+  // where the browser's own keys work them; Esc there, or a click on the screen, goes back.
+  const inControls = (target) => !!(target && target.closest && target.closest('#controls, #report'));
+  function focusScreen() {
+    const keys = element('keys');
+    if (keys && document.activeElement !== keys) keys.focus({preventScroll: true});
+  }
+
+  let composing = false;
   function onKey(event) {
-    if (state === 'ended' || state === 'in-use' || event.isComposing) return;
+    if (inControls(event.target)) {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        focusScreen();
+      }
+      return;
+    }
+    if (isCopyKey(event)) {
+      event.preventDefault();
+      document.execCommand('copy');
+      return;
+    }
+    if (state === 'ended' || state === 'in-use') return;
+    // A key that only begins a composed character (a dead key, an input method): the character
+    // comes whole with the composition's end.
+    if (event.isComposing || composing || event.key === 'Dead' || event.key === 'Process') return;
+    if (event.key === 'Tab' && event.shiftKey && !event.ctrlKey && !event.altKey && element('open')) {
+      event.preventDefault();
+      element('open').focus();
+      return;
+    }
     if (!isProgramKey(event)) return;
     event.preventDefault();
     push({key: event.key, modifiers: modifiersOf(event)});
   }
 
+  // Characters that arrive as text rather than as key events: a composition's end (dead keys,
+  // input methods) and text an on-screen keyboard or the system inserts. Each is typed.
+  function typeText(text) {
+    if (state === 'ended' || state === 'in-use' || !text) return;
+    for (const character of text) push({key: character, modifiers: 0});
+  }
+  function onCompositionStart() { composing = true; }
+  function onCompositionEnd(event) {
+    composing = false;
+    typeText(event.data);
+    event.target.value = '';
+  }
+  function onInput(event) {
+    if (composing || event.isComposing) return;
+    if (event.inputType === 'insertText' || event.inputType === 'insertReplacementText')
+      typeText(event.data);
+    event.target.value = '';
+  }
+
   // A paste is one event, its text whole: the program's paste rule makes it text in the entry.
   function onPaste(event) {
-    if (state === 'ended' || state === 'in-use') return;
+    if (inControls(event.target) || state === 'ended' || state === 'in-use') return;
     const text = event.clipboardData ? event.clipboardData.getData('text') : '';
     event.preventDefault();
     if (text) push({paste: text});
@@ -591,11 +679,21 @@ var domuscanPage = (() => {
     fit();
     window.addEventListener('resize', fit);
     wireButtons();
+    const keys = element('keys');
+    keys.addEventListener('compositionstart', onCompositionStart);
+    keys.addEventListener('compositionend', onCompositionEnd);
+    keys.addEventListener('input', onInput);
+    // A click on the screen that selects nothing gives it the keys again.
+    element('grid').addEventListener('mouseup', () => {
+      if (window.getSelection().isCollapsed) focusScreen();
+    });
+    focusScreen();
   }
 
   // Keys from the first moment on: those typed while the page loads wait for the program.
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('paste', onPaste, true);
+  document.addEventListener('copy', onCopy);
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
   else start();

@@ -389,6 +389,67 @@ const cases = {
     console.log(`a paste of 1 MB: ${took} ms, ${rung} bell`);
   },
 
+  // Copy as in a terminal window: Ctrl+C with text of the screen selected copies (and is no
+  // break), as do Ctrl+Shift+C and Ctrl+Insert; the rows come without their trailing blanks and
+  // without empty lines between them.
+  async CopyAsInATerminal(browser) {
+    const page = await browser.open();
+    await started(page);
+    for (const key of ['Enter', 'Enter']) await page.keyboard.press(key);
+    await settled(page, 2);
+    await page.evaluate(() => {
+      window.copied = [];
+      document.addEventListener('copy', (event) => window.copied.push(event.clipboardData.getData('text/plain')));
+    });
+    // Rows 3 to 5 of the main menu, selected whole.
+    const select = () => page.evaluate(() => {
+      const rows = document.querySelectorAll('#screen .r');
+      const range = document.createRange();
+      range.setStart(rows[2], 0);
+      range.setEnd(rows[4], rows[4].childNodes.length);
+      window.getSelection().removeAllRanges();
+      window.getSelection().addRange(range);
+    });
+    const want = (await pageScreen(page)).rows.slice(2, 5).map((row) => row.replace(/ +$/, '')).join('\n');
+    for (const keys of [['Control', 'c'], ['Control', 'Shift', 'C'], ['Control', 'Insert']]) {
+      await select();
+      for (const key of keys) await page.keyboard.down(key);
+      for (const key of [...keys].reverse()) await page.keyboard.up(key);
+    }
+    const copied = await page.evaluate(() => window.copied);
+    check(copied.length === 3, `${copied.length} copies of three`);
+    for (const text of copied) check(text === want, `copied:\n${JSON.stringify(text)}\nrows:\n${JSON.stringify(want)}`);
+    check(await page.evaluate(() => domuscanPage.state) === 'running', 'a copy was the break');
+    check(await page.evaluate(() => domuscanPage.queued + domuscanPage.stats.eventsTaken) === 2,
+          'a copy key reached the program');
+    // Without a selection Ctrl+C is the break.
+    await page.evaluate(() => window.getSelection().removeAllRanges());
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await settled(page, 3);
+    check((await pageScreen(page)).rows.join('\n').includes('*Break*'), 'Ctrl+C without a selection is no break');
+  },
+
+  // A composed character (a dead key's, an input method's) is typed as the one character it
+  // makes: ^ then e gives ê.
+  async ComposedCharacter(browser) {
+    const page = await browser.open();
+    await started(page);
+    for (const key of ['Enter', 'Enter']) await page.keyboard.press(key);
+    await settled(page, 2);
+    const session = await page.createCDPSession();
+    await session.send('Input.imeSetComposition', {text: '^', selectionStart: 1, selectionEnd: 1});
+    await session.send('Input.insertText', {text: 'ê'});
+    await settled(page, 3);
+    const row = (await pageScreen(page)).rows.find((text) => text.includes('SELECT NUMBER'));
+    check(/\? ê/.test(row), `the composed character: ${row}`);
+    await page.keyboard.sendCharacter('é');
+    await settled(page, 4);
+    const again = (await pageScreen(page)).rows.find((text) => text.includes('SELECT NUMBER'));
+    check(/\? êé/.test(again), `text inserted by the system: ${again}`);
+  },
+
   // The bell: a character without a code page 437 code, and Ctrl+G.
   async BellRings(browser) {
     const page = await browser.open();
