@@ -90,6 +90,7 @@ var domuscanPage = (() => {
   function fit() {
     const border = element('border');
     const reserved = element('controls').offsetHeight + element('help').offsetHeight +
+                     element('storage').offsetHeight +
                      element('report').offsetHeight + element('ended').offsetHeight +
                      element('in-use').offsetHeight + 48;
     border.style.fontSize = '16px';
@@ -440,10 +441,49 @@ var domuscanPage = (() => {
   async function storeFile(name, bytes) {
     try {
       await folder.replace({[name]: bytes});
+      tellStorage();
       return boundary.answer.done;
     } catch (e) {
       return e && e.name === 'QuotaExceededError' ? boundary.answer.full : boundary.answer.failed;
     }
+  }
+
+  // ---- What the page keeps, said under the screen. ----
+  // The browser is asked once to keep the page's storage (persistent storage); the line says
+  // whether it agreed, and, while no ESTATE is stored, how to begin.
+  let persistent = null;
+  async function askToKeep() {
+    try {
+      persistent = navigator.storage && navigator.storage.persist ? await navigator.storage.persist()
+                                                                  : false;
+    } catch (e) {
+      persistent = false;
+    }
+    await tellStorage();
+  }
+
+  async function tellStorage() {
+    const line = element('storage');
+    if (!line || persistent === null) return;
+    const kept = persistent
+        ? 'ESTATE is kept in this browser\'s storage for this page, and the browser has agreed ' +
+          'to keep it (persistent storage).'
+        : 'ESTATE is kept in this browser\'s storage for this page, but the browser has not ' +
+          'agreed to keep it: it may clear it when space runs short, and in a private window ' +
+          'ESTATE ends with the window. Download ESTATE keeps a copy.';
+    const none = (await stored(kDataFile)) === null
+        ? ' This browser holds no ESTATE yet: to begin, add listings with 2 in the main menu ' +
+          '(and save them), or Open ESTATE….'
+        : '';
+    line.textContent = kept + none;
+    fit();
+  }
+
+  // Closing or reloading the tab asks first while the program holds listings not yet saved.
+  function onBeforeUnload(event) {
+    if (state !== 'running' || !Module._domuscan_unsaved || !Module._domuscan_unsaved()) return;
+    event.preventDefault();
+    event.returnValue = '';
   }
 
   // ---- The lock: one tab at a time changes ESTATE. ----
@@ -576,6 +616,7 @@ var domuscanPage = (() => {
       return;
     }
     await showReplaced();
+    tellStorage();
     report(`ESTATE is now ${checked.report.trim()}.` +
            (outcome ? ' The ESTATE it replaced can still be downloaded.' : '') + '\n' +
            afterChange());
@@ -609,6 +650,7 @@ var domuscanPage = (() => {
       report('ESTATE could not be stored in this browser: nothing imported.');
     } else {
       await showReplaced();
+      tellStorage();
       report(result.report + (result.ok ? afterChange() : ''));
     }
   }
@@ -688,12 +730,14 @@ var domuscanPage = (() => {
       if (window.getSelection().isCollapsed) focusScreen();
     });
     focusScreen();
+    askToKeep();
   }
 
   // Keys from the first moment on: those typed while the page loads wait for the program.
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('paste', onPaste, true);
   document.addEventListener('copy', onCopy);
+  window.addEventListener('beforeunload', onBeforeUnload);
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
   else start();

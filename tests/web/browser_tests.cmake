@@ -11,7 +11,7 @@ if(NOT DOMUSCAN_SANITIZE)
   find_program(DOMUSCAN_NODE NAMES node nodejs)
   foreach(case SelfContainedWithinItsSize Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit FatalReportEnds
                BellRings TypedAhead PasteIsText SecondTabInUse InUseTabButtonsRefused OpenChecksFirst
-               CopyAsInATerminal ComposedCharacter ExportAndImportAsTheVerbs ImportRefusalShown
+               CopyAsInATerminal ComposedCharacter StorageThatStays ExportAndImportAsTheVerbs ImportRefusalShown
                ServedOverHttp)
     if(DOMUSCAN_NODE)
       add_test(NAME WebPage.${case}

@@ -261,6 +261,27 @@ async function endedLine(page) {
   return page.evaluate(() => document.getElementById('ended').textContent);
 }
 
+// The page from a static web server that has nothing else, opened in the browser.
+async function servePage(browser, use) {
+  const server = http.createServer((request, response) => {
+    if (request.url === '/estate.html') {
+      response.writeHead(200, {'Content-Type': 'text/html'});
+      response.end(fs.readFileSync(pagePath));
+    } else {
+      browser.problems.push(`the server was asked for ${request.url}`);
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    await use(await browser.open(`${origin}/estate.html`), origin);
+  } finally {
+    server.close();
+  }
+}
+
 const cases = {
   // One file, everything inside it, at most 512 KiB.
   async SelfContainedWithinItsSize() {
@@ -466,30 +487,51 @@ const cases = {
     check(await page.evaluate(() => domuscanPage.stats.bells) === 2, 'the bell did not ring twice');
   },
 
+  // Storage that stays, and says so: the browser is asked to keep it and the line under the
+  // screen says what it answered, and how to begin while no ESTATE is stored; listings not yet
+  // saved make closing the tab ask first; site data cleared while the page is open, the save
+  // makes a fresh store.
+  async StorageThatStays(browser) {
+    const save = native('save');
+    await servePage(browser, async (page, origin) => {
+      await started(page);
+      await page.waitForFunction(() => document.getElementById('storage').textContent.length > 0);
+      let line = await page.evaluate(() => document.getElementById('storage').textContent);
+      check(/has (not )?agreed to keep it/.test(line) && /holds no ESTATE yet/.test(line), `the storage line: ${line}`);
+      console.log(`the storage line: ${line}`);
+      const asks = () => page.evaluate(() => {
+        const event = new Event('beforeunload', {cancelable: true});
+        dispatchEvent(event);
+        return event.defaultPrevented;
+      });
+      const session = await page.createCDPSession();
+      await typeScript(page, save, 'save', async (typed) => {
+        if (typed === 2) check(!(await asks()), 'an empty table asks before the tab closes');
+        // The listing is added, not yet saved: the site's data is cleared meanwhile.
+        if (typed === save.events.length - 7) {
+          check(await asks(), 'unsaved listings do not ask before the tab closes');
+          // The page's storage is open (as after a load) when its data is cleared.
+          await page.evaluate(() => domuscanPage.loadFile('ESTATE'));
+          await session.send('Storage.clearDataForOrigin', {origin, storageTypes: 'all'});
+        }
+      });
+      check(equalBytes(await storedEstate(page), fromHex(save.saved)), 'the save after clearing stored another ESTATE');
+      check(!(await asks()), 'saved listings ask before the tab closes');
+      line = await page.evaluate(() => document.getElementById('storage').textContent);
+      check(!/holds no ESTATE yet/.test(line), `after the save the storage line says: ${line}`);
+    });
+  },
+
   // The page from a static web server that has nothing else: it asks for nothing more.
   async ServedOverHttp(browser) {
-    const server = http.createServer((request, response) => {
-      if (request.url === '/estate.html') {
-        response.writeHead(200, {'Content-Type': 'text/html'});
-        response.end(fs.readFileSync(pagePath));
-      } else {
-        browser.problems.push(`the server was asked for ${request.url}`);
-        response.writeHead(404);
-        response.end();
-      }
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    try {
-      const page = await browser.open(`http://127.0.0.1:${server.address().port}/estate.html`);
+    await servePage(browser, async (page) => {
       await started(page);
       for (const key of ['Enter', 'Enter']) await page.keyboard.press(key);
       await settled(page, 2);
       const rows = (await pageScreen(page)).rows.join('\n');
       check(rows.includes('SELECT NUMBER 1 TO 7'), 'no main menu');
       await new Promise((resolve) => setTimeout(resolve, 300));
-    } finally {
-      server.close();
-    }
+    });
   },
 
   // A second tab of the page while one runs the program is told that ESTATE is in use.
