@@ -1,7 +1,9 @@
 // The page's side of DOMUSCAN in the browser: the 80x25 grid as text in the document, key
 // events kept in order for the program, ESTATE in IndexedDB, the Web Lock that lets one tab run
 // the program, and the buttons beside the grid. The program (WebAssembly) calls the functions
-// of domuscanPage through app/web_main.cpp; nothing here knows a dialogue.
+// of domuscanPage through app/web_main.cpp; nothing here knows a dialogue. This script stands
+// first in the page's head (web/inline_page.cmake), so that keys are kept from its first line
+// on; the program's script (`Module`) comes at the end of the page.
 'use strict';
 
 var domuscanPage = (() => {

@@ -10,7 +10,7 @@ set(DOMUSCAN_WEB_PAGE ${CMAKE_SOURCE_DIR}/build/web/estate.html
 if(NOT DOMUSCAN_SANITIZE)
   find_program(DOMUSCAN_NODE NAMES node nodejs)
   foreach(case SelfContainedWithinItsSize Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit FatalReportEnds
-               BellRings TypedAhead PasteIsText SecondTabInUse InUseTabButtonsRefused OpenChecksFirst
+               BellRings TypedAhead TypedAheadWhileLoading PasteIsText SecondTabInUse InUseTabButtonsRefused OpenChecksFirst
                CopyAsInATerminal ComposedCharacter StorageThatStays ExportAndImportAsTheVerbs ImportRefusalShown
                ServedOverHttp)
     if(DOMUSCAN_NODE)

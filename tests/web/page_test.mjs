@@ -380,6 +380,53 @@ const cases = {
     check(rows.includes('SELECT NUMBER 1 TO 7'), 'the keys typed during the load were lost');
   },
 
+  // Keys typed while the page is still arriving, the processor slowed twentyfold, are kept from
+  // the page's first line of script and taken in order: the server sends the page's head, then
+  // holds the rest until six keys are typed.
+  async TypedAheadWhileLoading(browser) {
+    const script = native('help');
+    const html = fs.readFileSync(pagePath);
+    const cut = html.indexOf('</head>') + '</head>'.length;
+    let release = null;
+    const headSent = new Promise((resolve) => {
+      release = {headSent: resolve};
+    });
+    const rest = new Promise((resolve) => { release.rest = resolve; });
+    const server = http.createServer(async (request, response) => {
+      if (request.url !== '/estate.html') {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': 'text/html'});
+      response.write(html.subarray(0, cut));
+      release.headSent();
+      await rest;
+      response.end(html.subarray(cut));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+      const page = await browser.browser.newPage();
+      page.on('pageerror', (error) => browser.problems.push(`page error: ${error.message}`));
+      const session = await page.createCDPSession();
+      await session.send('Emulation.setCPUThrottlingRate', {rate: 20});
+      const loading = page.goto(`http://127.0.0.1:${server.address().port}/estate.html`);
+      await headSent;
+      await page.waitForFunction(() => window.domuscanPage !== undefined, {timeout: 20000});
+      for (const event of script.events) await typeEvent(page, event);
+      check(await page.evaluate(() => domuscanPage.state) === 'loading', 'the page had loaded before the keys');
+      release.rest();
+      await loading;
+      await settled(page, script.events.length);
+      const last = script.checkpoints[script.checkpoints.length - 1];
+      compareScreens(await pageScreen(page), last.screen, 'keys typed while the page loaded');
+      await session.send('Emulation.setCPUThrottlingRate', {rate: 1});
+    } finally {
+      if (release.rest) release.rest();
+      server.close();
+    }
+  },
+
   // A paste is text in the entry, never keys: four lines pasted at the menu answer nothing; a
   // megabyte's paste is back within a second with one bell.
   async PasteIsText(browser) {
