@@ -36,3 +36,8 @@ target_link_options(estate_page PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   --shell-file ${page_shell})
+# The Content-Security-Policy goes in once the page is whole (web/seal_page.py).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(TARGET estate_page POST_BUILD
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/web/seal_page.py $<TARGET_FILE:estate_page>
+  VERBATIM)

@@ -291,6 +291,35 @@ const cases = {
     check(outside.length === 0, `the page refers to other files: ${outside.join(', ')}`);
   },
 
+  // The page's Content-Security-Policy is a second wall: a script put into the page does not
+  // run, and nothing is fetched from elsewhere.
+  async ContentSecurityPolicy(browser) {
+    const page = await browser.open();
+    await started(page);
+    const outcome = await page.evaluate(async () => {
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (event) => violations.push(event.violatedDirective));
+      const script = document.createElement('script');
+      script.textContent = 'window.injected = true;';
+      document.head.appendChild(script);
+      let fetched = true;
+      try {
+        await fetch('http://127.0.0.1:9/elsewhere');
+      } catch (e) {
+        fetched = false;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return {injected: window.injected === true, fetched, violations};
+    });
+    check(!outcome.injected, 'a script put into the page ran');
+    check(!outcome.fetched, 'the page fetched from elsewhere');
+    check(outcome.violations.some((v) => v.startsWith('script-src')) &&
+          outcome.violations.some((v) => v.startsWith('connect-src')),
+          `the policy's reports: ${outcome.violations.join(', ')}`);
+    // What the page was refused is said in the browser's console; nothing else may be there.
+    browser.problems = browser.problems.filter((problem) => !/Content Security Policy|elsewhere/.test(problem));
+  },
+
   // The recorded tour: every answer's screen as the native console's; at its end the last screen
   // stays with the line below, and Download ESTATE gives the bytes the native run saved.
   async Tour(browser) {
