@@ -114,19 +114,26 @@ class JavaScriptStorage final : public domuscan::PageStorage {
 
 class PageFrontEnd final : public domuscan::FrontEnd {
  public:
-  PageFrontEnd(domuscan::PageKeyboard& keyboard, domuscan::DataFolder& folder)
+  PageFrontEnd(domuscan::PageKeyboard& keyboard, domuscan::PageFolder& folder)
       : keyboard_(keyboard), folder_(folder) {}
   domuscan::Keyboard& keyboard() override { return keyboard_; }
   domuscan::DataFolder& dataFolder() override { return folder_; }
+  void listingsAre(const domuscan::PropertyTable& table) override { table_ = &table; }
   void ended(const domuscan::TextConsole&, int status) override {
+    table_ = nullptr;
     keyboard_.present();
     pageEnded(status);
   }
+  bool unsaved() const { return table_ != nullptr && folder_.unsaved(*table_); }
 
  private:
   domuscan::PageKeyboard& keyboard_;
-  domuscan::DataFolder& folder_;
+  domuscan::PageFolder& folder_;
+  const domuscan::PropertyTable* table_ = nullptr;
 };
+
+// The running program's front end, for the page's question before its tab closes.
+const PageFrontEnd* runningFrontEnd = nullptr;
 
 // The result kept for the page until the next button's operation.
 const domuscan::PageOperation* finish(bool ok, std::string output, std::string report) {
@@ -152,6 +159,11 @@ std::string_view bytesAt(const char* bytes, int size) {
 }
 
 }  // namespace
+
+// Whether the running program holds listings not yet saved (page.js asks before the tab closes).
+extern "C" EMSCRIPTEN_KEEPALIVE int domuscan_unsaved() {
+  return runningFrontEnd != nullptr && runningFrontEnd->unsaved() ? 1 : 0;
+}
 
 // The most of a picked file that a button reads (page.js reads one byte more, to know a longer
 // one): a data file's bound and a CSV file's, those of the verbs.
@@ -227,6 +239,7 @@ int main() {
   JavaScriptStorage storage;
   domuscan::PageFolder folder(storage);
   PageFrontEnd frontEnd(keyboard, folder);
+  runningFrontEnd = &frontEnd;
   try {
     return domuscan::runProgram(console, frontEnd);
   } catch (const std::exception&) {

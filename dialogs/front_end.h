@@ -5,6 +5,7 @@
 #include "console/keyboard.h"
 #include "console/text_console.h"
 #include "store/data_folder.h"
+#include "store/property_table.h"
 
 namespace domuscan {
 
@@ -22,6 +23,10 @@ class FrontEnd {
   // terminal's FolderLock, the page's Web Lock) and, while another program holds it, says so
   // and starts no program.
   virtual DataFolder& dataFolder() = 0;
+
+  // The program's table of listings, handed over once before the start-up, for a front end that
+  // asks before its window closes while listings are not yet saved (the page).
+  virtual void listingsAre(const PropertyTable&) {}
 
   // The program has ended with this status (0 at the normal end and after the break, 1 after a
   // fatal report). The console holds the last screen; the front end leaves it shown.

@@ -164,9 +164,10 @@ int report(TextConsole& console, Keyboard& keyboard, const FatalStop& stop) {
 
 }  // namespace
 
-int runProgram(TextConsole& console, Keyboard& keyboard, DataFolder& folder) {
+namespace {
+
+int runOn(TextConsole& console, Keyboard& keyboard, DataFolder& folder, PropertyTable& table) {
   LineInput input(console, keyboard);
-  PropertyTable table;
   Context context{console, input, table, folder};
   FatalStop stop;
   try {
@@ -186,8 +187,17 @@ int runProgram(TextConsole& console, Keyboard& keyboard, DataFolder& folder) {
   return report(console, keyboard, stop);
 }
 
+}  // namespace
+
+int runProgram(TextConsole& console, Keyboard& keyboard, DataFolder& folder) {
+  PropertyTable table;
+  return runOn(console, keyboard, folder, table);
+}
+
 int runProgram(TextConsole& console, FrontEnd& frontEnd) {
-  const int status = runProgram(console, frontEnd.keyboard(), frontEnd.dataFolder());
+  PropertyTable table;
+  frontEnd.listingsAre(table);
+  const int status = runOn(console, frontEnd.keyboard(), frontEnd.dataFolder(), table);
   frontEnd.ended(console, status);
   return status;
 }

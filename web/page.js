@@ -1,8 +1,10 @@
 // The page's side of DOMUSCAN in the browser: the 80x25 grid as text in the document, key
 // events kept in order for the program, ESTATE in IndexedDB or in the office's WebDAV folder
-// (web/dav_folder.js), the locks that let one tab and one desk run the program, and the
-// buttons beside the grid. The program (WebAssembly) calls the functions
-// of domuscanPage through app/web_main.cpp; nothing here knows a dialogue.
+// (web/dav_folder.js, which stands before this script), the locks that let one tab and one desk
+// run the program, and the buttons beside the grid. The program (WebAssembly) calls the
+// functions of domuscanPage through app/web_main.cpp; nothing here knows a dialogue. This
+// script stands first in the page's head (web/inline_page.cmake), so that keys are kept from
+// its first line on; the program's script (`Module`) comes at the end of the page.
 'use strict';
 
 var domuscanPage = (() => {
@@ -31,7 +33,7 @@ var domuscanPage = (() => {
 
   // What the tests and the benchmarks read: frames shown, rows written and their bytes, keys.
   const stats = {frames: 0, rowsWritten: 0, bytesWritten: 0, bells: 0, eventsTaken: 0,
-                 firstFrameAt: 0, lastFrameAt: 0};
+                 firstFrameAt: 0, lastFrameAt: 0, copies: 0};
   let glyphs = null;  // code page 437 code -> its Unicode character, from the program's table
   let rowElements = [];
   let screenCells = null;  // the codes and attributes shown, for the cursor's colour
@@ -91,6 +93,7 @@ var domuscanPage = (() => {
   function fit() {
     const border = element('border');
     const reserved = element('controls').offsetHeight + element('help').offsetHeight +
+                     element('storage').offsetHeight +
                      element('report').offsetHeight + element('ended').offsetHeight +
                      element('in-use').offsetHeight + 48;
     border.style.fontSize = '16px';
@@ -164,6 +167,9 @@ var domuscanPage = (() => {
     mark.dataset.shape = cursor.block ? 'block' : 'underline';
     mark.dataset.row = cursor.row;
     mark.dataset.column = cursor.column;
+    // The key field stands at the cursor, where an input method shows what it composes.
+    element('keys').style.left = mark.style.left;
+    element('keys').style.top = mark.style.top;
   }
 
   function ring(count) {
@@ -243,29 +249,114 @@ var domuscanPage = (() => {
   }
 
   // The keys the program takes: every event that types one character, and the named keys the
-  // program knows (their names come from it). The browser keeps the function keys, copy and
-  // paste as a terminal window has them (Ctrl+Shift+C, Ctrl+Shift+V, Shift+Insert) and every
-  // key with Meta. While the program loads, every key but those waits for it.
+  // program knows (their names come from it). The browser keeps the function keys, paste as a
+  // terminal window has it (Ctrl+Shift+V, Shift+Insert) and every key with Meta; copy is the
+  // page's (copyKey). While the program loads, every key but those waits for it.
   let programKeyNames = null;
   function isProgramKey(event) {
     const key = event.key;
     if (event.metaKey || /^F\d/.test(key)) return false;
-    if (event.ctrlKey && event.shiftKey && /^[cvCV]$/.test(key)) return false;
+    if (event.ctrlKey && event.shiftKey && /^[vV]$/.test(key)) return false;
     if (event.shiftKey && key === 'Insert') return false;
     if ([...key].length === 1) return true;
     return programKeyNames ? programKeyNames.has(key) : !/^(Shift|Control|Alt|AltGraph|Meta|CapsLock)$/.test(key);
   }
 
+  // ---- Copy, as a terminal window has it. ----
+  // The rows of the screen that the selection covers, each as far as it is selected, without
+  // its trailing blanks; null when the selection is not on the screen.
+  function selectedScreenText() {
+    const selection = window.getSelection();
+    if (!selection || selection.isCollapsed || selection.rangeCount === 0) return null;
+    const range = selection.getRangeAt(0);
+    const rows = rowElements.filter((row) => range.intersectsNode(row));
+    if (rows.length === 0) return null;
+    return rows.map((row) => {
+      const part = document.createRange();
+      part.selectNodeContents(row);
+      if (row.contains(range.startContainer)) part.setStart(range.startContainer, range.startOffset);
+      if (row.contains(range.endContainer)) part.setEnd(range.endContainer, range.endOffset);
+      return part.toString().replace(/\n/g, '').replace(/ +$/, '');
+    }).join('\n');
+  }
+
+  // Ctrl+Shift+C and Ctrl+Insert copy; Ctrl+C copies while text of the screen is selected, and
+  // is the break without a selection.
+  function isCopyKey(event) {
+    if (event.altKey || event.metaKey || !event.ctrlKey) return false;
+    if (event.key === 'Insert' && !event.shiftKey) return true;
+    if (!/^[cC]$/.test(event.key)) return false;
+    return event.shiftKey || selectedScreenText() !== null;
+  }
+
+  function onCopy(event) {
+    const text = selectedScreenText();
+    if (text === null || !event.clipboardData) return;
+    event.clipboardData.setData('text/plain', text);
+    event.preventDefault();
+    stats.copies += 1;
+  }
+
+  // ---- Where keys go: the screen, or the buttons. ----
+  // Keys go to the program while the screen has the focus (the page's key field over it, or
+  // nothing in particular); Shift+Tab, which the program does not take, moves to the buttons,
+  // where the browser's own keys work them; Esc there, or a click on the screen, goes back.
+  const inControls = (target) => !!(target && target.closest && target.closest('#controls, #report'));
+  function focusScreen() {
+    const keys = element('keys');
+    if (keys && document.activeElement !== keys) keys.focus({preventScroll: true});
+  }
+
+  let composing = false;
   function onKey(event) {
-    if (state === 'ended' || state === 'in-use' || event.isComposing) return;
+    if (inControls(event.target)) {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        focusScreen();
+      }
+      return;
+    }
+    if (isCopyKey(event)) {
+      event.preventDefault();
+      document.execCommand('copy');
+      return;
+    }
+    if (state === 'ended' || state === 'in-use') return;
+    // A key that only begins a composed character (a dead key, an input method): the character
+    // comes whole with the composition's end.
+    if (event.isComposing || composing || event.key === 'Dead' || event.key === 'Process') return;
+    if (event.key === 'Tab' && event.shiftKey && !event.ctrlKey && !event.altKey && element('open')) {
+      event.preventDefault();
+      element('open').focus();
+      return;
+    }
     if (!isProgramKey(event)) return;
     event.preventDefault();
     push({key: event.key, modifiers: modifiersOf(event)});
   }
 
+  // Characters that arrive as text rather than as key events: a composition's end (dead keys,
+  // input methods) and text an on-screen keyboard or the system inserts. Each is typed.
+  function typeText(text) {
+    if (state === 'ended' || state === 'in-use' || !text) return;
+    for (const character of text) push({key: character, modifiers: 0});
+  }
+  function onCompositionStart() { composing = true; }
+  function onCompositionEnd(event) {
+    composing = false;
+    typeText(event.data);
+    event.target.value = '';
+  }
+  function onInput(event) {
+    if (composing || event.isComposing) return;
+    if (event.inputType === 'insertText' || event.inputType === 'insertReplacementText')
+      typeText(event.data);
+    event.target.value = '';
+  }
+
   // A paste is one event, its text whole: the program's paste rule makes it text in the entry.
   function onPaste(event) {
-    if (state === 'ended' || state === 'in-use') return;
+    if (inControls(event.target) || state === 'ended' || state === 'in-use') return;
     const text = event.clipboardData ? event.clipboardData.getData('text') : '';
     event.preventDefault();
     if (text) push({paste: text});
@@ -428,6 +519,7 @@ var domuscanPage = (() => {
         unsaved = null;
         element('unsaved').hidden = true;
       }
+      tellStorage();
       return boundary.answer.done;
     } catch (e) {
       if (name === kDataFile) keepUnsaved(bytes, e);
@@ -454,6 +546,46 @@ var domuscanPage = (() => {
            'it was. Download the listings that were not saved below, so that none is lost.');
   }
   const kReports = ['', '', 'Disk full', 'Device I/O error', 'Permission denied'];
+
+  // ---- What the page keeps, said under the screen. ----
+  // The browser is asked once to keep the page's storage (persistent storage); the line says
+  // whether it agreed, and, while no ESTATE is stored, how to begin.
+  let persistent = null;
+  async function askToKeep() {
+    try {
+      persistent = navigator.storage && navigator.storage.persist ? await navigator.storage.persist()
+                                                                  : false;
+    } catch (e) {
+      persistent = false;
+    }
+    await tellStorage();
+  }
+
+  async function tellStorage() {
+    const line = element('storage');
+    // On the office's server the line above it says where ESTATE is.
+    if (folder.office && line) line.textContent = '';
+    if (!line || persistent === null || folder.office) return;
+    const kept = persistent
+        ? 'ESTATE is kept in this browser\'s storage for this page, and the browser has agreed ' +
+          'to keep it (persistent storage).'
+        : 'ESTATE is kept in this browser\'s storage for this page, but the browser has not ' +
+          'agreed to keep it: it may clear it when space runs short, and in a private window ' +
+          'ESTATE ends with the window. Download ESTATE keeps a copy.';
+    const none = (await stored(kDataFile)) === null
+        ? ' This browser holds no ESTATE yet: to begin, add listings with 2 in the main menu ' +
+          '(and save them), or Open ESTATE….'
+        : '';
+    line.textContent = kept + none;
+    fit();
+  }
+
+  // Closing or reloading the tab asks first while the program holds listings not yet saved.
+  function onBeforeUnload(event) {
+    if (state !== 'running' || !Module._domuscan_unsaved || !Module._domuscan_unsaved()) return;
+    event.preventDefault();
+    event.returnValue = '';
+  }
 
   // ---- The lock: one tab at a time changes ESTATE. ----
   // The Web Lock of ESTATE. The tab that runs the program holds it from the program's start to
@@ -618,6 +750,7 @@ var domuscanPage = (() => {
       return;
     }
     await showReplaced();
+    tellStorage();
     report(`ESTATE is now ${checked.report.trim()}.` +
            (outcome ? ' The ESTATE it replaced can still be downloaded.' : '') + '\n' +
            afterChange());
@@ -650,6 +783,7 @@ var domuscanPage = (() => {
       report(notStored(outcome, 'nothing imported'));
     } else {
       await showReplaced();
+      tellStorage();
       report(result.report + (result.ok ? afterChange() : ''));
     }
   }
@@ -723,11 +857,23 @@ var domuscanPage = (() => {
     window.addEventListener('resize', fit);
     wireButtons();
     wireLeaving();
+    const keys = element('keys');
+    keys.addEventListener('compositionstart', onCompositionStart);
+    keys.addEventListener('compositionend', onCompositionEnd);
+    keys.addEventListener('input', onInput);
+    // A click on the screen that selects nothing gives it the keys again.
+    element('grid').addEventListener('mouseup', () => {
+      if (window.getSelection().isCollapsed) focusScreen();
+    });
+    focusScreen();
+    askToKeep();
   }
 
   // Keys from the first moment on: those typed while the page loads wait for the program.
   window.addEventListener('keydown', onKey, true);
   window.addEventListener('paste', onPaste, true);
+  document.addEventListener('copy', onCopy);
+  window.addEventListener('beforeunload', onBeforeUnload);
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
   else start();

@@ -25,9 +25,10 @@ endfunction()
 if(NOT DOMUSCAN_SANITIZE)
   find_program(DOMUSCAN_NODE NAMES node nodejs)
   domuscan_browser_tests(WebPage page_test.mjs
-    SelfContainedWithinItsSize Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit
-    FatalReportEnds BellRings TypedAhead PasteIsText SecondTabInUse InUseTabButtonsRefused
-    OpenChecksFirst ExportAndImportAsTheVerbs ImportRefusalShown ServedOverHttp)
+    SelfContainedWithinItsSize ContentSecurityPolicy Tour SaveKeptAcrossReload
+    SampleOpenedFromDisk BreakAndExit FatalReportEnds BellRings TypedAhead TypedAheadWhileLoading
+    PasteIsText SecondTabInUse InUseTabButtonsRefused OpenChecksFirst CopyAsInATerminal
+    ComposedCharacter StorageThatStays ExportAndImportAsTheVerbs ImportRefusalShown ServedOverHttp)
   # The page in an office: desks on one ESTATE in a WebDAV folder of Apache httpd, which each
   # case starts for itself (tests/web/office_server.mjs, over web/office.conf); they skip where
   # Apache is missing.

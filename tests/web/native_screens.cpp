@@ -4,7 +4,7 @@
 // background, blink) and the ESTATE the run left. The page's tests type the same events into
 // the page and compare its screens with these, cell for cell.
 //
-//   web_native_screens tour | save | reload | sample DEMO_ESTATE | break | missing | paste
+//   web_native_screens tour | save | reload | sample DEMO_ESTATE | break | missing | paste | help
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -181,6 +181,7 @@ Script script(const std::string& name, int argc, char** argv) {
     return {readFile(argv[2]), titles({"1", "ESTATE", "4", "MORVANE"})};
   if (name == "break") return {"", passTitles() + Key::named(KeyName::Break) + Key::character('A')};
   if (name == "missing") return {"", titles({"1", "ESTATE"}) + Key::character('A')};
+  if (name == "help") return {"", titles({"6", "1"})};
   if (name == "paste") {
     // Four answers pasted at the main menu, as the terminal's paste gives them.
     std::deque<Key> pasted;
@@ -195,8 +196,8 @@ Script script(const std::string& name, int argc, char** argv) {
 
 int writeScreens(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr
-        << "usage: web_native_screens tour|save|reload|sample DEMO_ESTATE|break|missing|paste\n";
+    std::cerr << "usage: web_native_screens tour|save|reload|sample "
+                 "DEMO_ESTATE|break|missing|paste|help\n";
     return 2;
   }
   const Script chosen = script(argv[1], argc, argv);

@@ -269,6 +269,31 @@ async function endedLine(page) {
   return page.evaluate(() => document.getElementById('ended').textContent);
 }
 
+// The page from a static web server that has nothing else, opened in the browser.
+async function servePage(browser, use) {
+  const server = http.createServer((request, response) => {
+    if (request.method === 'OPTIONS' && request.url === '/') {
+      // Whether the page's folder is a WebDAV folder: here it is not.
+      response.writeHead(200, {Allow: 'GET, HEAD, OPTIONS'});
+      response.end();
+    } else if (request.url === '/estate.html') {
+      response.writeHead(200, {'Content-Type': 'text/html'});
+      response.end(fs.readFileSync(pagePath));
+    } else {
+      browser.problems.push(`the server was asked for ${request.url}`);
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    await use(await browser.open(`${origin}/estate.html`), origin);
+  } finally {
+    server.close();
+  }
+}
+
 const cases = {
   // One file, everything inside it, at most 512 KiB.
   async SelfContainedWithinItsSize() {
@@ -276,6 +301,35 @@ const cases = {
     check(page.length <= 512 * 1024, `the page is ${page.length} bytes, more than 512 KiB`);
     const outside = page.match(/<(?:script|link|img|iframe|source)\b[^>]*\b(?:src|href)\s*=\s*["']?(?!data:)[^"'\s>]+/gi) || [];
     check(outside.length === 0, `the page refers to other files: ${outside.join(', ')}`);
+  },
+
+  // The page's Content-Security-Policy is a second wall: a script put into the page does not
+  // run, and nothing is fetched from elsewhere.
+  async ContentSecurityPolicy(browser) {
+    const page = await browser.open();
+    await started(page);
+    const outcome = await page.evaluate(async () => {
+      const violations = [];
+      document.addEventListener('securitypolicyviolation', (event) => violations.push(event.violatedDirective));
+      const script = document.createElement('script');
+      script.textContent = 'window.injected = true;';
+      document.head.appendChild(script);
+      let fetched = true;
+      try {
+        await fetch('http://127.0.0.1:9/elsewhere');
+      } catch (e) {
+        fetched = false;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return {injected: window.injected === true, fetched, violations};
+    });
+    check(!outcome.injected, 'a script put into the page ran');
+    check(!outcome.fetched, 'the page fetched from elsewhere');
+    check(outcome.violations.some((v) => v.startsWith('script-src')) &&
+          outcome.violations.some((v) => v.startsWith('connect-src')),
+          `the policy's reports: ${outcome.violations.join(', ')}`);
+    // What the page was refused is said in the browser's console; nothing else may be there.
+    browser.problems = browser.problems.filter((problem) => !/Content Security Policy|elsewhere/.test(problem));
   },
 
   // The recorded tour: every answer's screen as the native console's; at its end the last screen
@@ -367,6 +421,53 @@ const cases = {
     check(rows.includes('SELECT NUMBER 1 TO 7'), 'the keys typed during the load were lost');
   },
 
+  // Keys typed while the page is still arriving, the processor slowed twentyfold, are kept from
+  // the page's first line of script and taken in order: the server sends the page's head, then
+  // holds the rest until six keys are typed.
+  async TypedAheadWhileLoading(browser) {
+    const script = native('help');
+    const html = fs.readFileSync(pagePath);
+    const cut = html.indexOf('</head>') + '</head>'.length;
+    let release = null;
+    const headSent = new Promise((resolve) => {
+      release = {headSent: resolve};
+    });
+    const rest = new Promise((resolve) => { release.rest = resolve; });
+    const server = http.createServer(async (request, response) => {
+      if (request.url !== '/estate.html') {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': 'text/html'});
+      response.write(html.subarray(0, cut));
+      release.headSent();
+      await rest;
+      response.end(html.subarray(cut));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    try {
+      const page = await browser.browser.newPage();
+      page.on('pageerror', (error) => browser.problems.push(`page error: ${error.message}`));
+      const session = await page.createCDPSession();
+      await session.send('Emulation.setCPUThrottlingRate', {rate: 20});
+      const loading = page.goto(`http://127.0.0.1:${server.address().port}/estate.html`);
+      await headSent;
+      await page.waitForFunction(() => window.domuscanPage !== undefined, {timeout: 20000});
+      for (const event of script.events) await typeEvent(page, event);
+      check(await page.evaluate(() => domuscanPage.state) === 'loading', 'the page had loaded before the keys');
+      release.rest();
+      await loading;
+      await settled(page, script.events.length);
+      const last = script.checkpoints[script.checkpoints.length - 1];
+      compareScreens(await pageScreen(page), last.screen, 'keys typed while the page loaded');
+      await session.send('Emulation.setCPUThrottlingRate', {rate: 1});
+    } finally {
+      if (release.rest) release.rest();
+      server.close();
+    }
+  },
+
   // A paste is text in the entry, never keys: four lines pasted at the menu answer nothing; a
   // megabyte's paste is back within a second with one bell.
   async PasteIsText(browser) {
@@ -397,6 +498,67 @@ const cases = {
     console.log(`a paste of 1 MB: ${took} ms, ${rung} bell`);
   },
 
+  // Copy as in a terminal window: Ctrl+C with text of the screen selected copies (and is no
+  // break), as do Ctrl+Shift+C and Ctrl+Insert; the rows come without their trailing blanks and
+  // without empty lines between them.
+  async CopyAsInATerminal(browser) {
+    const page = await browser.open();
+    await started(page);
+    for (const key of ['Enter', 'Enter']) await page.keyboard.press(key);
+    await settled(page, 2);
+    await page.evaluate(() => {
+      window.copied = [];
+      document.addEventListener('copy', (event) => window.copied.push(event.clipboardData.getData('text/plain')));
+    });
+    // Rows 3 to 5 of the main menu, selected whole.
+    const select = () => page.evaluate(() => {
+      const rows = document.querySelectorAll('#screen .r');
+      const range = document.createRange();
+      range.setStart(rows[2], 0);
+      range.setEnd(rows[4], rows[4].childNodes.length);
+      window.getSelection().removeAllRanges();
+      window.getSelection().addRange(range);
+    });
+    const want = (await pageScreen(page)).rows.slice(2, 5).map((row) => row.replace(/ +$/, '')).join('\n');
+    for (const keys of [['Control', 'c'], ['Control', 'Shift', 'C'], ['Control', 'Insert']]) {
+      await select();
+      for (const key of keys) await page.keyboard.down(key);
+      for (const key of [...keys].reverse()) await page.keyboard.up(key);
+    }
+    const copied = await page.evaluate(() => window.copied);
+    check(copied.length === 3, `${copied.length} copies of three`);
+    for (const text of copied) check(text === want, `copied:\n${JSON.stringify(text)}\nrows:\n${JSON.stringify(want)}`);
+    check(await page.evaluate(() => domuscanPage.state) === 'running', 'a copy was the break');
+    check(await page.evaluate(() => domuscanPage.queued + domuscanPage.stats.eventsTaken) === 2,
+          'a copy key reached the program');
+    // Without a selection Ctrl+C is the break.
+    await page.evaluate(() => window.getSelection().removeAllRanges());
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+    await settled(page, 3);
+    check((await pageScreen(page)).rows.join('\n').includes('*Break*'), 'Ctrl+C without a selection is no break');
+  },
+
+  // A composed character (a dead key's, an input method's) is typed as the one character it
+  // makes: ^ then e gives ê.
+  async ComposedCharacter(browser) {
+    const page = await browser.open();
+    await started(page);
+    for (const key of ['Enter', 'Enter']) await page.keyboard.press(key);
+    await settled(page, 2);
+    const session = await page.createCDPSession();
+    await session.send('Input.imeSetComposition', {text: '^', selectionStart: 1, selectionEnd: 1});
+    await session.send('Input.insertText', {text: 'ê'});
+    await settled(page, 3);
+    const row = (await pageScreen(page)).rows.find((text) => text.includes('SELECT NUMBER'));
+    check(/\? ê/.test(row), `the composed character: ${row}`);
+    await page.keyboard.sendCharacter('é');
+    await settled(page, 4);
+    const again = (await pageScreen(page)).rows.find((text) => text.includes('SELECT NUMBER'));
+    check(/\? êé/.test(again), `text inserted by the system: ${again}`);
+  },
+
   // The bell: a character without a code page 437 code, and Ctrl+G.
   async BellRings(browser) {
     const page = await browser.open();
@@ -413,25 +575,44 @@ const cases = {
     check(await page.evaluate(() => domuscanPage.stats.bells) === 2, 'the bell did not ring twice');
   },
 
+  // Storage that stays, and says so: the browser is asked to keep it and the line under the
+  // screen says what it answered, and how to begin while no ESTATE is stored; listings not yet
+  // saved make closing the tab ask first; site data cleared while the page is open, the save
+  // makes a fresh store.
+  async StorageThatStays(browser) {
+    const save = native('save');
+    await servePage(browser, async (page, origin) => {
+      await started(page);
+      await page.waitForFunction(() => document.getElementById('storage').textContent.length > 0);
+      let line = await page.evaluate(() => document.getElementById('storage').textContent);
+      check(/has (not )?agreed to keep it/.test(line) && /holds no ESTATE yet/.test(line), `the storage line: ${line}`);
+      console.log(`the storage line: ${line}`);
+      const asks = () => page.evaluate(() => {
+        const event = new Event('beforeunload', {cancelable: true});
+        dispatchEvent(event);
+        return event.defaultPrevented;
+      });
+      const session = await page.createCDPSession();
+      await typeScript(page, save, 'save', async (typed) => {
+        if (typed === 2) check(!(await asks()), 'an empty table asks before the tab closes');
+        // The listing is added, not yet saved: the site's data is cleared meanwhile.
+        if (typed === save.events.length - 7) {
+          check(await asks(), 'unsaved listings do not ask before the tab closes');
+          // The page's storage is open (as after a load) when its data is cleared.
+          await page.evaluate(() => domuscanPage.loadFile('ESTATE'));
+          await session.send('Storage.clearDataForOrigin', {origin, storageTypes: 'all'});
+        }
+      });
+      check(equalBytes(await storedEstate(page), fromHex(save.saved)), 'the save after clearing stored another ESTATE');
+      check(!(await asks()), 'saved listings ask before the tab closes');
+      line = await page.evaluate(() => document.getElementById('storage').textContent);
+      check(!/holds no ESTATE yet/.test(line), `after the save the storage line says: ${line}`);
+    });
+  },
+
   // The page from a static web server that has nothing else: it asks for nothing more.
   async ServedOverHttp(browser) {
-    const server = http.createServer((request, response) => {
-      if (request.method === 'OPTIONS' && request.url === '/') {
-        // Whether the page's folder is a WebDAV folder: here it is not.
-        response.writeHead(200, {Allow: 'GET, HEAD, OPTIONS'});
-        response.end();
-      } else if (request.url === '/estate.html') {
-        response.writeHead(200, {'Content-Type': 'text/html'});
-        response.end(fs.readFileSync(pagePath));
-      } else {
-        browser.problems.push(`the server was asked for ${request.url}`);
-        response.writeHead(404);
-        response.end();
-      }
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    try {
-      const page = await browser.open(`http://127.0.0.1:${server.address().port}/estate.html`);
+    await servePage(browser, async (page) => {
       await started(page);
       for (const key of ['Enter', 'Enter']) await page.keyboard.press(key);
       await settled(page, 2);
@@ -440,9 +621,7 @@ const cases = {
       const where = await page.evaluate(() => document.getElementById('where').textContent);
       check(where === 'ESTATE: in this browser only', `the page says: ${where}`);
       await new Promise((resolve) => setTimeout(resolve, 300));
-    } finally {
-      server.close();
-    }
+    });
   },
 
   // A second tab of the page while one runs the program is told that ESTATE is in use.
