@@ -218,9 +218,10 @@ var domuscanDavFolder = (() => {
             : `the server refused the write (${response.status} ${response.statusText})`;
         return {message: failure(response.status), why};
       }
+      if (name !== this.seen.name) return null;
       this.written = true;
       try {
-        if (name === this.seen.name) this.seen.etag = await this.etagOf(name);
+        this.seen.etag = await this.etagOf(name);
       } catch (e) {
         // The write is done; the next save's condition fails safe without the tag.
         this.seen.etag = '"unknown"';
