@@ -1,6 +1,7 @@
 #pragma once
-// The files the verbs read: any file that can be read, a pipe or standard input ("-") as well as
-// a plain file, read whole up to a limit.
+// The files the verbs read, read whole up to a limit: a plain file named (its links followed
+// only as a save follows them), or a stream given on purpose, standard input ("-") or a process
+// substitution (<(...)); a named pipe, a device or a socket under a name is refused, not waited on.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@ struct VerbInput {
                           // when it was read
 };
 
-// Input that is no plain file (a pipe, a device, standard input from one) is read up to
+// A stream (standard input or a process substitution that is no plain file) is read up to
 // `streamLimit` where that is lower: it may have no end.
 VerbInput readVerbInput(const std::string& path, std::size_t limit,
                         std::size_t streamLimit = static_cast<std::size_t>(-1));

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -436,35 +438,57 @@ TEST_F(FileStore, ForeignWritableFileInAStickyFolderIsSaved) {
   EXPECT_EQ(namesIn("."), std::set<std::string>{"ESTATE"});
 }
 
-// A link is followed as the kernel's rule for shared folders would: in a sticky folder open to
-// all, only the link's owner or a link of the folder's owner is followed; otherwise nothing is
-// touched, and a link that points nowhere makes no file.
-TEST_F(FileStore, LinksInStickyFoldersAreFollowedOnlyAsTheKernelWould) {
+// A link is followed as the kernel's rule for sticky folders would have it, wherever users other
+// than the saver may make entries in the folder (others' write bit, a group with other members,
+// an access control list): only the saver's own link or a link of the folder's owner; otherwise
+// nothing is touched, and a link that points nowhere makes no file. The same rule holds for a
+// load through the link.
+TEST_F(FileStore, LinksWhereOthersMayWriteAreFollowedOnlyAsInAStickyFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to set up";
   openFolder(fs::perms::all);
+  const bool acls = std::system("command -v setfacl >/dev/null 2>&1") == 0;
   struct Case {
     const char* what;
-    bool sticky;
+    mode_t mode;
+    gid_t group;  // the folder's group (nogroup is nobody's own)
+    bool acl;     // nobody may write in it through an access control list
     uid_t linkOwner;
     bool savedByNobody;
     bool dangling;
     bool followed;
   };
   const std::vector<Case> cases = {
-      {"another user's link, saved by root", true, kNobody, false, false, false},
-      {"another user's link pointing nowhere, saved by root", true, kNobody, false, true, false},
-      {"the saver's own link", true, kNobody, true, false, true},
-      {"a link of the folder's owner", true, 0, true, false, true},
-      {"another user's link in a folder that is not sticky", false, kNobody, false, false, true},
+      {"another user's link in a sticky folder, saved by root", 01777, 0, false, kNobody, false,
+       false, false},
+      {"the same pointing nowhere", 01777, 0, false, kNobody, false, true, false},
+      {"the saver's own link", 01777, 0, false, kNobody, true, false, true},
+      {"a link of the folder's owner", 01777, 0, false, 0, true, false, true},
+      {"another user's link in a folder open to all, not sticky", 0777, 0, false, kNobody, false,
+       false, false},
+      {"the same pointing nowhere", 0777, 0, false, kNobody, false, true, false},
+      {"in a folder all may write but not list", 0333, 0, false, kNobody, false, false, false},
+      {"in a folder its group may write, the group another user's", 0775, kNobody, false, kNobody,
+       false, false, false},
+      {"in a folder only its owner may write", 0755, 0, false, kNobody, false, false, true},
+      {"in a folder another user may write through an access list", 0755, 0, true, kNobody, false,
+       false, false},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.acl && !acls) {
+      std::printf("skipped without setfacl: %s\n", c.what);
+      continue;
+    }
     const fs::path shared = "shared" + std::to_string(n);
     const fs::path targets = folder_.path() / ("targets" + std::to_string(n++));
     fs::create_directory(shared);
     fs::create_directory(targets);
-    fs::permissions(shared, fs::perms::all | (c.sticky ? fs::perms::sticky_bit : fs::perms::none));
+    ASSERT_EQ(::chown(shared.c_str(), 0, c.group), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.mode), 0);
+    if (c.acl) {
+      ASSERT_EQ(std::system(("setfacl -m u:nobody:rwx '" + shared.string() + "'").c_str()), 0);
+    }
     fs::permissions(targets, fs::perms::all);
     if (!c.dangling) {
       putFile(targets / "victim", kOld);
@@ -475,12 +499,16 @@ TEST_F(FileStore, LinksInStickyFoldersAreFollowedOnlyAsTheKernelWould) {
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
 
     const auto save = [&] { replaceFile(link.string(), kNew); };
+    const auto load = [&] { (void)readWholeFile(link.string()); };
+    const std::string loaded = c.savedByNobody ? asOrdinaryUser(load) : fatalMessage(load);
     const std::string message = c.savedByNobody ? asOrdinaryUser(save) : fatalMessage(save);
     EXPECT_TRUE(fs::is_symlink(link));
     if (c.followed) {
+      EXPECT_EQ(loaded, "");
       EXPECT_EQ(message, "");
       EXPECT_EQ(contentsOf(targets / "victim"), kNew);
     } else {
+      EXPECT_EQ(loaded, "Path/File access error");
       EXPECT_EQ(message, "Path/File access error");
       EXPECT_EQ(namesIn(targets),
                 c.dangling ? std::set<std::string>{} : std::set<std::string>{"victim"});
@@ -488,6 +516,7 @@ TEST_F(FileStore, LinksInStickyFoldersAreFollowedOnlyAsTheKernelWould) {
         EXPECT_EQ(contentsOf(targets / "victim"), kOld);
       }
     }
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
     EXPECT_EQ(namesIn(shared), std::set<std::string>{"ESTATE"});
   }
 }
