@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "console/fatal_stop.h"
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/folder_lock.h"
@@ -377,6 +378,26 @@ TEST_F(ClosedFolder, FailingRewriteLeavesTheOldBytes) {
   }
 }
 
+// A rewrite whose every byte reached the disk (the flush done) is saved even when the close
+// then fails: the save says so in a note instead of a failure that the file would belie.
+TEST_F(ClosedFolder, CloseFailingAfterTheFlushIsSavedWithANote) {
+  const ino_t inode = statOf("ESTATE").st_ino;
+  EXPECT_EQ(asOrdinaryUser([] {
+              FileCalls calls = FileCalls::system();
+              calls.close = [](int fd) {
+                ::close(fd);
+                errno = EIO;
+                return -1;
+              };
+              const std::string note = replaceFile("ESTATE", kLonger, calls);
+              if (note != "saved; closing the file then reported: Input/output error")
+                fatalError("the note: " + note);
+            }),
+            "");
+  EXPECT_EQ(contentsOf("ESTATE"), kLonger);
+  EXPECT_EQ(statOf("ESTATE").st_ino, inode);
+}
+
 // An ending signal in the middle of the rewrite waits until the whole new file is there.
 TEST_F(ClosedFolder, SignalDuringTheRewriteActsAfterIt) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -544,6 +565,36 @@ TEST_F(FileStore, StaleFreshFilesGoWhileTheFolderLockIsHeld) {
   std::set<std::string> left = kept;
   left.insert({".ESTATE.abcdef01.new", "ESTATE"});
   EXPECT_EQ(namesIn("."), left);
+}
+
+// In a folder its user may write but not list (0333), no names of stale fresh files can be
+// read: a save there first makes its fresh file under a name it knows (its user's id), and so a
+// later save under the lock removes one that a kill left behind; names it cannot know stay.
+TEST_F(FileStore, StaleFreshFilesOfKnownNamesGoInAFolderThatCannotBeListed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder of nobody's needs root to set up";
+  openFolder(fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+             fs::perms::others_read | fs::perms::others_exec);
+  fs::create_directory("closed");
+  const std::string known = ".ESTATE." + std::string("0000fffe") + ".new";  // nobody's id
+  for (const std::string& name : {known, std::string(".ESTATE.0badf00d.new")}) {
+    putFile("closed/" + name, kOld);
+    ASSERT_EQ(::chown(("closed/" + name).c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chown("closed", kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod("closed", 0333), 0);
+  const ChildEnd end = inChild(
+      [] {
+        const FolderLock lock = FolderLock::acquire("closed");
+        if (lock.state() != FolderLock::State::Held) fatalError("no lock");
+        replaceFile("closed/ESTATE", kNew);
+        replaceFile("closed/ESTATE", kOld);
+      },
+      true);
+  EXPECT_EQ(end.message, "");
+  ASSERT_EQ(::chmod("closed", 0755), 0);
+  EXPECT_EQ(namesIn("closed"),
+            (std::set<std::string>{"ESTATE", ".ESTATE.lock", ".ESTATE.0badf00d.new"}));
+  EXPECT_EQ(contentsOf("closed/ESTATE"), kOld);
 }
 
 // A tiny tmpfs of this test's own, mounted in a mount namespace of this process alone.
