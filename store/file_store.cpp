@@ -325,7 +325,8 @@ bool removeStaleFreshFiles(const std::string& target) {
     struct stat info {};
     if (listed || ::stat(folder.c_str(), &info) != 0) return listed;
     for (const uid_t user : {::geteuid(), info.st_uid}) {
-      const std::string name = folder + "/" + stem + freshSuffix(user) + ".new";
+      std::string name = folder;
+      name.append("/").append(stem).append(freshSuffix(user)).append(".new");
       removeIfStale(AT_FDCWD, name.c_str());
     }
     return listed;
