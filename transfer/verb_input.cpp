@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -68,7 +69,8 @@ const char* kindOf(mode_t kind) {
 
 }  // namespace
 
-VerbInput readVerbInput(const std::string& path, std::size_t limit, std::size_t streamLimit) {
+VerbInput readVerbInput(const std::string& path, std::size_t limit, std::size_t streamLimit,
+                        bool wholeOnly) {
   VerbInput input;
   const bool standard = path == "-";
   const int substituted = substitutedDescriptor(path);
@@ -99,6 +101,10 @@ VerbInput readVerbInput(const std::string& path, std::size_t limit, std::size_t 
   const bool plain = S_ISREG(info.st_mode);
   if (!plain) limit = std::min(limit, streamLimit);
   input.limit = limit;
+  if (wholeOnly && plain && static_cast<std::uintmax_t>(info.st_size) > limit) {
+    input.cut = true;  // known from its size: not a byte of it is read
+    return input;
+  }
   constexpr std::size_t kFirstRoom = 1024 * 1024;
   if (plain && info.st_size > 0) {
     input.bytes.reserve(std::min(limit, static_cast<std::size_t>(info.st_size)) + 1);

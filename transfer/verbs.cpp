@@ -36,7 +36,7 @@ VerbOutcome stoppable(const std::string& name, Operation operation) {
 // A data file's input, or why there is none: a pipe or a device without end (/dev/zero) is
 // refused at the limit.
 VerbInput dataFileInput(const std::string& path) {
-  VerbInput input = readVerbInput(path, kLongestDataFile, kLongestDataStream);
+  VerbInput input = readVerbInput(path, kLongestDataFile, kLongestDataStream, true);
   if (input.failure.empty() && input.cut) {
     input.bytes = std::string();
     input.failure =

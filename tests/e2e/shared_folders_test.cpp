@@ -304,7 +304,7 @@ TEST_F(SharedFolders, AGiantDataFileIsRefusedAtOnce) {
   const Ran check = runAs(kRoot, room.folder(), kEstate + " check");
   EXPECT_EQ(check.status, 1) << check.output;
   EXPECT_NE(check.output.find("longer than 64 MiB"), std::string::npos) << check.output;
-  EXPECT_LT(check.seconds, 1.0);
+  EXPECT_LT(check.seconds, 0.5);
 }
 
 }  // namespace
