@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testkit/end_marker.h"
@@ -283,6 +284,43 @@ TEST_F(SharedFolders, TheProgramLoadsAndSavesNothingThroughAPlantedFile) {
       }
     }
   }
+}
+
+// Another user's ESTATE that anyone may write, in a sticky folder: the import rewrites it in
+// place. A FIFO renamed over it after the checks (the tracer holds the check's open for 0.7 s
+// meanwhile) is found by the rewrite's own open and refused, instead of waited on for ever with
+// every ending signal held.
+TEST_F(SharedFolders, AFifoSwappedInAfterTheChecksHangsNothing) {
+  if (std::system("strace -D -o /dev/null true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace is not installed or cannot trace here";
+  const SharedFolder room(kKinds[3]);
+  ASSERT_EQ(::chown(room.folder().c_str(), kRoot, kRoot), 0);
+  const fs::path estate = room.folder() / "ESTATE";
+  SharedFolder::putFile(estate, kEndMarker, 0666);
+  ASSERT_EQ(::chown(estate.c_str(), kOther, kOther), 0);
+  // The reads of ESTATE are the first open of it, the check that it may be written the second.
+  const std::string traced =
+      "strace -f -o /dev/null -e trace=openat -P ESTATE "
+      "-e inject=openat:delay_exit=700000:when=2 setpriv --reuid=" +
+      std::to_string(kOwner) + " --regid=" + std::to_string(kOwner) + " --clear-groups " + kEstate +
+      " import ../listings.csv";
+  const auto start = std::chrono::steady_clock::now();
+  FILE* import = ::popen(
+      ("cd '" + room.folder().string() + "' && timeout -s KILL 5 " + traced + " 2>&1").c_str(),
+      "r");
+  ASSERT_NE(import, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Ran swap = runAs(kOther, room.folder(), "mkfifo -m 0666 f && mv -f f ESTATE");
+  EXPECT_EQ(swap.status, 0) << swap.output;
+  std::string output;
+  char buffer[512];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, import)) > 0;)
+    output.append(buffer, got);
+  const int status = ::pclose(import);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << output;
+  EXPECT_NE(output.find("ESTATE: Path/File access error"), std::string::npos) << output;
+  EXPECT_LT(took.count(), 2.0);
 }
 
 // A data file far larger than any the program writes (2 GB, sparse) is refused before it is
