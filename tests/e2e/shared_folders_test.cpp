@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -286,8 +287,35 @@ TEST_F(SharedFolders, TheProgramLoadsAndSavesNothingThroughAPlantedFile) {
   }
 }
 
+// Whether some process has the file open for writing only (as the save's check opens it).
+bool openForWriting(const fs::path& file) {
+  std::error_code error;
+  for (const auto& process : fs::directory_iterator("/proc", error)) {
+    const fs::path fds = process.path() / "fd";
+    for (const auto& fd : fs::directory_iterator(fds, error)) {
+      std::error_code unreadable;
+      if (fs::read_symlink(fd.path(), unreadable) != file) continue;
+      std::ifstream info(process.path() / "fdinfo" / fd.path().filename());
+      for (std::string line; std::getline(info, line);) {
+        if (line.rfind("flags:", 0) == 0 && (std::stoul(line.substr(6), nullptr, 8) & 3U) == 1U)
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 // Another user's ESTATE that anyone may write, in a sticky folder: the import rewrites it in
-// place. A FIFO renamed over it after the checks (the tracer holds the check's open for 0.7 s
+// place. A FIFO renamed over it after the checks (the tracer holds the check's open for a second
 // meanwhile) is found by the rewrite's own open and refused, instead of waited on for ever with
 // every ending signal held.
 TEST_F(SharedFolders, AFifoSwappedInAfterTheChecksHangsNothing) {
@@ -301,15 +329,19 @@ TEST_F(SharedFolders, AFifoSwappedInAfterTheChecksHangsNothing) {
   // The reads of ESTATE are the first open of it, the check that it may be written the second.
   const std::string traced =
       "strace -f -o /dev/null -e trace=openat -P ESTATE "
-      "-e inject=openat:delay_exit=700000:when=2 setpriv --reuid=" +
+      "-e inject=openat:delay_exit=1000000:when=2 setpriv --reuid=" +
       std::to_string(kOwner) + " --regid=" + std::to_string(kOwner) + " --clear-groups " + kEstate +
       " import ../listings.csv";
   const auto start = std::chrono::steady_clock::now();
-  FILE* import = ::popen(
-      ("cd '" + room.folder().string() + "' && timeout -s KILL 5 " + traced + " 2>&1").c_str(),
-      "r");
+  // LeakSanitizer cannot work under a tracer: in the sanitizer's build it is left out here.
+  const std::string command = "cd '" + room.folder().string() +
+                              "' && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                              "timeout -s KILL 5 " +
+                              traced + " 2>&1";
+  FILE* import = ::popen(command.c_str(), "r");
   ASSERT_NE(import, nullptr);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The swap comes while the check's descriptor is open (the tracer holding it there).
+  EXPECT_TRUE(waitUntil([&] { return openForWriting(estate); })) << "the check never came";
   const Ran swap = runAs(kOther, room.folder(), "mkfifo -m 0666 f && mv -f f ESTATE");
   EXPECT_EQ(swap.status, 0) << swap.output;
   std::string output;
@@ -320,7 +352,7 @@ TEST_F(SharedFolders, AFifoSwappedInAfterTheChecksHangsNothing) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << output;
   EXPECT_NE(output.find("ESTATE: Path/File access error"), std::string::npos) << output;
-  EXPECT_LT(took.count(), 2.0);
+  EXPECT_LT(took.count(), 3.0);
 }
 
 // A data file far larger than any the program writes (2 GB, sparse) is refused before it is
