@@ -11,7 +11,9 @@ if(NOT DOMUSCAN_SANITIZE)
   find_program(DOMUSCAN_NODE NAMES node nodejs)
   foreach(case SelfContainedWithinItsSize ContentSecurityPolicy Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit FatalReportEnds
                BellRings TypedAhead TypedAheadWhileLoading PasteIsText SecondTabInUse InUseTabButtonsRefused OpenChecksFirst
-               CopyAsInATerminal ComposedCharacter StorageThatStays ExportAndImportAsTheVerbs ImportRefusalShown
+               CopyAsInATerminal ComposedCharacter StorageThatStays
+               ReportInItsOwnBox RowsMeetAtAnyScale KeyboardRouteToButtons ReducedMotionHoldsStill
+               ScreenReaderHearsEachAnswerOnce ExportAndImportAsTheVerbs ImportRefusalShown
                ServedOverHttp)
     if(DOMUSCAN_NODE)
       add_test(NAME WebPage.${case}

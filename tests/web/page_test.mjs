@@ -78,9 +78,9 @@ class Browser {
     return self;
   }
 
-  async open(url = pathToFileURL(pagePath).href) {
+  async open(url = pathToFileURL(pagePath).href, scale = 1) {
     const page = await this.browser.newPage();
-    await page.setViewport({width: 1100, height: 760});
+    await page.setViewport({width: 1100, height: 760, deviceScaleFactor: scale});
     const pageUrl = url;
     let loaded = false;
     page.on('console', (message) => {
@@ -596,6 +596,106 @@ const cases = {
       line = await page.evaluate(() => document.getElementById('storage').textContent);
       check(!/holds no ESTATE yet/.test(line), `after the save the storage line says: ${line}`);
     });
+  },
+
+  // The report of an import with many refusals scrolls in a box of its own: the screen keeps
+  // its size.
+  async ReportInItsOwnBox(browser) {
+    const page = await browser.open();
+    await started(page);
+    await page.waitForFunction(() => document.getElementById('storage').textContent.length > 0);
+    const fontSize = () => page.evaluate(() => getComputedStyle(document.getElementById('border')).fontSize);
+    const before = await fontSize();
+    const rows = ['owner_last_name,asking_price'];
+    for (let i = 0; i < 40; ++i) rows.push(`SMITH${i},$5`);
+    const csv = path.join(browser.downloads, 'refused.csv');
+    fs.writeFileSync(csv, rows.join('\r\n') + '\r\n');
+    await chooseFile(page, '#import', csv);
+    await page.waitForFunction(() => document.getElementById('report').textContent.length > 0);
+    const box = await page.evaluate(() => {
+      const report = document.getElementById('report');
+      return {scrolls: report.scrollHeight > report.clientHeight, lines: report.textContent.split('\n').length};
+    });
+    check(box.lines > 20 && box.scrolls, `the report (${box.lines} lines) does not scroll in its box`);
+    const after = await fontSize();
+    check(after === before, `the screen's font went from ${before} to ${after}`);
+  },
+
+  // At 125 % and 150 % display scaling every row begins and ends on a whole pixel of the
+  // display, so that the rows meet without a seam.
+  async RowsMeetAtAnyScale(browser) {
+    for (const scale of [1.25, 1.5]) {
+      const page = await browser.open(undefined, scale);
+      await started(page);
+      const edges = await page.evaluate(() => [...document.querySelectorAll('#screen .r')].flatMap((row) => {
+        const box = row.getBoundingClientRect();
+        return [box.top * devicePixelRatio, box.bottom * devicePixelRatio];
+      }));
+      // Within the layout's own unit (1/64 of a CSS pixel), which painting snaps.
+      const off = edges.find((edge) => Math.abs(edge - Math.round(edge)) > 0.05);
+      check(off === undefined, `at ${scale * 100} % a row's edge is at display pixel ${off}`);
+      await page.close();
+    }
+  },
+
+  // The buttons from the keyboard: Shift+Tab on the screen moves to them, the browser's keys
+  // work them, Esc goes back to the screen, and keys then reach the program again; none of
+  // these keys reaches the program.
+  async KeyboardRouteToButtons(browser) {
+    const page = await browser.open();
+    await started(page);
+    await page.keyboard.press('Enter');
+    await settled(page, 1);
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    check(await page.evaluate(() => document.activeElement.id) === 'open', 'Shift+Tab did not reach the buttons');
+    await page.keyboard.press('Tab');
+    check(await page.evaluate(() => document.activeElement.id) === 'download', 'Tab did not move along the buttons');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('report').textContent.includes('no ESTATE yet'));
+    await page.keyboard.press('Escape');
+    check(await page.evaluate(() => domuscanPage.stats.eventsTaken + domuscanPage.queued) === 1,
+          'a key of the buttons reached the program');
+    await page.keyboard.press('Enter');
+    await settled(page, 2);
+    check((await pageScreen(page)).rows.join('\n').includes('SELECT NUMBER 1 TO 7'), 'after Esc the keys do not reach the program');
+  },
+
+  // Under prefers-reduced-motion the blinking cells and the cursor hold still.
+  async ReducedMotionHoldsStill(browser) {
+    const page = await browser.browser.newPage();
+    await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+    await page.goto(pathToFileURL(pagePath).href);
+    await started(page);
+    const moving = await page.evaluate(() => [...document.querySelectorAll('#screen .k, #cursor')]
+        .map((element) => getComputedStyle(element).animationName).filter((name) => name !== 'none'));
+    const blinking = await page.evaluate(() => document.querySelectorAll('#screen .k').length);
+    check(blinking > 0, 'the title screen has no blinking cells to hold still');
+    check(moving.length === 0, `still moving: ${moving.join(', ')}`);
+  },
+
+  // A screen reader hears, once an answer is taken, what the program printed since the last
+  // answer; the echo of each key typed is no change it hears, and the screen is no live region.
+  async ScreenReaderHearsEachAnswerOnce(browser) {
+    const page = await browser.open();
+    await started(page);
+    for (const key of ['Enter', 'Enter']) await page.keyboard.press(key);
+    await settled(page, 2);
+    check(await page.evaluate(() => {
+      const screen = document.getElementById('screen');
+      return !screen.closest('[aria-live], [role=log], [role=status], [role=alert]');
+    }), 'the screen is a live region');
+    const heard = () => page.evaluate(() => [domuscanPage.stats.spoken, document.getElementById('spoken').textContent]);
+    const [count, said] = await heard();
+    check(said.includes('SELECT NUMBER 1 TO 7') && !said.includes('PRESS ENTER'), `at the menu it says: ${said}`);
+    await page.keyboard.press('6');
+    await settled(page, 3);
+    check((await heard())[0] === count, 'the echo of a key was said');
+    await page.keyboard.press('Enter');
+    await settled(page, 4);
+    const [after, help] = await heard();
+    check(after === count + 1 && help.includes('HELP'), `after the answer it says (${after - count} times): ${help}`);
   },
 
   // The page from a static web server that has nothing else: it asks for nothing more.
