@@ -492,13 +492,18 @@ var domuscanPage = (() => {
   // whether it agreed, and, while no ESTATE is stored, how to begin.
   let persistent = null;
   async function askToKeep() {
-    try {
-      persistent = navigator.storage && navigator.storage.persist ? await navigator.storage.persist()
-                                                                  : false;
-    } catch (e) {
+    // Firefox asks its user first: until an answer comes the storage counts as not kept.
+    const answer = navigator.storage && navigator.storage.persist
+        ? navigator.storage.persist().catch(() => false) : Promise.resolve(false);
+    answer.then((granted) => {
+      persistent = granted;
+      tellStorage();
+    });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    if (persistent === null) {
       persistent = false;
+      await tellStorage();
     }
-    await tellStorage();
   }
 
   async function tellStorage() {

@@ -13,6 +13,9 @@ import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
 const kSkipped = 77;
+// The engine a test runs in: chromium, firefox (both driven by puppeteer-core) or webkit
+// (WebKitGTK's MiniBrowser through its WebDriver, under Xvfb).
+const engine = process.argv[3] || 'chromium';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = process.env.DOMUSCAN_SOURCE_DIR || path.resolve(here, '../..');
 const pagePath = process.env.DOMUSCAN_PAGE || path.join(sourceDir, 'build/web/estate.html');
@@ -24,14 +27,14 @@ const kPalette = ['#000000', '#0000AA', '#00AA00', '#00AAAA', '#AA0000', '#AA00A
 
 // Said as GoogleTest says it, so that the list of skipped tests after `make test` names why.
 function skip(reason) {
-  console.log(`page_test.mjs: Skipped\n${reason}\n[  SKIPPED ] WebPage.${process.argv[2]} (0 ms)`);
+  const test = engine === 'chromium' ? process.argv[2] : `${engine === 'webkit' ? 'WebKit' : 'Firefox'}.${process.argv[2]}`;
+  console.log(`page_test.mjs: Skipped\n${reason}\n[  SKIPPED ] WebPage.${test} (0 ms)`);
   process.exit(kSkipped);
 }
 
-function findChromium() {
-  if (process.env.DOMUSCAN_CHROMIUM) return process.env.DOMUSCAN_CHROMIUM;
+function findProgram(names) {
   for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    for (const name of names) {
       const candidate = path.join(dir, name);
       try {
         fs.accessSync(candidate, fs.constants.X_OK);
@@ -43,6 +46,8 @@ function findChromium() {
   }
   return null;
 }
+const findChromium = () => process.env.DOMUSCAN_CHROMIUM || findProgram(['chromium', 'chromium-browser', 'google-chrome']);
+const findFirefox = () => process.env.DOMUSCAN_FIREFOX || findProgram(['firefox-esr', 'firefox']);
 
 async function loadPuppeteer() {
   const entry = path.join(sourceDir, 'node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js');
@@ -66,13 +71,20 @@ function check(condition, message) {
 class Browser {
   static async start(puppeteer) {
     const self = new Browser();
-    self.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'domuscan-chromium-'));
-    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-    // Chromium's sandbox does not start as root; the tests' users are no root.
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    self.browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args,
-                                           userDataDir: self.profile});
+    self.profile = fs.mkdtempSync(path.join(os.tmpdir(), `domuscan-${engine}-`));
+    if (engine === 'firefox') {
+      self.browser = await puppeteer.launch({browser: 'firefox', executablePath: findFirefox(),
+                                             headless: true, userDataDir: self.profile});
+    } else if (engine === 'webkit') {
+      self.browser = await WebKitBrowser.launch();
+    } else {
+      const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+      // Chromium's sandbox does not start as root; the tests' users are no root.
+      if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+      self.browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args,
+                                             userDataDir: self.profile});
+    }
     self.problems = [];
     self.downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'domuscan-downloads-'));
     return self;
@@ -94,9 +106,11 @@ class Browser {
       if (loaded && !reload && !url.startsWith('data:') && !url.startsWith('blob:'))
         this.problems.push(`network request after the load: ${url}`);
     });
-    const session = await page.createCDPSession();
-    await session.send('Browser.setDownloadBehavior',
-                       {behavior: 'allow', downloadPath: this.downloads, eventsEnabled: true});
+    if (engine === 'chromium') {
+      const session = await page.createCDPSession();
+      await session.send('Browser.setDownloadBehavior',
+                         {behavior: 'allow', downloadPath: this.downloads, eventsEnabled: true});
+    }
     await page.goto(url);
     loaded = true;
     return page;
@@ -241,12 +255,40 @@ async function chooseFile(page, button, file) {
 }
 
 async function download(browser, page, button, name) {
+  if (engine !== 'chromium') return downloadCaught(page, button, name);
   const target = path.join(browser.downloads, name);
   fs.rmSync(target, {force: true});
   await page.click(button);
   for (let i = 0; i < 200 && !fs.existsSync(target); ++i) await new Promise((r) => setTimeout(r, 50));
   check(fs.existsSync(target), `${button} downloaded no ${name}`);
   return new Uint8Array(fs.readFileSync(target));
+}
+
+// Where the browser has no download folder for the tests: the file the page hands to the
+// browser (its blob and the link's name), caught as it goes.
+async function downloadCaught(page, button, name) {
+  await page.evaluate(() => {
+    window.caught = [];
+    if (!window.linkClick) window.linkClick = HTMLAnchorElement.prototype.click;
+    const blobs = new Map();
+    const make = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      const url = make(blob);
+      blobs.set(url, blob);
+      return url;
+    };
+    HTMLAnchorElement.prototype.click = function () {
+      const blob = blobs.get(this.href);
+      if (!blob) return window.linkClick.call(this);
+      blob.arrayBuffer().then((bytes) => window.caught.push({name: this.download, bytes: Array.from(new Uint8Array(bytes))}));
+      return undefined;
+    };
+  });
+  await page.click(button);
+  await page.waitForFunction(() => window.caught.length > 0, {timeout: 10000});
+  const [file] = await page.evaluate(() => window.caught);
+  check(file.name === name, `${button} downloaded ${file.name}, not ${name}`);
+  return Uint8Array.from(file.bytes);
 }
 
 function writeCsv(folder, bytes) {
@@ -317,7 +359,7 @@ const cases = {
           outcome.violations.some((v) => v.startsWith('connect-src')),
           `the policy's reports: ${outcome.violations.join(', ')}`);
     // What the page was refused is said in the browser's console; nothing else may be there.
-    browser.problems = browser.problems.filter((problem) => !/Content Security Policy|elsewhere/.test(problem));
+    browser.problems = browser.problems.filter((problem) => !/Content[- ]Security[- ]Policy|elsewhere/.test(problem));
   },
 
   // The recorded tour: every answer's screen as the native console's; at its end the last screen
@@ -466,7 +508,11 @@ const cases = {
     const paste = (text) => page.evaluate((text) => {
       const data = new DataTransfer();
       data.setData('text/plain', text);
-      dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
+      const event = new ClipboardEvent('paste', {clipboardData: data});
+      // Firefox leaves a made ClipboardEvent's data empty: the same data, given to the event.
+      if (!event.clipboardData || event.clipboardData.getData('text/plain') !== text)
+        Object.defineProperty(event, 'clipboardData', {value: data});
+      dispatchEvent(event);
     }, text);
     await paste('1\r\nESTATE\r\n4\r\nMORVANE\r\n');
     await settled(page, 3);
@@ -839,11 +885,16 @@ const cases = {
 async function main() {
   const name = process.argv[2];
   if (!cases[name]) {
-    console.error(`usage: page_test.mjs ${Object.keys(cases).join('|')}`);
+    console.error(`usage: page_test.mjs ${Object.keys(cases).join('|')} [chromium|firefox|webkit]`);
     process.exit(2);
   }
   if (!fs.existsSync(pagePath)) skip(`no page at ${pagePath} (make web builds it; it needs emscripten)`);
-  if (!findChromium()) skip('no chromium on PATH (tools/setup.sh installs it)');
+  if (engine === 'chromium' && !findChromium()) skip('no chromium on PATH (tools/setup.sh installs it)');
+  if (engine === 'firefox' && !findFirefox()) skip('no firefox-esr on PATH (tools/setup.sh installs it)');
+  if (engine === 'webkit') {
+    const missing = webkitMissing();
+    if (missing) skip(missing);
+  }
   if (!nativeScreens) skip('DOMUSCAN_NATIVE_SCREENS names no helper (run the test through ctest)');
   if (name === 'SelfContainedWithinItsSize') {
     await cases[name]();
@@ -858,7 +909,7 @@ async function main() {
   } finally {
     await browser.close();
   }
-  console.log(`${name}: passed`);
+  console.log(`${name} in ${engine}: passed`);
 }
 
 main().catch((error) => {
