@@ -49,6 +49,12 @@ need binutils readelf objcopy
 # puppeteer-core (package-lock.json), which npm puts into node_modules/ below.
 need emscripten emcc
 need chromium chromium
+# Chromium's sandbox for the tests as an ordinary user; the page's two other engines: Firefox
+# ESR (puppeteer-core drives it) and WebKitGTK (its WebDriver and MiniBrowser, under Xvfb).
+need chromium-sandbox /usr/lib/chromium/chrome-sandbox
+need firefox-esr firefox-esr
+need webkit2gtk-driver WebKitWebDriver
+need xvfb Xvfb
 need nodejs node
 need npm npm
 # The office's web server of the page's office tests: Apache httpd with WebDAV.

@@ -33,7 +33,7 @@ var domuscanPage = (() => {
 
   // What the tests and the benchmarks read: frames shown, rows written and their bytes, keys.
   const stats = {frames: 0, rowsWritten: 0, bytesWritten: 0, bells: 0, eventsTaken: 0,
-                 firstFrameAt: 0, lastFrameAt: 0, copies: 0};
+                 firstFrameAt: 0, lastFrameAt: 0, copies: 0, spoken: 0};
   let glyphs = null;  // code page 437 code -> its Unicode character, from the program's table
   let rowElements = [];
   let screenCells = null;  // the codes and attributes shown, for the cursor's colour
@@ -74,8 +74,9 @@ var domuscanPage = (() => {
     }
   }
 
-  // The grid's size at a font size: every row a whole number of pixels high, so that the runs'
-  // backgrounds and the box-drawing glyphs of the rows meet without a gap.
+  // The grid's size at a font size: every row a whole number of the display's pixels high, and
+  // the border's padding too, so that the runs' backgrounds and the box-drawing glyphs of the
+  // rows meet without a gap at any device pixel ratio (125 %, 150 % display scaling).
   function measure() {
     const probe = document.createElement('span');
     probe.textContent = '\u2588'.repeat(kColumns);
@@ -84,17 +85,34 @@ var domuscanPage = (() => {
     element('screen').appendChild(probe);
     const box = probe.getBoundingClientRect();
     probe.remove();
-    const height = Math.ceil(box.height);
+    // A length of whole display pixels that the layout holds exactly (it counts in 64ths of a
+    // CSS pixel), so that 25 rows add up without drifting off the display's pixels.
+    const ratio = window.devicePixelRatio || 1;
+    const whole = (length) => {
+      const first = Math.ceil(length * ratio - 0.001);
+      for (let pixels = first; pixels < first + 16; ++pixels) {
+        const sixtyFourths = (pixels / ratio) * 64;
+        if (Math.abs(sixtyFourths - Math.round(sixtyFourths)) < 1e-6) return pixels / ratio;
+      }
+      return first / ratio;
+    };
+    const height = whole(box.height);
     element('screen').style.setProperty('--row', `${height}px`);
+    const border = element('border');
+    const size = parseFloat(getComputedStyle(border).fontSize);
+    border.style.padding = `${whole(0.75 * size)}px ${whole(1.5 * size)}px`;
     cell = {width: box.width / kColumns, height};
   }
 
   // The grid as large as the window lets it be, keeping its aspect: the font size that fits.
   function fit() {
     const border = element('border');
+    // The report's box is reserved at its largest, empty or not, so that a report never
+    // shrinks the screen: a longer one scrolls in its box.
+    const report = element('report');
+    const reportBox = parseFloat(getComputedStyle(report).maxHeight) || 0;
     const reserved = element('controls').offsetHeight + element('help').offsetHeight +
-                     element('storage').offsetHeight +
-                     element('report').offsetHeight + element('ended').offsetHeight +
+                     element('storage').offsetHeight + reportBox + element('ended').offsetHeight +
                      element('in-use').offsetHeight + 48;
     border.style.fontSize = '16px';
     measure();
@@ -209,6 +227,7 @@ var domuscanPage = (() => {
     const event = events.shift();
     if (!event) return null;
     stats.eventsTaken += 1;
+    if (event.key === 'Enter') answered = true;
     if (event.paste !== undefined) pastedText = event.paste;
     return event;
   }
@@ -218,7 +237,25 @@ var domuscanPage = (() => {
     return text;
   }
 
+  // ---- What a screen reader hears. ----
+  // Once the program waits after an answer, the rows that changed since the last time are said
+  // once (the page's live region); the echo of each key typed is not.
+  let answered = true;
+  let spokenRows = [];
+  function speak() {
+    if (!answered) return;
+    answered = false;
+    const rows = rowElements.map((row) => row.textContent.replace(/\s+$/, ''));
+    const said = rows.filter((text, row) => text !== '' && text !== spokenRows[row]);
+    spokenRows = rows;
+    if (said.length > 0) {
+      element('spoken').textContent = said.join('\n');
+      stats.spoken += 1;
+    }
+  }
+
   function eventArrived() {
+    speak();
     waiting = true;
     return new Promise((resolve) => {
       wake = () => {
@@ -552,13 +589,18 @@ var domuscanPage = (() => {
   // whether it agreed, and, while no ESTATE is stored, how to begin.
   let persistent = null;
   async function askToKeep() {
-    try {
-      persistent = navigator.storage && navigator.storage.persist ? await navigator.storage.persist()
-                                                                  : false;
-    } catch (e) {
+    // Firefox asks its user first: until an answer comes the storage counts as not kept.
+    const answer = navigator.storage && navigator.storage.persist
+        ? navigator.storage.persist().catch(() => false) : Promise.resolve(false);
+    answer.then((granted) => {
+      persistent = granted;
+      tellStorage();
+    });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    if (persistent === null) {
       persistent = false;
+      await tellStorage();
     }
-    await tellStorage();
   }
 
   async function tellStorage() {
@@ -861,6 +903,8 @@ var domuscanPage = (() => {
     keys.addEventListener('compositionstart', onCompositionStart);
     keys.addEventListener('compositionend', onCompositionEnd);
     keys.addEventListener('input', onInput);
+    window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
+        .addEventListener('change', fit);
     // A click on the screen that selects nothing gives it the keys again.
     element('grid').addEventListener('mouseup', () => {
       if (window.getSelection().isCollapsed) focusScreen();

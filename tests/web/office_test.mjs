@@ -95,13 +95,13 @@ const cases = {
     const save = native('save');
     const reload = native('reload');
     await withOffice(browser, async (office) => {
-      const first = await browser.open(office.pageUrl('AGENT1'), desk('agent1'));
+      const first = await browser.open(office.pageUrl('AGENT1'), 1, desk('agent1'));
       await started(first);
       const where = await text(first, 'where');
       check(where === `ESTATE: on the server, ${office.url}ESTATE`, `desk 1 says: ${where}`);
       const other = await Browser.start(puppeteer);
       try {
-        const second = await other.open(office.pageUrl('AGENT2'), desk('agent2'));
+        const second = await other.open(office.pageUrl('AGENT2'), 1, desk('agent2'));
         const told = await inUse(second);
         check(kInUse.test(told), `desk 2 is told: ${told}`);
         const csv = path.join(other.downloads, 'listings.csv');
@@ -144,7 +144,7 @@ const cases = {
       const doomed = await Browser.start(puppeteer);
       let killedAt;
       try {
-        const first = await doomed.open(office.pageUrl('AGENT1', 4), desk('agent1'));
+        const first = await doomed.open(office.pageUrl('AGENT1', 4), 1, desk('agent1'));
         await started(first);
         await typeScript(first, save, 'desk 1');
         doomed.browser.process().kill('SIGKILL');
@@ -152,7 +152,7 @@ const cases = {
       } finally {
         await doomed.close().catch(() => {});
       }
-      const second = await browser.open(office.pageUrl('AGENT2', 4), desk('agent2'));
+      const second = await browser.open(office.pageUrl('AGENT2', 4), 1, desk('agent2'));
       check(kInUse.test(await inUse(second)), 'desk 2 got in while desk 1 held ESTATE');
       await enterWhenFree(second);
       console.log(`desk 2 got in ${((Date.now() - killedAt) / 1000).toFixed(1)} s after desk 1 was killed`);
@@ -166,13 +166,13 @@ const cases = {
   async NetworkCut(browser, puppeteer) {
     const save = native('save');
     await withOffice(browser, async (office) => {
-      const first = await browser.open(office.pageUrl('AGENT1', 3), desk('agent1'));
+      const first = await browser.open(office.pageUrl('AGENT1', 3), 1, desk('agent1'));
       await started(first);
       await typeScript(first, allButTheSave(save), 'desk 1 before the save');
       await first.setOfflineMode(true);
       const other = await Browser.start(puppeteer);
       try {
-        const second = await other.open(office.pageUrl('AGENT2', 3), desk('agent2'));
+        const second = await other.open(office.pageUrl('AGENT2', 3), 1, desk('agent2'));
         await second.waitForFunction(() => domuscanPage.state !== 'loading', {timeout: 20000});
         await enterWhenFree(second);
         await typeScript(second, save, 'desk 2');
@@ -199,7 +199,7 @@ const cases = {
     const before = fromHex(native('tour').estate);
     await withOffice(browser, async (office) => {
       office.writeBehind(before);
-      const page = await browser.open(office.pageUrl('AGENT1'), desk('agent1'));
+      const page = await browser.open(office.pageUrl('AGENT1'), 1, desk('agent1'));
       await started(page);
       await typeScript(page, allButTheSave(save), 'before the save');
       await office.stop();
@@ -214,7 +214,7 @@ const cases = {
     const save = native('save');
     await withOffice(browser, async (office) => {
       office.writeBehind(fromHex(native('tour').estate));
-      const page = await browser.open(office.pageUrl('AGENT1'), desk('agent1'));
+      const page = await browser.open(office.pageUrl('AGENT1'), 1, desk('agent1'));
       await started(page);
       const put = await request(`${office.url}ESTATE`, {method: 'PUT', user: 'agent2', body: 'X'});
       check(put.status === 423, `another desk's PUT without the lock: ${put.status}`);
@@ -239,7 +239,7 @@ const cases = {
       verb('import', '--append', 'listings.csv');
       const appended = new Uint8Array(fs.readFileSync(path.join(scratch, 'ESTATE')));
 
-      const page = await browser.open(office.pageUrl('AGENT1'), desk('agent1'));
+      const page = await browser.open(office.pageUrl('AGENT1'), 1, desk('agent1'));
       await started(page);
       const file = path.join(browser.downloads, 'tour-ESTATE');
       fs.writeFileSync(file, estate);
@@ -262,7 +262,7 @@ const cases = {
   // A desk the server does not take: the words, and no program.
   async WrongPassword(browser) {
     await withOffice(browser, async (office) => {
-      const page = await browser.open(office.pageUrl('AGENT1'), desk('agent1', 'not the password'));
+      const page = await browser.open(office.pageUrl('AGENT1'), 1, desk('agent1', 'not the password'));
       const told = await inUse(page);
       check(told === 'the server refused access to ESTATE: sign in, or ask for rights to the folder',
             `the desk is told: ${told}`);

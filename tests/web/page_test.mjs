@@ -13,6 +13,9 @@ import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
 const kSkipped = 77;
+// The engine a test runs in: chromium, firefox (both driven by puppeteer-core) or webkit
+// (WebKitGTK's MiniBrowser through its WebDriver, under Xvfb).
+const engine = process.argv[3] || 'chromium';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const sourceDir = process.env.DOMUSCAN_SOURCE_DIR || path.resolve(here, '../..');
 const pagePath = process.env.DOMUSCAN_PAGE || path.join(sourceDir, 'build/web/estate.html');
@@ -26,14 +29,14 @@ const kPalette = ['#000000', '#0000AA', '#00AA00', '#00AAAA', '#AA0000', '#AA00A
 function skip(reason) {
   const script = path.basename(process.argv[1] || 'page_test.mjs');
   const suite = script === 'page_test.mjs' ? 'WebPage' : 'WebOffice';
-  console.log(`${script}: Skipped\n${reason}\n[  SKIPPED ] ${suite}.${process.argv[2]} (0 ms)`);
+  const test = engine === 'chromium' ? process.argv[2] : `${engine === 'webkit' ? 'WebKit' : 'Firefox'}.${process.argv[2]}`;
+  console.log(`${script}: Skipped\n${reason}\n[  SKIPPED ] ${suite}.${test} (0 ms)`);
   process.exit(kSkipped);
 }
 
-function findChromium() {
-  if (process.env.DOMUSCAN_CHROMIUM) return process.env.DOMUSCAN_CHROMIUM;
+function findProgram(names) {
   for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    for (const name of names) {
       const candidate = path.join(dir, name);
       try {
         fs.accessSync(candidate, fs.constants.X_OK);
@@ -45,6 +48,8 @@ function findChromium() {
   }
   return null;
 }
+const findChromium = () => process.env.DOMUSCAN_CHROMIUM || findProgram(['chromium', 'chromium-browser', 'google-chrome']);
+const findFirefox = () => process.env.DOMUSCAN_FIREFOX || findProgram(['firefox-esr', 'firefox']);
 
 async function loadPuppeteer() {
   const entry = path.join(sourceDir, 'node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js');
@@ -68,23 +73,30 @@ function check(condition, message) {
 class Browser {
   static async start(puppeteer) {
     const self = new Browser();
-    self.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'domuscan-chromium-'));
-    const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-    // Chromium's sandbox does not start as root; the tests' users are no root.
-    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-    self.browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args,
-                                           userDataDir: self.profile});
+    self.profile = fs.mkdtempSync(path.join(os.tmpdir(), `domuscan-${engine}-`));
+    if (engine === 'firefox') {
+      self.browser = await puppeteer.launch({browser: 'firefox', executablePath: findFirefox(),
+                                             headless: true, userDataDir: self.profile});
+    } else if (engine === 'webkit') {
+      self.browser = await WebKitBrowser.launch();
+    } else {
+      const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+      // Chromium's sandbox does not start as root; the tests' users are no root.
+      if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+      self.browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args,
+                                             userDataDir: self.profile});
+    }
     self.problems = [];
     self.downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'domuscan-downloads-'));
     return self;
   }
 
   // `credentials`: the desk's name and password, given when the page's server asks.
-  async open(url = pathToFileURL(pagePath).href, credentials = null) {
+  async open(url = pathToFileURL(pagePath).href, scale = 1, credentials = null) {
     const page = await this.browser.newPage();
     if (credentials) await page.authenticate(credentials);
-    await page.setViewport({width: 1100, height: 760});
+    await page.setViewport({width: 1100, height: 760, deviceScaleFactor: scale});
     const pageUrl = url;
     let loaded = false;
     page.on('console', (message) => {
@@ -102,9 +114,11 @@ class Browser {
       if (loaded && !reload && !ownFolder && !url.startsWith('data:') && !url.startsWith('blob:'))
         this.problems.push(`network request after the load: ${url}`);
     });
-    const session = await page.createCDPSession();
-    await session.send('Browser.setDownloadBehavior',
-                       {behavior: 'allow', downloadPath: this.downloads, eventsEnabled: true});
+    if (engine === 'chromium') {
+      const session = await page.createCDPSession();
+      await session.send('Browser.setDownloadBehavior',
+                         {behavior: 'allow', downloadPath: this.downloads, eventsEnabled: true});
+    }
     await page.goto(url);
     loaded = true;
     return page;
@@ -249,12 +263,40 @@ async function chooseFile(page, button, file) {
 }
 
 async function download(browser, page, button, name) {
+  if (engine !== 'chromium') return downloadCaught(page, button, name);
   const target = path.join(browser.downloads, name);
   fs.rmSync(target, {force: true});
   await page.click(button);
   for (let i = 0; i < 200 && !fs.existsSync(target); ++i) await new Promise((r) => setTimeout(r, 50));
   check(fs.existsSync(target), `${button} downloaded no ${name}`);
   return new Uint8Array(fs.readFileSync(target));
+}
+
+// Where the browser has no download folder for the tests: the file the page hands to the
+// browser (its blob and the link's name), caught as it goes.
+async function downloadCaught(page, button, name) {
+  await page.evaluate(() => {
+    window.caught = [];
+    if (!window.linkClick) window.linkClick = HTMLAnchorElement.prototype.click;
+    const blobs = new Map();
+    const make = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      const url = make(blob);
+      blobs.set(url, blob);
+      return url;
+    };
+    HTMLAnchorElement.prototype.click = function () {
+      const blob = blobs.get(this.href);
+      if (!blob) return window.linkClick.call(this);
+      blob.arrayBuffer().then((bytes) => window.caught.push({name: this.download, bytes: Array.from(new Uint8Array(bytes))}));
+      return undefined;
+    };
+  });
+  await page.click(button);
+  await page.waitForFunction(() => window.caught.length > 0, {timeout: 10000});
+  const [file] = await page.evaluate(() => window.caught);
+  check(file.name === name, `${button} downloaded ${file.name}, not ${name}`);
+  return Uint8Array.from(file.bytes);
 }
 
 function writeCsv(folder, bytes) {
@@ -329,7 +371,7 @@ const cases = {
           outcome.violations.some((v) => v.startsWith('connect-src')),
           `the policy's reports: ${outcome.violations.join(', ')}`);
     // What the page was refused is said in the browser's console; nothing else may be there.
-    browser.problems = browser.problems.filter((problem) => !/Content Security Policy|elsewhere/.test(problem));
+    browser.problems = browser.problems.filter((problem) => !/Content[- ]Security[- ]Policy|elsewhere/.test(problem));
   },
 
   // The recorded tour: every answer's screen as the native console's; at its end the last screen
@@ -478,7 +520,11 @@ const cases = {
     const paste = (text) => page.evaluate((text) => {
       const data = new DataTransfer();
       data.setData('text/plain', text);
-      dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
+      const event = new ClipboardEvent('paste', {clipboardData: data});
+      // Firefox leaves a made ClipboardEvent's data empty: the same data, given to the event.
+      if (!event.clipboardData || event.clipboardData.getData('text/plain') !== text)
+        Object.defineProperty(event, 'clipboardData', {value: data});
+      dispatchEvent(event);
     }, text);
     await paste('1\r\nESTATE\r\n4\r\nMORVANE\r\n');
     await settled(page, 3);
@@ -608,6 +654,106 @@ const cases = {
       line = await page.evaluate(() => document.getElementById('storage').textContent);
       check(!/holds no ESTATE yet/.test(line), `after the save the storage line says: ${line}`);
     });
+  },
+
+  // The report of an import with many refusals scrolls in a box of its own: the screen keeps
+  // its size.
+  async ReportInItsOwnBox(browser) {
+    const page = await browser.open();
+    await started(page);
+    await page.waitForFunction(() => document.getElementById('storage').textContent.length > 0);
+    const fontSize = () => page.evaluate(() => getComputedStyle(document.getElementById('border')).fontSize);
+    const before = await fontSize();
+    const rows = ['owner_last_name,asking_price'];
+    for (let i = 0; i < 40; ++i) rows.push(`SMITH${i},$5`);
+    const csv = path.join(browser.downloads, 'refused.csv');
+    fs.writeFileSync(csv, rows.join('\r\n') + '\r\n');
+    await chooseFile(page, '#import', csv);
+    await page.waitForFunction(() => document.getElementById('report').textContent.length > 0);
+    const box = await page.evaluate(() => {
+      const report = document.getElementById('report');
+      return {scrolls: report.scrollHeight > report.clientHeight, lines: report.textContent.split('\n').length};
+    });
+    check(box.lines > 20 && box.scrolls, `the report (${box.lines} lines) does not scroll in its box`);
+    const after = await fontSize();
+    check(after === before, `the screen's font went from ${before} to ${after}`);
+  },
+
+  // At 125 % and 150 % display scaling every row begins and ends on a whole pixel of the
+  // display, so that the rows meet without a seam.
+  async RowsMeetAtAnyScale(browser) {
+    for (const scale of [1.25, 1.5]) {
+      const page = await browser.open(undefined, scale);
+      await started(page);
+      const edges = await page.evaluate(() => [...document.querySelectorAll('#screen .r')].flatMap((row) => {
+        const box = row.getBoundingClientRect();
+        return [box.top * devicePixelRatio, box.bottom * devicePixelRatio];
+      }));
+      // Within the layout's own unit (1/64 of a CSS pixel), which painting snaps.
+      const off = edges.find((edge) => Math.abs(edge - Math.round(edge)) > 0.05);
+      check(off === undefined, `at ${scale * 100} % a row's edge is at display pixel ${off}`);
+      await page.close();
+    }
+  },
+
+  // The buttons from the keyboard: Shift+Tab on the screen moves to them, the browser's keys
+  // work them, Esc goes back to the screen, and keys then reach the program again; none of
+  // these keys reaches the program.
+  async KeyboardRouteToButtons(browser) {
+    const page = await browser.open();
+    await started(page);
+    await page.keyboard.press('Enter');
+    await settled(page, 1);
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    check(await page.evaluate(() => document.activeElement.id) === 'open', 'Shift+Tab did not reach the buttons');
+    await page.keyboard.press('Tab');
+    check(await page.evaluate(() => document.activeElement.id) === 'download', 'Tab did not move along the buttons');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('report').textContent.includes('no ESTATE yet'));
+    await page.keyboard.press('Escape');
+    check(await page.evaluate(() => domuscanPage.stats.eventsTaken + domuscanPage.queued) === 1,
+          'a key of the buttons reached the program');
+    await page.keyboard.press('Enter');
+    await settled(page, 2);
+    check((await pageScreen(page)).rows.join('\n').includes('SELECT NUMBER 1 TO 7'), 'after Esc the keys do not reach the program');
+  },
+
+  // Under prefers-reduced-motion the blinking cells and the cursor hold still.
+  async ReducedMotionHoldsStill(browser) {
+    const page = await browser.browser.newPage();
+    await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+    await page.goto(pathToFileURL(pagePath).href);
+    await started(page);
+    const moving = await page.evaluate(() => [...document.querySelectorAll('#screen .k, #cursor')]
+        .map((element) => getComputedStyle(element).animationName).filter((name) => name !== 'none'));
+    const blinking = await page.evaluate(() => document.querySelectorAll('#screen .k').length);
+    check(blinking > 0, 'the title screen has no blinking cells to hold still');
+    check(moving.length === 0, `still moving: ${moving.join(', ')}`);
+  },
+
+  // A screen reader hears, once an answer is taken, what the program printed since the last
+  // answer; the echo of each key typed is no change it hears, and the screen is no live region.
+  async ScreenReaderHearsEachAnswerOnce(browser) {
+    const page = await browser.open();
+    await started(page);
+    for (const key of ['Enter', 'Enter']) await page.keyboard.press(key);
+    await settled(page, 2);
+    check(await page.evaluate(() => {
+      const screen = document.getElementById('screen');
+      return !screen.closest('[aria-live], [role=log], [role=status], [role=alert]');
+    }), 'the screen is a live region');
+    const heard = () => page.evaluate(() => [domuscanPage.stats.spoken, document.getElementById('spoken').textContent]);
+    const [count, said] = await heard();
+    check(said.includes('SELECT NUMBER 1 TO 7') && !said.includes('PRESS ENTER'), `at the menu it says: ${said}`);
+    await page.keyboard.press('6');
+    await settled(page, 3);
+    check((await heard())[0] === count, 'the echo of a key was said');
+    await page.keyboard.press('Enter');
+    await settled(page, 4);
+    const [after, help] = await heard();
+    check(after === count + 1 && help.includes('HELP'), `after the answer it says (${after - count} times): ${help}`);
   },
 
   // The page from a static web server that has nothing else: it asks for nothing more.
@@ -754,7 +900,8 @@ const cases = {
 async function main(cases, needs = () => {}) {
   const name = process.argv[2];
   if (!cases[name]) {
-    console.error(`usage: ${path.basename(process.argv[1])} ${Object.keys(cases).join('|')}`);
+    console.error(`usage: ${path.basename(process.argv[1])} ${Object.keys(cases).join('|')} ` +
+                  '[chromium|firefox|webkit]');
     process.exit(2);
   }
   needPage();
@@ -770,7 +917,12 @@ async function main(cases, needs = () => {}) {
 // What every case of the page needs; skips, saying why, where it is missing.
 function needPage() {
   if (!fs.existsSync(pagePath)) skip(`no page at ${pagePath} (make web builds it; it needs emscripten)`);
-  if (!findChromium()) skip('no chromium on PATH (tools/setup.sh installs it)');
+  if (engine === 'chromium' && !findChromium()) skip('no chromium on PATH (tools/setup.sh installs it)');
+  if (engine === 'firefox' && !findFirefox()) skip('no firefox-esr on PATH (tools/setup.sh installs it)');
+  if (engine === 'webkit') {
+    const missing = webkitMissing();
+    if (missing) skip(missing);
+  }
   if (!nativeScreens) skip('DOMUSCAN_NATIVE_SCREENS names no helper (run the test through ctest)');
 }
 
@@ -784,7 +936,7 @@ async function runCase(name, run) {
   } finally {
     await browser.close().catch(() => {});
   }
-  console.log(`${name}: passed`);
+  console.log(`${name} in ${engine}: passed`);
 }
 
 function reportFailure(error) {
