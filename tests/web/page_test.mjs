@@ -1061,6 +1061,30 @@ const cases = {
     const report = await page.evaluate(() => document.getElementById('report').textContent);
     check(/line 2/.test(report) && /nothing written/.test(report), `the import's report: ${report}`);
     check(await storedEstate(page) === null, 'a refused import stored an ESTATE');
+    // A control of the text's direction in a refused field is shown escaped, never applied.
+    fs.writeFileSync(csv, 'owner_last_name,asking_price\r\nSMITH\u202eEVIL,$5\r\n');
+    await page.evaluate(() => { document.getElementById('report').textContent = ''; });
+    await chooseFile(page, '#import', csv);
+    await page.waitForFunction(() => document.getElementById('report').textContent.length > 0);
+    const escaped = await page.evaluate(() => document.getElementById('report').textContent);
+    check(!escaped.includes('\u202e') && /\\u202[eE]/.test(escaped), `the report of a U+202E: ${escaped}`);
+  },
+
+  // Import CSV… keeps the verb's bounds: an 18 MB CSV is refused for its size, named, and the
+  // page reads no more of it than the import would.
+  async ImportOfEighteenMegabytes(browser) {
+    const page = await browser.open();
+    await started(page);
+    const csv = path.join(browser.downloads, 'huge.csv');
+    const row = 'SMITH,100000,QUIET STREET NEAR THE PARK AND THE SCHOOL\r\n';
+    const header = 'owner_last_name,asking_price,comments\r\n';
+    fs.writeFileSync(csv, header + row.repeat(Math.ceil(18e6 / row.length)));
+    await chooseFile(page, '#import', csv);
+    await page.waitForFunction(() => document.getElementById('report').textContent.length > 0, {timeout: 60000});
+    const report = await page.evaluate(() => document.getElementById('report').textContent);
+    check(report.startsWith('huge.csv:') && /16 MiB/.test(report) && /nothing written/.test(report),
+          `the import's report: ${report}`);
+    check(await storedEstate(page) === null, 'an 18 MB import stored an ESTATE');
   },
 };
 
