@@ -31,7 +31,7 @@ if(NOT DOMUSCAN_SANITIZE)
   set(chromium_only SelfContainedWithinItsSize SampleOpenedFromDisk BreakAndExit FatalReportEnds
       BellRings TypedAhead TypedAheadWhileLoading ComposedCharacter StorageThatStays
       ReportInItsOwnBox RowsMeetAtAnyScale KeyboardRouteToButtons ReducedMotionHoldsStill
-      ScreenReaderHearsEachAnswerOnce ImportRefusalShown ServedOverHttp)
+      ScreenReaderHearsEachAnswerOnce ImportRefusalShown ImportOfEighteenMegabytes ServedOverHttp)
   set(runs)
   foreach(case ${every_engine} ${chromium_only})
     list(APPEND runs "${case}|chromium|WebPage.${case}|page_test.mjs")

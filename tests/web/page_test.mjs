@@ -96,6 +96,11 @@ class Browser {
   async open(url = pathToFileURL(pagePath).href, scale = 1, credentials = null) {
     const page = await this.browser.newPage();
     if (credentials) await page.authenticate(credentials);
+    if (engine === 'webkit') {
+      // WebDriver tells nothing of the browser's console: the page's own errors are caught in it.
+      await page.goto(url);
+      return page;
+    }
     await page.setViewport({width: 1100, height: 760, deviceScaleFactor: scale});
     const pageUrl = url;
     let loaded = false;
@@ -128,6 +133,167 @@ class Browser {
     await this.browser.close();
     fs.rmSync(this.profile, {recursive: true, force: true});
     fs.rmSync(this.downloads, {recursive: true, force: true});
+  }
+}
+
+// ---- WebKitGTK through its WebDriver (WebKitWebDriver and MiniBrowser, under Xvfb). ----
+// The few page operations the tests use, as puppeteer's page offers them.
+function webkitParts() {
+  const libraries = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu', '/usr/lib'];
+  let miniBrowser = null;
+  for (const dir of libraries) {
+    for (const version of ['webkit2gtk-4.1', 'webkit2gtk-4.0', 'webkitgtk-6.0']) {
+      const candidate = path.join(dir, version, 'MiniBrowser');
+      if (!miniBrowser && fs.existsSync(candidate)) miniBrowser = candidate;
+    }
+  }
+  return {driver: findProgram(['WebKitWebDriver']), xvfb: findProgram(['Xvfb']), miniBrowser};
+}
+
+function webkitMissing() {
+  const parts = webkitParts();
+  if (!parts.driver) return 'no WebKitWebDriver on PATH (webkit2gtk-driver; tools/setup.sh installs it)';
+  if (!parts.miniBrowser) return 'no WebKitGTK MiniBrowser (webkit2gtk-driver; tools/setup.sh installs it)';
+  if (!parts.xvfb) return 'no Xvfb on PATH (xvfb; tools/setup.sh installs it)';
+  return null;
+}
+
+const kWebDriverKeys = {Enter: '\uE007', Escape: '\uE00C', Backspace: '\uE003', Tab: '\uE004',
+                        Control: '\uE009', Shift: '\uE008', Alt: '\uE00A', Insert: '\uE016',
+                        Delete: '\uE017', ArrowLeft: '\uE012', ArrowUp: '\uE013',
+                        ArrowRight: '\uE014', ArrowDown: '\uE015', Home: '\uE011', End: '\uE010'};
+
+class WebKitBrowser {
+  static async launch() {
+    const self = new WebKitBrowser();
+    const parts = webkitParts();
+    const {spawn} = await import('node:child_process');
+    self.xvfb = spawn(parts.xvfb, ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                      {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+    const display = await new Promise((resolve, reject) => {
+      let text = '';
+      self.xvfb.stdio[3].on('data', (data) => {
+        text += data;
+        if (text.includes('\n')) resolve(`:${text.trim()}`);
+      });
+      self.xvfb.on('exit', () => reject(new Error('Xvfb ended before it gave a display')));
+    });
+    const port = await new Promise((resolve) => {
+      const probe = http.createServer().listen(0, '127.0.0.1', () => {
+        const {port: free} = probe.address();
+        probe.close(() => resolve(free));
+      });
+    });
+    self.driver = spawn(parts.driver, [`--port=${port}`], {stdio: 'ignore', env: {...process.env, DISPLAY: display}});
+    self.base = `http://127.0.0.1:${port}`;
+    for (let i = 0; ; ++i) {
+      try {
+        await self.command('GET', '/status');
+        break;
+      } catch (e) {
+        if (i > 100) throw e;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    }
+    const session = await self.command('POST', '/session', {capabilities: {alwaysMatch: {
+      'webkitgtk:browserOptions': {binary: parts.miniBrowser, args: ['--automation']}}}});
+    self.session = `/session/${session.sessionId}`;
+    self.firstWindow = await self.command('GET', `${self.session}/window`);
+    self.current = self.firstWindow;
+    return self;
+  }
+
+  command(method, route, body) {
+    return new Promise((resolve, reject) => {
+      const request = http.request(this.base + route, {method, headers: {'Content-Type': 'application/json'}},
+                                   (response) => {
+        let text = '';
+        response.on('data', (data) => { text += data; });
+        response.on('end', () => {
+          const answer = text ? JSON.parse(text) : {};
+          if (response.statusCode >= 400) reject(new Error(`WebDriver ${route}: ${JSON.stringify(answer.value)}`));
+          else resolve(answer.value);
+        });
+      });
+      request.on('error', reject);
+      request.end(body === undefined ? undefined : JSON.stringify(body));
+    });
+  }
+
+  async newPage() {
+    let handle = this.firstWindow;
+    if (this.firstWindowUsed) {
+      handle = (await this.command('POST', `${this.session}/window/new`, {type: 'tab'})).handle;
+    }
+    this.firstWindowUsed = true;
+    return new WebKitPage(this, handle);
+  }
+
+  async close() {
+    try {
+      await this.command('DELETE', this.session);
+    } finally {
+      this.driver.kill();
+      this.xvfb.kill();
+    }
+  }
+}
+
+class WebKitPage {
+  constructor(browser, handle) {
+    this.browser = browser;
+    this.handle = handle;
+    const press = async (actions) => {
+      await this.command('POST', '/actions', {actions: [{type: 'key', id: 'keys', actions}]});
+    };
+    const keyOf = (key) => kWebDriverKeys[key] || key;
+    this.keyboard = {
+      press: (key) => press([{type: 'keyDown', value: keyOf(key)}, {type: 'keyUp', value: keyOf(key)}]),
+      down: (key) => press([{type: 'keyDown', value: keyOf(key)}]),
+      up: (key) => press([{type: 'keyUp', value: keyOf(key)}]),
+    };
+  }
+
+  async command(method, route, body) {
+    if (this.browser.current !== this.handle) {
+      await this.browser.command('POST', `${this.browser.session}/window`, {handle: this.handle});
+      this.browser.current = this.handle;
+    }
+    return this.browser.command(method, `${this.browser.session}${route}`, body);
+  }
+
+  goto(url) { return this.command('POST', '/url', {url}); }
+  reload() { return this.command('POST', '/refresh', {}); }
+  bringToFront() { return this.command('GET', '/window'); }
+  close() { return this.command('DELETE', '/window'); }
+  on() {}
+
+  async evaluate(fn, ...args) {
+    const script = `const done = arguments[arguments.length - 1];
+      Promise.resolve().then(() => (${fn.toString()}).apply(null, Array.from(arguments).slice(0, -1)))
+        .then((value) => done({value: value === undefined ? null : value}), (error) => done({error: String(error)}));`;
+    const answer = await this.command('POST', '/execute/async', {script, args});
+    if (answer && answer.error) throw new Error(`in the page: ${answer.error}`);
+    return answer ? answer.value : null;
+  }
+
+  async waitForFunction(fn, options = {}, ...args) {
+    const until = Date.now() + (options.timeout || 30000);
+    for (;;) {
+      try {
+        if (await this.evaluate(fn, ...args)) return;
+      } catch (e) {
+        // the page is still loading
+      }
+      if (Date.now() > until) throw new Failure(`waited in vain for ${fn.toString().slice(0, 120)}`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+
+  async click(selector) {
+    const found = await this.command('POST', '/element', {using: 'css selector', value: selector});
+    const id = Object.values(found)[0];
+    await this.command('POST', `/element/${id}/click`, {});
   }
 }
 
@@ -258,6 +424,22 @@ async function storedEstate(page) {
 }
 
 async function chooseFile(page, button, file) {
+  if (engine === 'webkit') {
+    // WebDriver answers no file dialog: the file is given to the page's file field as the
+    // dialog would give it.
+    await page.evaluate((name, bytes) => {
+      const click = HTMLInputElement.prototype.click;
+      HTMLInputElement.prototype.click = function () {
+        HTMLInputElement.prototype.click = click;
+        const data = new DataTransfer();
+        data.items.add(new File([Uint8Array.from(bytes)], name));
+        this.files = data.files;
+        this.dispatchEvent(new Event('change'));
+      };
+    }, path.basename(file), Array.from(fs.readFileSync(file)));
+    await page.click(button);
+    return;
+  }
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click(button)]);
   await chooser.accept([file]);
 }
@@ -401,7 +583,7 @@ const cases = {
     await started(page);
     // The second answer ends the credit screen: the main menu, shot for the README.
     await typeScript(page, save, 'save', async (typed) => {
-      if (typed === 2) await screenshot(page);
+      if (typed === 2 && engine === 'chromium') await screenshot(page);
     });
     check(equalBytes(await storedEstate(page), fromHex(save.saved)), 'the stored ESTATE differs');
     await page.reload();
@@ -893,6 +1075,30 @@ const cases = {
     const report = await page.evaluate(() => document.getElementById('report').textContent);
     check(/line 2/.test(report) && /nothing written/.test(report), `the import's report: ${report}`);
     check(await storedEstate(page) === null, 'a refused import stored an ESTATE');
+    // A control of the text's direction in a refused field is shown escaped, never applied.
+    fs.writeFileSync(csv, 'owner_last_name,asking_price\r\nSMITH\u202eEVIL,$5\r\n');
+    await page.evaluate(() => { document.getElementById('report').textContent = ''; });
+    await chooseFile(page, '#import', csv);
+    await page.waitForFunction(() => document.getElementById('report').textContent.length > 0);
+    const escaped = await page.evaluate(() => document.getElementById('report').textContent);
+    check(!escaped.includes('\u202e') && /\\u202[eE]/.test(escaped), `the report of a U+202E: ${escaped}`);
+  },
+
+  // Import CSV… keeps the verb's bounds: an 18 MB CSV is refused for its size, named, and the
+  // page reads no more of it than the import would.
+  async ImportOfEighteenMegabytes(browser) {
+    const page = await browser.open();
+    await started(page);
+    const csv = path.join(browser.downloads, 'huge.csv');
+    const row = 'SMITH,100000,QUIET STREET NEAR THE PARK AND THE SCHOOL\r\n';
+    const header = 'owner_last_name,asking_price,comments\r\n';
+    fs.writeFileSync(csv, header + row.repeat(Math.ceil(18e6 / row.length)));
+    await chooseFile(page, '#import', csv);
+    await page.waitForFunction(() => document.getElementById('report').textContent.length > 0, {timeout: 60000});
+    const report = await page.evaluate(() => document.getElementById('report').textContent);
+    check(report.startsWith('huge.csv:') && /16 MiB/.test(report) && /nothing written/.test(report),
+          `the import's report: ${report}`);
+    check(await storedEstate(page) === null, 'an 18 MB import stored an ESTATE');
   },
 };
 
