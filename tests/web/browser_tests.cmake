@@ -41,11 +41,12 @@ if(NOT DOMUSCAN_SANITIZE)
                      "${case}|webkit|WebPage.WebKit.${case}|page_test.mjs")
   endforeach()
   # The page in an office: desks on one ESTATE in a WebDAV folder of Apache httpd, which each
-  # case starts for itself (tests/web/office_server.mjs, over web/office.conf); they skip where
-  # Apache is missing.
+  # case starts for itself (tests/web/office_server.mjs, over web/office.conf), in Chromium and
+  # Firefox (WebKit's driver answers no server's password); they skip where Apache is missing.
   foreach(case TwoDesks KilledDesk NetworkCut ServerStopped ChangedBehindTheLock
                ButtonsOnTheServer WrongPassword)
-    list(APPEND runs "${case}|chromium|WebOffice.${case}|office_test.mjs")
+    list(APPEND runs "${case}|chromium|WebOffice.${case}|office_test.mjs"
+                     "${case}|firefox|WebOffice.Firefox.${case}|office_test.mjs")
   endforeach()
   foreach(run ${runs})
     string(REPLACE "|" ";" run "${run}")
