@@ -16,7 +16,6 @@
 #include "store/data_file.h"
 #include "store/file_store.h"
 #include "store/folder_lock.h"
-#include "store/posix_folder.h"
 #include "store/property_table.h"
 #include "store/signals_held.h"
 #include "transfer/estate_backup.h"
@@ -43,7 +42,7 @@ VerbOutcome stoppable(const std::string& name, Operation operation) {
 // A data file's input, or why there is none: a pipe or a device without end (/dev/zero) is
 // refused at the limit.
 VerbInput dataFileInput(const std::string& path) {
-  VerbInput input = readVerbInput(path, kLongestDataFile, kLongestDataStream);
+  VerbInput input = readVerbInput(path, kLongestDataFile, kLongestDataStream, true);
   if (input.failure.empty() && input.cut) {
     input.bytes = std::string();
     input.failure =
@@ -187,13 +186,15 @@ VerbOutcome exportListings(const ExportRequest& request) {
   std::string text = request.format == ExportFormat::Json ? jsonExport(table) : csvExport(table);
   if (request.outputFile.empty()) return {0, std::move(text), {}};
   return stoppable(name, [&]() -> VerbOutcome {
+    std::string note;
     try {
       // Whole or not at all: a fresh file, on the disk, then renamed over the old one.
       const SignalsHeld held;
-      replaceFile(request.outputFile, text);
+      note = replaceFile(request.outputFile, text);
     } catch (const FatalStop& stop) {
       return {1, "", {name + ": " + stop.message + "; " + name + " is as it was"}};
     }
+    if (!note.empty()) return {0, "", {name + ": " + note}};
     return {0, "", {}};
   });
 }
@@ -267,6 +268,7 @@ VerbOutcome importListings(const ImportRequest& request) {
   // the import, nor the import to its save.
   const FolderLock lock = FolderLock::acquire(dataFileFolder(kDataFileName));
   if (lock.state() == FolderLock::State::HeldByOther) return {1, "", {lock.heldByOtherMessage()}};
+  if (lock.state() == FolderLock::State::Refused) return {1, "", {lock.reason()}};
 
   // The listings ESTATE holds now: the ones to append to, and the count the result names.
   EstateBefore before;
@@ -296,7 +298,10 @@ VerbOutcome importListings(const ImportRequest& request) {
       // Every ending signal meanwhile waits until ESTATE is whole, the old or the new one, and
       // no unfinished file is left beside it.
       const SignalsHeld held;
-      writeTable(result.table, currentFolder());
+      const std::string note = replaceFile(kDataFileName, tableText(result.table));
+      if (!note.empty()) {
+        result.outcome.messages.push_back(std::string(kDataFileName) + ": " + note);
+      }
     }
     return result.outcome;
   });
