@@ -299,7 +299,9 @@ VerbOutcome importListings(const ImportRequest& request) {
       // no unfinished file is left beside it.
       const SignalsHeld held;
       const std::string note = replaceFile(kDataFileName, tableText(result.table));
-      if (!note.empty()) result.outcome.messages.push_back(std::string(kDataFileName) + ": " + note);
+      if (!note.empty()) {
+        result.outcome.messages.push_back(std::string(kDataFileName) + ": " + note);
+      }
     }
     return result.outcome;
   });
