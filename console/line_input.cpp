@@ -284,4 +284,9 @@ std::string LineInput::editLine(std::size_t maxLength) {
   }
 }
 
+void LineInput::awaitAnyKey() {
+  keyboard_.discardTypeAhead();
+  keyboard_.readKey();
+}
+
 }  // namespace domuscan

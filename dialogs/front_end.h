@@ -2,6 +2,8 @@
 // A front end: what the one program runs on. The terminal (app/main.cpp) and the browser page
 // (app/web_main.cpp) are two wirings of the same program through this; nothing below the
 // wiring knows which one runs.
+#include <string>
+
 #include "console/keyboard.h"
 #include "console/text_console.h"
 #include "store/data_folder.h"
@@ -26,6 +28,11 @@ class FrontEnd {
   // The program has ended with this status (0 at the normal end and after the break, 1 after a
   // fatal report). The console holds the last screen; the front end leaves it shown.
   virtual void ended(const TextConsole& console, int status) = 0;
+
+  // The program stopped without a screen to end on (the terminal went away) while the table
+  // held listings not saved, and wrote them to the file at `path` (empty: no place took them).
+  // The front end tells it where it still can.
+  virtual void leftUnsaved(const std::string& path) { static_cast<void>(path); }
 };
 
 }  // namespace domuscan

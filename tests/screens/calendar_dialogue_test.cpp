@@ -220,11 +220,13 @@ TEST(CalendarDialogue, TheRestartEmptiesTheTable) {
     run.run(passTitles() + addListing + answers({"4", "MORVANE"}));
     EXPECT_NE(screenText(run.console()).find("LOOK FOR ANOTHER ESTATE"), std::string::npos);
   }
+  // The listing is not saved: the reminder comes before the restart, and "N" lets it go.
   ProgramRun run;
-  run.run(passTitles() + addListing + answers({"7", "Y", "2024", "11"}) + passTitles() +
+  run.run(passTitles() + addListing + answers({"7", "Y", "2024", "11", "N"}) + passTitles() +
           answers({"4", "MORVANE"}));
-  // Nothing found: the menu is drawn again at once, without a listing below it.
-  EXPECT_TRUE(screenIs(run.console(), menuWithChoice("")));
+  const std::string screen = screenText(run.console());
+  EXPECT_NE(screen.find("NO SUCH PROPERTY ON FILE!"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("LOOK FOR ANOTHER ESTATE"), std::string::npos) << screen;
 }
 
 }  // namespace

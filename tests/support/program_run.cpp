@@ -2,14 +2,65 @@
 
 #include <sstream>
 
+#include "dialogs/front_end.h"
 #include "dialogs/main_menu.h"
+#include "store/posix_folder.h"
 
 namespace domuscan::testing {
 
+namespace {
+
+// The script's keys, with the test's actions run before the keys they stand before.
+class ActingKeyboard final : public Keyboard {
+ public:
+  ActingKeyboard(const std::vector<Key>& keys,
+                 const std::vector<std::pair<std::size_t, std::function<void()>>>& actions)
+      : keys_(keys), actions_(actions) {}
+  Key readKey() override {
+    for (const auto& [index, action] : actions_) {
+      if (index == keys_.keysRead()) action();
+    }
+    return keys_.readKey();
+  }
+  void discardTypeAhead() override {}
+
+ private:
+  ScriptedKeyboard keys_;
+  const std::vector<std::pair<std::size_t, std::function<void()>>>& actions_;
+};
+
+// The program's front end in a test: the script's keys and the current folder.
+class TestFrontEnd final : public FrontEnd {
+ public:
+  TestFrontEnd(Keyboard& keyboard, std::optional<std::string>& leftUnsaved)
+      : keyboard_(keyboard), leftUnsaved_(leftUnsaved) {}
+  Keyboard& keyboard() override { return keyboard_; }
+  DataFolder& dataFolder() override { return currentFolder(); }
+  void ended(const TextConsole&, int) override {}
+  void leftUnsaved(const std::string& path) override { leftUnsaved_ = path; }
+
+ private:
+  Keyboard& keyboard_;
+  std::optional<std::string>& leftUnsaved_;
+};
+
+}  // namespace
+
 bool ProgramRun::run(const std::vector<Key>& keys) {
-  ScriptedKeyboard keyboard(keys);
+  ActingKeyboard keyboard(keys, actions_);
   try {
     exitStatus_ = runProgram(console_, keyboard);
+    return true;
+  } catch (const ScriptEnded&) {
+    return false;
+  }
+}
+
+bool ProgramRun::runOnFrontEnd(const std::vector<Key>& keys) {
+  ActingKeyboard keyboard(keys, actions_);
+  TestFrontEnd frontEnd(keyboard, leftUnsaved_);
+  try {
+    exitStatus_ = runProgram(console_, frontEnd);
     return true;
   } catch (const ScriptEnded&) {
     return false;
