@@ -1,5 +1,6 @@
 #include "tests/support/program_run.h"
 
+#include <cstdlib>
 #include <sstream>
 
 #include "dialogs/front_end.h"
@@ -44,10 +45,33 @@ class TestFrontEnd final : public FrontEnd {
   std::optional<std::string>& leftUnsaved_;
 };
 
+// $HOME the folder "home" in the run's folder while the run lives (a test makes it when it wants
+// one): a rescue file that the run's folder refuses goes there, never to the tester's home.
+class HomeInFolder {
+ public:
+  explicit HomeInFolder(const std::filesystem::path& folder) {
+    if (const char* home = std::getenv("HOME")) previous_ = home;
+    ::setenv("HOME", (folder / "home").c_str(), 1);
+  }
+  ~HomeInFolder() {
+    if (previous_) {
+      ::setenv("HOME", previous_->c_str(), 1);
+    } else {
+      ::unsetenv("HOME");
+    }
+  }
+  HomeInFolder(const HomeInFolder&) = delete;
+  HomeInFolder& operator=(const HomeInFolder&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
 }  // namespace
 
 bool ProgramRun::run(const std::vector<Key>& keys) {
   ActingKeyboard keyboard(keys, actions_);
+  const HomeInFolder home(folder());
   try {
     exitStatus_ = runProgram(console_, keyboard);
     return true;
@@ -59,6 +83,7 @@ bool ProgramRun::run(const std::vector<Key>& keys) {
 bool ProgramRun::runOnFrontEnd(const std::vector<Key>& keys) {
   ActingKeyboard keyboard(keys, actions_);
   TestFrontEnd frontEnd(keyboard, leftUnsaved_);
+  const HomeInFolder home(folder());
   try {
     exitStatus_ = runProgram(console_, frontEnd);
     return true;

@@ -21,7 +21,8 @@
 namespace domuscan::testing {
 
 // A program run from its entry with scripted keys, in a fresh temporary folder that is the
-// current folder for the run (put an ESTATE there first with writeFile).
+// current folder for the run (put an ESTATE there first with writeFile); $HOME is the folder
+// "home" in it.
 class ProgramRun {
  public:
   // Runs until the program ends or the keys run out. Returns true when the program ended.

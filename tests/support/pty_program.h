@@ -47,6 +47,9 @@ class PtyProgram {
       ::setenv("TERM", "xterm-256color", 1);
       ::setenv("LANG", "C.UTF-8", 1);
       ::unsetenv("LC_ALL");
+      // A rescue file the folder refuses goes to $HOME: "home" in the test's folder (made by a
+      // test that wants it), never the tester's home.
+      ::setenv("HOME", (folder / "home").c_str(), 1);
       const rlimit noCore{0, 0};  // the signals that dump core leave no core file in the folder
       ::setrlimit(RLIMIT_CORE, &noCore);
       sigset_t none;
