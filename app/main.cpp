@@ -38,9 +38,7 @@ class TerminalFrontEnd final : public domuscan::FrontEnd {
     guard_.restore();
   }
   // Told on standard error once the terminal is given back.
-  void leftUnsaved(const std::string& path) override {
-    leftUnsavedIn_ = path.empty() ? "?" : path;
-  }
+  void leftUnsaved(const std::string& path) override { leftUnsavedIn_ = path.empty() ? "?" : path; }
 
  private:
   domuscan::TerminalKeyboard& keyboard_;

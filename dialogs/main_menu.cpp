@@ -8,8 +8,8 @@
 #include "console/whole_numbers.h"
 #include "dialogs/dialogues.h"
 #include "dialogs/rescue.h"
-#include "store/data_file.h"
 #include "settings/settings.h"
+#include "store/data_file.h"
 #include "store/property_table.h"
 
 namespace domuscan {

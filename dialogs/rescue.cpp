@@ -2,6 +2,7 @@
 #include "dialogs/rescue.h"
 
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "console/fatal_stop.h"
@@ -18,7 +19,9 @@ std::string Rescue::line() const {
   return "The listings not saved are in " + path;
 }
 
-Rescue rescueUnsaved(Context& context) {
+namespace {
+
+Rescue writeRescue(Context& context) {
   const std::string text = tableText(context.table);
   if (text == context.savedText) return {};
   std::string places[] = {kRescueFileName, {}};
@@ -35,6 +38,19 @@ Rescue rescueUnsaved(Context& context) {
     }
   }
   return {true, {}};
+}
+
+}  // namespace
+
+Rescue rescueUnsaved(Context& context) {
+  try {
+    return writeRescue(context);
+  } catch (const std::bad_alloc&) {
+    // No memory left for the file's bytes: those kept ready for a signal, made before this
+    // answer, need none.
+    const char* path = writeKeptRescue();
+    return {true, path != nullptr ? path : ""};
+  }
 }
 
 void keepUnsavedForSignals(const Context& context) {

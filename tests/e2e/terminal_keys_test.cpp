@@ -1,5 +1,5 @@
-// Keys as real terminals deliver them: tmux's keypad Enter, CR LF, Esc typed quickly before a letter,
-// Ctrl+C while the window is too small for the screen, and a paste.
+// Keys as real terminals deliver them: tmux's keypad Enter, CR LF, Esc typed quickly before a
+// letter, Ctrl+C while the window is too small for the screen, and a paste.
 #include <fstream>
 
 #include "testkit/tour.h"

@@ -259,8 +259,7 @@ TEST(FileFaults, FullDiskIsReportedAsDiskFullAndLeavesTheOldFile) {
     std::ofstream("ESTATE", std::ios::binary) << old;
     return "";
   };
-  const Outcome outcome =
-      runInChild(run, mountSmallDisk, passTitles() + load() + addAndSave());
+  const Outcome outcome = runInChild(run, mountSmallDisk, passTitles() + load() + addAndSave());
   if (outcome.failure.rfind("SKIP", 0) == 0) GTEST_SKIP() << outcome.failure;
   EXPECT_TRUE(showsReport(outcome, "Disk full"));
   EXPECT_EQ(outcome.estate, old);

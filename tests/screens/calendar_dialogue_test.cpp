@@ -249,9 +249,9 @@ TEST(CalendarDialogue, TheRestartEmptiesTheTable) {
 TEST(CalendarDialogue, ReminderBeforeTheRestartWhenListingsAreNotSaved) {
   const std::vector<Key> toReminder =
       passTitles() +
-      answers({"2", "MORVANE", "VA", "12 ELM STREET", "PORTLAND", "ME", "04101", "207",
-               "555-0148", "H", "3/2", "100000", "QUIET", "10", "OAK GROVE", "WELL", "X", "7", "Y",
-               "2024", "11"});
+      answers({"2",        "MORVANE", "VA",  "12 ELM STREET", "PORTLAND", "ME", "04101",     "207",
+               "555-0148", "H",       "3/2", "100000",        "QUIET",    "10", "OAK GROVE", "WELL",
+               "X",        "7",       "Y",   "2024",          "11"});
   ProgramRun run;
   run.run(toReminder + answers({"y"}));
   EXPECT_EQ(rows(run.console(), 8, 16),

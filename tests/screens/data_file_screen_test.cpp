@@ -76,8 +76,8 @@ TEST(LoadRequest, FailedLoadKeepsTheTable) {
             "Input past end of file in module ESTATE   at address 1E4A:0276\n"
             "\n"
             "Hit any key to return to system");
-  EXPECT_FALSE(run.run(added + answers({"1", "ESTATE"}) + Key::character('Q') +
-                       answers({"4", "SMITH"})));
+  EXPECT_FALSE(
+      run.run(added + answers({"1", "ESTATE"}) + Key::character('Q') + answers({"4", "SMITH"})));
   EXPECT_EQ(rows(run.console(), 15, 16), "SMITH,LOAN TYPE:VA\n(207)555-0148");
   EXPECT_TRUE(run.readFile("ESTATE.unsaved").empty());
 }
@@ -145,9 +145,10 @@ TEST(SaveRequest, FromTheAddDialogue) {
 // longer a folder), the same listing saves.
 TEST(SaveRequest, FailedSaveReportsThenKeepsTheTable) {
   const auto toSave =
-      passTitles() + answers({"2",   "SMITH",    "VA", "12 OAK ST", "WESTBROOK", "ME",    "04092",
-                              "207", "555-0148", "H",  "3/2",       "200000",    "NICE",  "25",
-                              "LHS", "WELL",     "N",  "estate",    "estate",    "estate", "ESTATE"});
+      passTitles() +
+      answers({"2",   "SMITH",    "VA", "12 OAK ST", "WESTBROOK", "ME",     "04092",
+               "207", "555-0148", "H",  "3/2",       "200000",    "NICE",   "25",
+               "LHS", "WELL",     "N",  "estate",    "estate",    "estate", "ESTATE"});
   const std::string report =
       "? N\n"
       "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate\n"
@@ -172,12 +173,11 @@ TEST(SaveRequest, FailedSaveReportsThenKeepsTheTable) {
 
   ProgramRun mended;
   std::filesystem::create_directory(mended.folder() / "ESTATE");
-  mended.beforeKey(toSave.size() + 1, [&mended] {
-    std::filesystem::remove(mended.folder() / "ESTATE");
-  });
+  mended.beforeKey(toSave.size() + 1,
+                   [&mended] { std::filesystem::remove(mended.folder() / "ESTATE"); });
   // Modify choice 6 saves the table as it stands.
-  EXPECT_FALSE(mended.run(toSave + Key::character('Q') +
-                          answers({"3", "SMITH", "N", "6", "Y", "ESTATE"})));
+  EXPECT_FALSE(
+      mended.run(toSave + Key::character('Q') + answers({"3", "SMITH", "N", "6", "Y", "ESTATE"})));
   EXPECT_TRUE(screenIs(mended.console(), kMenu, kMenuColours));
   EXPECT_EQ(mended.readFile("ESTATE"),
             "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS, 200000  25 \r\n" +

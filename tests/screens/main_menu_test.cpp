@@ -100,8 +100,11 @@ TEST(MainMenu, NumberErrorLineAlsoWithTextBehindTheNumber) {
   const struct {
     const char* entry;
     const char* errorLine;
-  } cases[] = {{"1E400A", "Overflow\n"}, {"1E400", "Overflow\n"}, {"5.5%X", "Type mismatch\n"},
-               {"3.4E39 2", "Overflow\n"}, {"12A", ""}};
+  } cases[] = {{"1E400A", "Overflow\n"},
+               {"1E400", "Overflow\n"},
+               {"5.5%X", "Type mismatch\n"},
+               {"3.4E39 2", "Overflow\n"},
+               {"12A", ""}};
   for (const auto& c : cases) {
     ProgramRun run;
     run.run(passTitles() + answers({c.entry}));

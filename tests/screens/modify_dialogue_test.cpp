@@ -244,8 +244,7 @@ TEST(ModifyDialogue, GroupTwoScrollsWithinTheBottomRows) {
 
   ProgramRun done;
   done.writeFile("ESTATE", kFile);
-  done.run(
-      modify({"MORVANE", "N", "2", "N", "", "BLACKSBURG", "Y", "", "y", "24060", "N", "N"}));
+  done.run(modify({"MORVANE", "N", "2", "N", "", "BLACKSBURG", "Y", "", "y", "24060", "N", "N"}));
   // The state is stored empty; area code and phone kept by their "N".
   EXPECT_TRUE(
       screenIs(done.console(),
@@ -285,8 +284,9 @@ TEST(ModifyDialogue, GroupTwoChangesAreaCodeAndPhone) {
                                    {20, "?"},
                                    {21, "NEW PHONE NUMBER"},
                                    {22, "? 555-12"},
-                                   {23, "PHONE# SHOULD BE 8 CHARACTERS, COUNTING THE DASH! IF NO "
-                                        "PHONE ENTER 000-0000"},
+                                   {23,
+                                    "PHONE# SHOULD BE 8 CHARACTERS, COUNTING THE DASH! IF NO "
+                                    "PHONE ENTER 000-0000"},
                                    {24, "NEW PHONE NUMBER"},
                                    {25, "? "},
                                }}),

@@ -24,7 +24,8 @@ const std::string kJones =
 ::testing::AssertionResult shows(const TextConsole& console, const std::string& rowsShown) {
   const std::string screen = screenText(console);
   if (screen.find(rowsShown) != std::string::npos) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "not on the screen:\n" << rowsShown << "\nscreen:\n"
+  return ::testing::AssertionFailure() << "not on the screen:\n"
+                                       << rowsShown << "\nscreen:\n"
                                        << screen;
 }
 
@@ -39,9 +40,9 @@ TEST(RescueFile, TheBreakWritesItAndItsReportNamesIt) {
   run.writeFile("ESTATE", kJones + kEndMarker);
   EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE"}) + addSmith() + typed("12\x03")));
   EXPECT_TRUE(shows(run.console(),
-            "    SELECT NUMBER 1 TO 7 ? 12*Break*\n"
-            "The listings not saved are in ESTATE.unsaved\n"
-            "Hit any key to return to system"));
+                    "    SELECT NUMBER 1 TO 7 ? 12*Break*\n"
+                    "The listings not saved are in ESTATE.unsaved\n"
+                    "Hit any key to return to system"));
   // Renamed to ESTATE, it loads as the table was.
   EXPECT_EQ(run.readFile("ESTATE.unsaved"), kJones + kSmith + kEndMarker);
   EXPECT_EQ(run.readFile("ESTATE"), kJones + kEndMarker);
@@ -52,8 +53,9 @@ TEST(RescueFile, NothingUnsavedLeavesNone) {
   ProgramRun loaded;
   loaded.writeFile("ESTATE", kJones + kEndMarker);
   EXPECT_FALSE(loaded.run(passTitles() + answers({"1", "ESTATE"}) + typed("\x03")));
-  EXPECT_TRUE(shows(loaded.console(), "    SELECT NUMBER 1 TO 7 ? *Break*\n"
-                                            "Hit any key to return to system"));
+  EXPECT_TRUE(shows(loaded.console(),
+                    "    SELECT NUMBER 1 TO 7 ? *Break*\n"
+                    "Hit any key to return to system"));
   EXPECT_FALSE(fs::exists(loaded.folder() / "ESTATE.unsaved"));
 
   ProgramRun fresh;
@@ -68,18 +70,17 @@ TEST(RescueFile, TheExitWritesItAndALaterSaveRemovesIt) {
   EXPECT_TRUE(run.run(passTitles() + addSmith() + answers({"5", "Y"})));
   EXPECT_EQ(run.exitStatus(), 0);
   EXPECT_TRUE(shows(run.console(),
-            " Are you sure you want to exit  program?\n"
-            " If so 'Y' = YES, 'N' = NO.\n"
-            "? Y\n"
-            "The listings not saved are in ESTATE.unsaved"));
+                    " Are you sure you want to exit  program?\n"
+                    " If so 'Y' = YES, 'N' = NO.\n"
+                    "? Y\n"
+                    "The listings not saved are in ESTATE.unsaved"));
   EXPECT_EQ(run.readFile("ESTATE.unsaved"), kSmith + kEndMarker);
 
   ProgramRun later;
   later.writeFile("ESTATE.unsaved", kSmith + kEndMarker);
-  EXPECT_FALSE(later.run(passTitles() +
-                         answers({"2", "JONES", "FHA", "4 ELM RD", "PORTLAND", "ME", "04101", "207",
-                                  "555-0199", "A", "1/1", "90000", "QUIET", "10", "PHS", "", "N",
-                                  "ESTATE"})));
+  EXPECT_FALSE(later.run(passTitles() + answers({"2", "JONES", "FHA", "4 ELM RD", "PORTLAND", "ME",
+                                                 "04101", "207", "555-0199", "A", "1/1", "90000",
+                                                 "QUIET", "10", "PHS", "", "N", "ESTATE"})));
   EXPECT_EQ(later.readFile("ESTATE"), kJones + kEndMarker);
   EXPECT_FALSE(fs::exists(later.folder() / "ESTATE.unsaved"));
 }
@@ -94,9 +95,9 @@ TEST(RescueFile, TheFolderRefusingItSendsItToHome) {
     if (homeThere) fs::create_directory(run.folder() / "home");
     EXPECT_TRUE(run.run(passTitles() + addSmith() + answers({"5", "Y"})));
     const std::string home = (run.folder() / "home" / "ESTATE.unsaved").string();
-    EXPECT_TRUE(shows(run.console(),
-              homeThere ? "The listings not saved are in " + home
-                        : "The listings not saved could not be written to a file"));
+    EXPECT_TRUE(
+        shows(run.console(), homeThere ? "The listings not saved are in " + home
+                                       : "The listings not saved could not be written to a file"));
     EXPECT_EQ(run.readFile("home/ESTATE.unsaved"), homeThere ? kSmith + kEndMarker : "");
     EXPECT_TRUE(fs::is_empty(run.folder() / "ESTATE.unsaved"));
   }
@@ -133,12 +134,12 @@ TEST(RescueFile, AFatalReportWritesItAndNamesIt) {
   FolderWithoutMemory folder;
   EXPECT_EQ(runProgram(console, keyboard, folder), 1);
   EXPECT_TRUE(shows(console,
-            "? ESTATE\n"
-            "\n"
-            "Out of memory in module ESTATE   at address 1E4A:01DD\n"
-            "The listings not saved are in ESTATE.unsaved\n"
-            "\n"
-            "Hit any key to return to system"));
+                    "? ESTATE\n"
+                    "\n"
+                    "Out of memory in module ESTATE   at address 1E4A:01DD\n"
+                    "The listings not saved are in ESTATE.unsaved\n"
+                    "\n"
+                    "Hit any key to return to system"));
   EXPECT_EQ(run.readFile("ESTATE.unsaved"), kSmith + kEndMarker);
 }
 
