@@ -19,8 +19,8 @@ namespace {
 
 // Two buffers: the program fills the one a handler is not reading, then makes it the kept one,
 // so that a signal at any moment finds whole bytes.
-std::string kept[2];                   // NOLINT: read by the ending signal's handler
-volatile sig_atomic_t keptIndex = -1;  // NOLINT: -1 while nothing is unsaved
+std::string kept[2];
+volatile sig_atomic_t keptIndex = -1;  // -1 while nothing is unsaved
 
 // Where the file goes, each with the fresh file that is renamed over it: made once, since a
 // handler may not allocate. A fresh name of the save's pattern, so that a later save of the
@@ -29,8 +29,9 @@ struct Place {
   std::string fresh;
   std::string final;
 };
-Place places[2];          // NOLINT: the folder, then $HOME; an empty final where there is none
-bool placesMade = false;  // NOLINT
+// The folder, then $HOME; an empty final where there is none.
+Place places[2];
+bool placesMade = false;
 
 void makePlaces() {
   std::random_device randomSource;
