@@ -39,6 +39,9 @@ class TerminalFrontEnd final : public domuscan::FrontEnd {
   }
   // Told on standard error once the terminal is given back.
   void leftUnsaved(const std::string& path) override { leftUnsavedIn_ = path.empty() ? "?" : path; }
+  // For the ending signals' handler (beforeEnding).
+  void keepUnsaved(std::string_view contents) override { domuscan::keepForEndingSignal(contents); }
+  const char* writeKeptUnsaved() override { return domuscan::writeKeptRescue(); }
 
  private:
   domuscan::TerminalKeyboard& keyboard_;

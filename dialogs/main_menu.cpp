@@ -141,14 +141,17 @@ Next mainMenu(Context& context) {
   return Next::MainMenu;
 }
 
-// The keys of the program, and before each answer's first key the table kept ready for an
-// ending signal: an answer goes into the table once it is typed, before the next one is asked.
+// The keys of the program, and before each answer's first key the table given to the front end
+// to keep for an ending signal: an answer goes into the table once it is typed, before the next
+// one is asked.
 class KeepingKeyboard final : public Keyboard {
  public:
-  explicit KeepingKeyboard(Keyboard& keys) : keys_(keys) {}
+  KeepingKeyboard(Keyboard& keys, FrontEnd* frontEnd) : keys_(keys), frontEnd_(frontEnd) {}
   void watch(const Context& context) { context_ = &context; }
   Key readKey() override {
-    if (lineStart_ && context_ != nullptr) keepUnsavedForSignals(*context_);
+    if (lineStart_ && frontEnd_ != nullptr && context_ != nullptr) {
+      keepUnsavedFor(*frontEnd_, *context_);
+    }
     const Key key = keys_.readKey();
     lineStart_ = key.name == KeyName::Enter;
     return key;
@@ -157,6 +160,7 @@ class KeepingKeyboard final : public Keyboard {
 
  private:
   Keyboard& keys_;
+  FrontEnd* frontEnd_;
   const Context* context_ = nullptr;
   bool lineStart_ = true;
 };
@@ -164,7 +168,7 @@ class KeepingKeyboard final : public Keyboard {
 // The whole program; with a front end, an end by anything but the program's own (the terminal
 // gone) keeps the listings not saved too, and tells the front end where.
 int run(TextConsole& console, Keyboard& keyboard, DataFolder& folder, FrontEnd* frontEnd) {
-  KeepingKeyboard keys(keyboard);
+  KeepingKeyboard keys(keyboard, frontEnd);
   LineInput input(console, keys);
   PropertyTable table;
   Context context{console, input, table, folder};
@@ -177,7 +181,7 @@ int run(TextConsole& console, Keyboard& keyboard, DataFolder& folder, FrontEnd* 
         case Next::MainMenu: break;
         case Next::Restart: titleScreens(context); break;
         case Next::Exit: {
-          const std::string line = rescueUnsaved(context).line();
+          const std::string line = rescueUnsaved(context, frontEnd).line();
           if (!line.empty()) console.print(line, NewLine);
           return 0;
         }
@@ -189,12 +193,12 @@ int run(TextConsole& console, Keyboard& keyboard, DataFolder& folder, FrontEnd* 
     stop = FatalStop{"Out of memory", false};
   } catch (...) {
     if (frontEnd != nullptr) {
-      const Rescue rescue = rescueUnsaved(context);
+      const Rescue rescue = rescueUnsaved(context, frontEnd);
       if (rescue.needed) frontEnd->leftUnsaved(rescue.path);
     }
     throw;
   }
-  showReport(context, stop, rescueUnsaved(context).line());
+  showReport(context, stop, rescueUnsaved(context, frontEnd).line());
   return stop.isBreak ? 0 : 1;
 }
 

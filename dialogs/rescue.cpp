@@ -42,20 +42,20 @@ Rescue writeRescue(Context& context) {
 
 }  // namespace
 
-Rescue rescueUnsaved(Context& context) {
+Rescue rescueUnsaved(Context& context, FrontEnd* frontEnd) {
   try {
     return writeRescue(context);
   } catch (const std::bad_alloc&) {
     // No memory left for the file's bytes: those kept ready for a signal, made before this
     // answer, need none.
-    const char* path = writeKeptRescue();
+    const char* path = frontEnd != nullptr ? frontEnd->writeKeptUnsaved() : nullptr;
     return {true, path != nullptr ? path : ""};
   }
 }
 
-void keepUnsavedForSignals(const Context& context) {
+void keepUnsavedFor(FrontEnd& frontEnd, const Context& context) {
   const std::string text = tableText(context.table);
-  keepForEndingSignal(text == context.savedText ? std::string_view() : std::string_view(text));
+  frontEnd.keepUnsaved(text == context.savedText ? std::string_view() : std::string_view(text));
 }
 
 }  // namespace domuscan

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs/context.h"
+#include "dialogs/front_end.h"
 
 namespace domuscan {
 
@@ -20,10 +21,12 @@ struct Rescue {
 };
 
 // At an end of the program: the table written to the rescue file with the save's own writer,
-// in the data folder or else in $HOME, when it holds listings not saved.
-Rescue rescueUnsaved(Context& context);
+// in the data folder or else in $HOME, when it holds listings not saved. Out of memory, what the
+// front end kept is written instead.
+Rescue rescueUnsaved(Context& context, FrontEnd* frontEnd = nullptr);
 
-// Keeps the table's bytes ready for an ending signal while it holds listings not saved.
-void keepUnsavedForSignals(const Context& context);
+// Gives the front end the table's bytes to keep for an ending signal (none when nothing is
+// unsaved).
+void keepUnsavedFor(FrontEnd& frontEnd, const Context& context);
 
 }  // namespace domuscan
