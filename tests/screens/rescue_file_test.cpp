@@ -8,6 +8,7 @@
 
 #include "dialogs/main_menu.h"
 #include "store/posix_folder.h"
+#include "tests/support/menu_screen.h"
 #include "tests/support/program_run.h"
 
 namespace domuscan::testing {
@@ -69,11 +70,13 @@ TEST(RescueFile, TheExitWritesItAndALaterSaveRemovesIt) {
   ProgramRun run;
   EXPECT_TRUE(run.run(passTitles() + addSmith() + answers({"5", "Y"})));
   EXPECT_EQ(run.exitStatus(), 0);
-  EXPECT_TRUE(shows(run.console(),
-                    " Are you sure you want to exit  program?\n"
-                    " If so 'Y' = YES, 'N' = NO.\n"
-                    "? Y\n"
-                    "The listings not saved are in ESTATE.unsaved"));
+  EXPECT_TRUE(screenIs(run.console(),
+                       kMenuRows + menuChoiceRow("5") +
+                           " Are you sure you want to exit  program?\n"
+                           " If so 'Y' = YES, 'N' = NO.\n"
+                           "? Y\n"
+                           "The listings not saved are in ESTATE.unsaved",
+                       kMenuColourRows + menuChoiceColours("5") + "F"));
   EXPECT_EQ(run.readFile("ESTATE.unsaved"), kSmith + kEndMarker);
 
   ProgramRun later;
