@@ -29,7 +29,7 @@ namespace {
 class TerminalFrontEnd final : public domuscan::FrontEnd {
  public:
   TerminalFrontEnd(domuscan::TerminalKeyboard& keyboard, domuscan::TerminalGuard& guard,
-                   std::string& leftUnsavedIn)
+                   std::optional<std::string>& leftUnsavedIn)
       : keyboard_(keyboard), guard_(guard), leftUnsavedIn_(leftUnsavedIn) {}
   domuscan::Keyboard& keyboard() override { return keyboard_; }
   domuscan::DataFolder& dataFolder() override { return domuscan::currentFolder(); }
@@ -38,7 +38,7 @@ class TerminalFrontEnd final : public domuscan::FrontEnd {
     guard_.restore();
   }
   // Told on standard error once the terminal is given back.
-  void leftUnsaved(const std::string& path) override { leftUnsavedIn_ = path.empty() ? "?" : path; }
+  void leftUnsaved(const std::string& path) override { leftUnsavedIn_ = path; }
   // For the ending signals' handler (beforeEnding).
   void keepUnsaved(std::string_view contents) override { domuscan::keepForEndingSignal(contents); }
   const char* writeKeptUnsaved() override { return domuscan::writeKeptRescue(); }
@@ -46,7 +46,7 @@ class TerminalFrontEnd final : public domuscan::FrontEnd {
  private:
   domuscan::TerminalKeyboard& keyboard_;
   domuscan::TerminalGuard& guard_;
-  std::string& leftUnsavedIn_;
+  std::optional<std::string>& leftUnsavedIn_;
 };
 
 void writeError(std::string_view text) noexcept {
@@ -68,7 +68,8 @@ void beforeEnding() noexcept {
   }
 }
 
-int runOnTerminal(const domuscan::TerminalTraits& traits, std::string& leftUnsavedIn) {
+int runOnTerminal(const domuscan::TerminalTraits& traits,
+                  std::optional<std::string>& leftUnsavedIn) {
   using namespace domuscan;
   TerminalGuard guard(STDIN_FILENO, STDOUT_FILENO);
   guard.setBeforeEnding(beforeEnding);
@@ -80,12 +81,12 @@ int runOnTerminal(const domuscan::TerminalTraits& traits, std::string& leftUnsav
 
 // After the terminal went away with listings not saved: where they are, for a log or a pipe
 // that still takes standard error.
-void tellLeftUnsaved(const std::string& path) {
-  if (path.empty()) return;
-  if (path == "?") {
+void tellLeftUnsaved(const std::optional<std::string>& path) {
+  if (!path) return;
+  if (path->empty()) {
     std::fputs("estate: the listings not saved could not be written to a file\n", stderr);
   } else {
-    std::fprintf(stderr, "estate: the listings not saved are in %s\n", path.c_str());
+    std::fprintf(stderr, "estate: the listings not saved are in %s\n", path->c_str());
   }
 }
 
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "estate: %s\n", lock.heldByOtherMessage().c_str());
     return 1;
   }
-  std::string leftUnsaved;
+  std::optional<std::string> leftUnsaved;
   try {
     return runOnTerminal(traits, leftUnsaved);
   } catch (const domuscan::BreakWhileTooSmall&) {

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "dialogs/dialogues.h"
-#include "dialogs/rescue.h"
 #include "store/data_file.h"
 #include "store/rescue_file.h"
 
