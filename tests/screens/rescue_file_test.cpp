@@ -98,9 +98,12 @@ TEST(RescueFile, TheFolderRefusingItSendsItToHome) {
     if (homeThere) fs::create_directory(run.folder() / "home");
     EXPECT_TRUE(run.run(passTitles() + addSmith() + answers({"5", "Y"})));
     const std::string home = (run.folder() / "home" / "ESTATE.unsaved").string();
-    EXPECT_TRUE(
-        shows(run.console(), homeThere ? "The listings not saved are in " + home
-                                       : "The listings not saved could not be written to a file"));
+    // A long path runs on over the next row: the screen's rows read as one.
+    const std::string line = homeThere ? "The listings not saved are in " + home
+                                       : "The listings not saved could not be written to a file";
+    std::string shown = screenText(run.console());
+    std::erase(shown, '\n');
+    EXPECT_NE(shown.find("? Y" + line), std::string::npos) << screenText(run.console());
     EXPECT_EQ(run.readFile("home/ESTATE.unsaved"), homeThere ? kSmith + kEndMarker : "");
     EXPECT_TRUE(fs::is_empty(run.folder() / "ESTATE.unsaved"));
   }
