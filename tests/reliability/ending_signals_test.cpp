@@ -298,5 +298,24 @@ TEST(EndingSignals, SignalWithListingsNotSavedLeavesTheRescueFile) {
   }
 }
 
+// The terminal closed under the program (its window shut) with an added listing not saved: the
+// listing is in the rescue file, whole, and ESTATE is as it was.
+TEST(EndingSignals, ClosedTerminalLeavesTheRescueFile) {
+  TemporaryFolder folder;
+  const std::string old = fileOf(3);
+  folder.writeFile("ESTATE", old);
+  PtyProgram run(folder.path());
+  ASSERT_TRUE(run.toMenu()) << run.output;
+  run.type(kLoadAddAndSave.substr(0, kLoadAddAndSave.size() - std::string("N\rESTATE\r").size()) +
+           "X\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(
+      waitUntil([&] { return pollState(std::to_string(run.pid())) == PollState::NoTimeLimit; }));
+  run.hangUp();
+  ASSERT_TRUE(run.waitEnd(10000, false)) << "still running";
+  EXPECT_EQ(folder.readFile("ESTATE.unsaved"), withSmithAdded(old));
+  EXPECT_EQ(folder.readFile("ESTATE"), old);
+}
+
 }  // namespace
 }  // namespace domuscan::testing

@@ -96,6 +96,12 @@ class PtyProgram {
     type("\r");
     return readUntil("SELECT NUMBER 1 TO 7 ?");
   }
+  // The terminal closed, as a terminal window is: the program's side hangs up.
+  void hangUp() {
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    master_ = slave_ = -1;
+  }
   void type(const std::string& bytes) const {
     if (::write(master_, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "cannot type";
   }
