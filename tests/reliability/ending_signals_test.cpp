@@ -52,6 +52,16 @@ std::string withSmithAdded(const std::string& file) {
          kEndMarker;
 }
 
+// The load and the added listing of kLoadAddAndSave, but "X" where it answers N to save: back at
+// the menu, every key taken (the program waits for the next one without a time limit).
+bool addedWithoutSave(PtyProgram& run) {
+  if (!run.toMenu()) return false;
+  const std::string save = "N\rESTATE\r";
+  run.type(kLoadAddAndSave.substr(0, kLoadAddAndSave.size() - save.size()) + "X\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return waitUntil([&] { return pollState(std::to_string(run.pid())) == PollState::NoTimeLimit; });
+}
+
 std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder))
@@ -276,13 +286,7 @@ TEST(EndingSignals, SignalWithListingsNotSavedLeavesTheRescueFile) {
       }
       if (folderRefuses) ::chmod(".", 0555);
     });
-    ASSERT_TRUE(run.toMenu()) << run.output;
-    run.type(kLoadAddAndSave.substr(0, kLoadAddAndSave.size() - std::string("N\rESTATE\r").size()) +
-             "X\r");
-    // Every key taken: the program waits for the next one without a time limit.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(
-        waitUntil([&] { return pollState(std::to_string(run.pid())) == PollState::NoTimeLimit; }));
+    ASSERT_TRUE(addedWithoutSave(run)) << run.output;
     ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
     const std::optional<int> status = run.waitEnd();
     ASSERT_TRUE(status) << "still running";
@@ -305,12 +309,7 @@ TEST(EndingSignals, ClosedTerminalLeavesTheRescueFile) {
   const std::string old = fileOf(3);
   folder.writeFile("ESTATE", old);
   PtyProgram run(folder.path());
-  ASSERT_TRUE(run.toMenu()) << run.output;
-  run.type(kLoadAddAndSave.substr(0, kLoadAddAndSave.size() - std::string("N\rESTATE\r").size()) +
-           "X\r");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_TRUE(
-      waitUntil([&] { return pollState(std::to_string(run.pid())) == PollState::NoTimeLimit; }));
+  ASSERT_TRUE(addedWithoutSave(run)) << run.output;
   run.hangUp();
   ASSERT_TRUE(run.waitEnd(10000, false)) << "still running";
   EXPECT_EQ(folder.readFile("ESTATE.unsaved"), withSmithAdded(old));
