@@ -28,9 +28,9 @@ if(NOT DOMUSCAN_SANITIZE)
                        FIXTURES_SETUP web_page RUN_SERIAL ON)
   set(every_engine Tour SaveKeptAcrossReload SecondTabInUse ExportAndImportAsTheVerbs PasteIsText
       CopyAsInATerminal InUseTabButtonsRefused OpenChecksFirst ContentSecurityPolicy)
-  set(chromium_only SelfContainedWithinItsSize SampleOpenedFromDisk BreakAndExit FatalReportEnds
-      BellRings TypedAhead TypedAheadWhileLoading ComposedCharacter StorageThatStays
-      ReportInItsOwnBox RowsMeetAtAnyScale KeyboardRouteToButtons ReducedMotionHoldsStill
+  set(chromium_only SelfContainedWithinItsSize SampleOpenedFromDisk BreakAndExit
+      FileReportThenTheMenu BellRings TypedAhead TypedAheadWhileLoading ComposedCharacter
+      StorageThatStays ReportInItsOwnBox RowsMeetAtAnyScale KeyboardRouteToButtons ReducedMotionHoldsStill
       ScreenReaderHearsEachAnswerOnce ImportRefusalShown ImportOfEighteenMegabytes ServedOverHttp)
   set(runs)
   foreach(case ${every_engine} ${chromium_only})
