@@ -63,8 +63,9 @@ function allButTheSave(script) {
   return {events: script.events, checkpoints: script.checkpoints.slice(0, -1)};
 }
 
-// The save's answer typed: its report on the screen, and the listings it would have written as the download the
-// page offers; the server's ESTATE is still `before`.
+// The save's answer typed: its report on the screen, the server's ESTATE still `before`; a key,
+// and the menu again; and the listings the save would have written as the download the page
+// offers.
 async function failedSave(browser, page, office, save, before, message) {
   const typed = allButTheSave(save).checkpoints.at(-1).typed;
   for (const event of save.events.slice(typed)) await typeEvent(page, event);
@@ -73,11 +74,16 @@ async function failedSave(browser, page, office, save, before, message) {
   const said = await text(page, 'report');
   check(said.startsWith(`The save failed (${message})`), `the page says: ${said}`);
   check(equalBytes(office.estate() || new Uint8Array(), before), "the server's ESTATE changed");
+  // A key after the report: the menu again, the program going on with its listings.
+  await settled(page, save.events.length);
+  await typeEvent(page, ['Enter', 0]);
+  await page.waitForFunction(() => domuscanPage.state === 'running' &&
+                             document.getElementById('screen').textContent.includes('SELECT NUMBER 1 TO 7'),
+                             {timeout: 20000});
   const kept = await download(browser, page, '#unsaved', 'ESTATE.unsaved');
   check(equalBytes(kept, fromHex(save.saved)), 'the unsaved listings differ from what the save writes');
 }
 
-// Runs `run` with an office's server; the browser's pages close before the server stops.
 async function withOffice(browser, run) {
   const office = await Office.start(sourceDir, pagePath);
   try {
