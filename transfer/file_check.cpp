@@ -245,22 +245,31 @@ std::optional<OddLine> firstOddLine(std::string_view contents) {
   return std::nullopt;
 }
 
-// Whether the bytes hold UTF-8 beyond ASCII and are UTF-8 throughout: then an editor most likely
-// wrote the file in UTF-8, and the program shows each such character as two or three others.
-// The offset of the first such character.
-std::optional<std::size_t> firstUtf8Character(std::string_view contents) {
-  std::optional<std::size_t> first;
-  for (std::size_t at = 0; at < contents.size();) {
+// Where the bytes hold UTF-8 beyond ASCII, which an editor most likely wrote and the program
+// shows as two or three other characters each; and the first byte that is no UTF-8, where a file
+// holds code page 437 text as well.
+struct Utf8Places {
+  std::optional<std::size_t> firstCharacter;  // the first sequence of two bytes or more
+  std::optional<std::size_t> firstOther;      // the first byte that is no UTF-8
+};
+
+Utf8Places utf8Places(std::string_view contents) {
+  Utf8Places places;
+  for (std::size_t at = 0; at < contents.size() && !(places.firstCharacter && places.firstOther);) {
     if (static_cast<unsigned char>(contents[at]) < 0x80) {
       ++at;
       continue;
     }
     const Utf8Character decoded = decodeUtf8(contents.substr(at));
-    if (decoded.status != Utf8Character::Status::Complete) return std::nullopt;
-    if (!first) first = at;
+    if (decoded.status != Utf8Character::Status::Complete) {
+      if (!places.firstOther) places.firstOther = at;
+      ++at;
+      continue;
+    }
+    if (!places.firstCharacter) places.firstCharacter = at;
     at += decoded.length;
   }
-  return first;
+  return places;
 }
 
 // The word around an offset: from the blank or comma before it to the one after it.
@@ -344,15 +353,22 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
                     ", and a find for the name misses it; remove the mark with: tail -c +4 " +
                     std::string(name) + " > " + std::string(name) + ".new");
   }
-  if (const std::optional<std::size_t> at =
-          firstUtf8Character(contents.substr(contents.substr(0, 3) == kByteOrderMark ? 3 : 0))) {
-    const std::size_t offset = *at + (contents.substr(0, 3) == kByteOrderMark ? 3 : 0);
+  const std::size_t markSize = contents.substr(0, 3) == kByteOrderMark ? 3 : 0;
+  const Utf8Places utf8 = utf8Places(contents.substr(markSize));
+  if (utf8.firstCharacter) {
+    const std::size_t offset = *utf8.firstCharacter + markSize;
     const std::string_view word = wordAt(contents, offset);
-    notes.push_back("line " + std::to_string(places.line(offset)) +
-                    " holds UTF-8 text: " + quotedReport(word) + " shows as " + quoted(word) +
-                    "; the program reads code page 437: convert the file with: iconv -f UTF-8 "
-                    "-t CP437 " +
-                    std::string(name) + " > " + std::string(name) + ".new");
+    std::string note = "line " + std::to_string(places.line(offset)) +
+                       " holds UTF-8 text: " + quotedReport(word) + " shows as " + quoted(word) +
+                       "; the program reads code page 437: convert the file with: iconv -f "
+                       "UTF-8 -t CP437 " +
+                       std::string(name) + " > " + std::string(name) + ".new";
+    if (utf8.firstOther) {
+      note += " (line " + std::to_string(places.line(*utf8.firstOther + markSize)) +
+              " holds code page 437 text too, where iconv stops: convert the lines of UTF-8 "
+              "text alone)";
+    }
+    notes.push_back(std::move(note));
   }
   for (const std::string& line : lines) report.text += "  " + line + "\n";
   for (const std::string& note : notes) report.text += "  note: " + note + "\n";
