@@ -66,15 +66,16 @@ void readDataFile(const std::string& path, PropertyTable& table, std::string& fa
   }
 }
 
-// Lists the findings of the first rows one by one and counts the rest; where the reading
-// stopped is always told, last.
-void listFindings(const std::string& prefix, const std::vector<Refusal>& findings,
-                  std::string_view rowsWord, std::vector<std::string>& messages) {
+// Lists the findings of one kind of the first rows one by one and counts the rest; where the
+// reading stopped is always told, last.
+void listFindings(const std::string& prefix, const std::vector<Finding>& findings,
+                  Finding::Kind kind, std::vector<std::string>& messages) {
   std::size_t rows = 0;
   std::size_t lastLine = 0;
   std::size_t unlisted = 0;
-  const Refusal* ending = nullptr;
-  for (const Refusal& finding : findings) {
+  const Finding* ending = nullptr;
+  for (const Finding& finding : findings) {
+    if (finding.kind != kind) continue;
     if (finding.endsReading) {
       ending = &finding;
       continue;
@@ -84,19 +85,23 @@ void listFindings(const std::string& prefix, const std::vector<Refusal>& finding
       lastLine = finding.line;
       if (rows > kListedRows) ++unlisted;
     }
-    if (rows <= kListedRows) messages.push_back(prefix + refusalText(finding));
+    if (rows <= kListedRows) messages.push_back(prefix + findingText(finding));
   }
   if (unlisted > 0) {
     messages.push_back(prefix + "and " + std::to_string(unlisted) + " more " +
-                       std::string(rowsWord));
+                       (kind == Finding::Kind::Note ? "rows with notes" : "refused rows"));
   }
-  if (ending != nullptr) messages.push_back(prefix + refusalText(*ending));
+  if (ending != nullptr) messages.push_back(prefix + findingText(*ending));
 }
 
-std::size_t rowCount(const std::vector<Refusal>& findings) {
+// The rows with a refusal.
+std::size_t refusedRows(const std::vector<Finding>& findings) {
   std::size_t rows = 0;
-  for (std::size_t i = 0; i < findings.size(); ++i) {
-    if (i == 0 || findings[i].line != findings[i - 1].line) ++rows;
+  std::size_t lastLine = 0;
+  for (const Finding& finding : findings) {
+    if (finding.kind != Finding::Kind::Refusal || finding.line == lastLine) continue;
+    ++rows;
+    lastLine = finding.line;
   }
   return rows;
 }
@@ -235,12 +240,15 @@ ImportResult importFrom(std::string_view csv, const std::string& name, EstateBef
     outcome.messages.push_back(name + " is empty (no header row)");
     return result;
   }
-  listFindings(prefix, imported.notes, "rows with notes", outcome.messages);
-  if (!imported.refusals.empty()) {
-    listFindings(prefix, imported.refusals, "refused rows", outcome.messages);
-    const std::size_t rows = rowCount(imported.refusals);
-    outcome.messages.push_back(prefix + "nothing written: " + std::to_string(rows) +
-                               (rows == 1 ? " row refused" : " rows refused"));
+  listFindings(prefix, imported.findings, Finding::Kind::Note, outcome.messages);
+  if (imported.refused()) {
+    listFindings(prefix, imported.findings, Finding::Kind::Refusal, outcome.messages);
+    const std::size_t rows = refusedRows(imported.findings);
+    outcome.messages.push_back(
+        prefix + "nothing written: " +
+        (imported.headerRefused
+             ? std::string("the header is refused")
+             : std::to_string(rows) + (rows == 1 ? " row refused" : " rows refused")));
     return result;
   }
   if (imported.listings.empty()) {

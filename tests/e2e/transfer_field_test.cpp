@@ -278,6 +278,11 @@ TEST_F(TransferField, ListsTwentyRefusedRowsAndCountsTheRest) {
 
 // Huge or endless input: the verbs stop early, say so in a few lines, and hold little memory.
 TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
+  const std::string kColumns =
+      "estate: standard input: line 1: the columns are owner_last_name, loan_type, "
+      "street_address, city, state, zip_code, area_code, phone_number, property_type, "
+      "bedrooms_baths, comments, schools, asking_price, age_years, in any order, each at most "
+      "once\n";
   const std::string kTooLong =
       "estate: standard input: longer than the 16 MiB an import reads, far more than 200 "
       "listings take; nothing written\n";
@@ -297,9 +302,19 @@ TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
       // 10^6 rows, each a syntax error: the rows with errors count toward the 200.
       {"set -o pipefail; (printf 'owner_last_name\\r\\n'; yes '\"x\"y' | head -n 1000000) | "
        "$E import - 2>&1 | tail -n 3 >&2",
-       "estate: standard input: and 181 more refused rows\n"
-       "estate: standard input: line 203: more than 200 listings; reading stops here\n"
-       "estate: standard input: nothing written: 202 rows refused\n"},
+       "estate: standard input: and 180 more refused rows\n"
+       "estate: standard input: line 202: more than 200 listings; reading stops here\n"
+       "estate: standard input: nothing written: 201 rows refused\n"},
+      // A header of 16 million empty names, and one of names repeated: 20 findings, the rest
+      // counted, in one pass.
+      {"set -o pipefail; head -c 16777000 /dev/zero | tr '\\0' , | $E import - 2>&1 | tail -n 3 "
+       ">&2",
+       "estate: standard input: line 1: and 16776981 more unknown or repeated columns\n" +
+           kColumns + "estate: standard input: nothing written: the header is refused\n"},
+      {"set -o pipefail; yes city, | head -c 16777000 | tr -d '\\n' | $E import - 2>&1 | "
+       "tail -n 3 >&2",
+       "estate: standard input: line 1: and 2796146 more unknown or repeated columns\n" + kColumns +
+           "estate: standard input: nothing written: the header is refused\n"},
       {"$E check - < /dev/zero",
        "estate: standard input: longer than 32 MiB, far more than a data file of 200 listings "
        "holds; reading stops there\n"},
