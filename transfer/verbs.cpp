@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "store/signals_held.h"
 #include "transfer/estate_backup.h"
 #include "transfer/file_check.h"
+#include "transfer/fresh_files.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
 #include "transfer/verb_input.h"
@@ -119,6 +121,10 @@ std::filesystem::path linkTarget(const std::string& path) {
   return target;
 }
 
+// An export's fresh file this old is one that a killed export left: a write under way touches
+// its file every moment.
+constexpr std::chrono::seconds kLeftFreshFileAge{10 * 60};
+
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -194,6 +200,7 @@ VerbOutcome exportListings(const ExportRequest& request) {
     try {
       // Whole or not at all: a fresh file, on the disk, then renamed over the old one.
       const SignalsHeld held;
+      removeLeftFreshFiles(linkTarget(request.outputFile).string(), kLeftFreshFileAge);
       replaceFile(request.outputFile, text);
     } catch (const FatalStop& stop) {
       return {1, "", {name + ": " + stop.message + "; " + name + " is as it was"}};

@@ -155,6 +155,11 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
       {"$E import --append listings.csv", 0, "ESTATE: 4 listings (was 2)\n" + kKept, ""},
       {"$E import listings.csv", 0, "ESTATE: 2 listings (was 4)\n" + kKept, ""},
       {"$E check", 0, "ESTATE: 2 listings, loads whole\n", ""},
+      // What a killed export left is removed by the next one; a young fresh file may be
+      // another export's under way.
+      {"touch -d '-1 hour' .b3.csv.0123abcd.new && touch .b3.csv.89abcdef.new && $E export -o "
+       "b3.csv && ls -a | grep b3.csv",
+       0, ".b3.csv.89abcdef.new\nb3.csv\n", ""},
       {"$E export -o backup.csv && $E export --output=b2.csv && cmp backup.csv b2.csv && "
        "$E export | cmp - backup.csv && $E import backup.csv",
        0, "ESTATE: 2 listings (was 2)\n" + kKept, ""},
