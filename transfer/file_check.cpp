@@ -292,18 +292,20 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
   CheckReport report;
   Follower follower;
   const Places places(contents);
-  PropertyTable table;
+  // Counted, not kept: what the notes need is read again from the contents.
+  int loaded = 0;
   std::string stop;
   try {
-    readTableText(contents, table, &follower);
+    loaded = countListings(contents, &follower);
     report.loads = true;
   } catch (const FatalStop& fatal) {
     stop = fatal.message;
+    loaded = follower.stopRecord - 1;  // the listings read whole before the stop
   }
   const std::string prefix = std::string(name) + ": ";
   std::vector<std::string> lines;
   if (report.loads) {
-    report.text = prefix + listingCount(table.count()) + ", loads whole\n";
+    report.text = prefix + listingCount(loaded) + ", loads whole\n";
   } else {
     // A listing line with a comma too many or too few puts every later item out of step: where
     // the reading stops further on, the headline names that line first.
@@ -316,12 +318,12 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
     } else {
       report.text = prefix + stop + "\n";
     }
-    lines = stopReport(contents, places, follower, table.count());
+    lines = stopReport(contents, places, follower, loaded);
   }
 
   std::vector<std::string> notes;
   for (const Item& item : follower.items) {
-    if (item.record > table.count()) continue;  // the end marker, or a listing not loaded
+    if (item.record > loaded) continue;  // the end marker, or a listing not loaded
     if (fieldAt(item.field).kind == FieldKind::Text) {
       noteText(contents, places, item, notes);
     } else {
@@ -346,8 +348,8 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
   }
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (contents.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    const std::string first =
-        table.count() > 0 ? table.recordAt(1).ownerLastName : std::string(kByteOrderMark);
+    InputFile file{contents, 0};
+    const std::string first = loaded > 0 ? readTextItem(file) : std::string(kByteOrderMark);
     notes.push_back("the file starts with a UTF-8 byte order mark: the first owner reads as " +
                     quoted(first) +
                     ", and a find for the name misses it; remove the mark with: tail -c +4 " +

@@ -516,4 +516,12 @@ void appendListings(PropertyTable& table, const ImportedListings& imported) {
   }
 }
 
+void appendListings(PropertyTable& table, ImportedListings&& imported) {
+  for (PropertyRecord& listing : imported.listings) {
+    if (table.isFull()) break;
+    table.recordAt(table.appendSlot()) = std::move(listing);
+  }
+  imported.listings.clear();
+}
+
 }  // namespace domuscan

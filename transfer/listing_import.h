@@ -58,8 +58,10 @@ struct ImportedListings {
 // `strict`.
 ImportedListings importCsv(std::string_view csv, const ImportOptions& options = {});
 
-// The listings appended to the table (the import has kept them within its room).
+// The listings appended to the table (the import has kept them within its room); moved where
+// the import is let go.
 void appendListings(PropertyTable& table, const ImportedListings& imported);
+void appendListings(PropertyTable& table, ImportedListings&& imported);
 
 // The finding as one line: "line 3, zip_code: ZIP CODE MUST BE 5 DIGITS".
 std::string findingText(const Finding& finding);

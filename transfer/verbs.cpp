@@ -221,28 +221,32 @@ ImportResult importFrom(std::string_view csv, const std::string& name, EstateBef
   PropertyTable& table = result.table;
   std::string was = estate.failure.empty() ? "none" : "unreadable";
   if (estate.bytes) {
+    // Listings to append to are read; those to be replaced only counted.
     try {
-      readTableText(*estate.bytes, table);
-      was = std::to_string(table.count());
+      if (choice.append) {
+        readTableText(*estate.bytes, table);
+        was = std::to_string(table.count());
+      } else {
+        was = std::to_string(countListings(*estate.bytes));
+      }
       result.estateLoaded = true;
     } catch (const FatalStop& stop) {
       table.clear();
       was = "unreadable";
       estate.failure = inputName(kDataFileName) + ": " + stop.message;
     }
-    estate.bytes.reset();  // counted, not kept
+    estate.bytes.reset();
   }
   if (choice.append && !estate.failure.empty()) {
     outcome.messages.push_back(estate.failure);
     return result;
   }
-  if (!choice.append) table.clear();
 
   const std::string prefix = name + ": ";
   ImportOptions options;
   options.strict = choice.strict;
   options.room = static_cast<std::size_t>(PropertyTable::kCapacity - table.count());
-  const ImportedListings imported = importCsv(csv, options);
+  ImportedListings imported = importCsv(csv, options);
   if (imported.empty) {
     outcome.messages.push_back(name + " is empty (no header row)");
     return result;
@@ -264,7 +268,7 @@ ImportResult importFrom(std::string_view csv, const std::string& name, EstateBef
                                "delete it)");
     return result;
   }
-  appendListings(table, imported);
+  appendListings(table, std::move(imported));
   outcome.status = 0;
   outcome.output =
       std::string(kDataFileName) + ": " + listingCount(table.count()) + " (was " + was + ")\n";
