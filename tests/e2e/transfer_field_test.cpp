@@ -120,6 +120,17 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
        "format the column as text\n"
        "estate: bad.csv: line 3: 1 field where the header has 5\n"
        "estate: bad.csv: nothing written: 1 row refused\n"},
+      {"cd empty && printf 'Owner Last Name,ZIP,Price\\r\\nMORVANE,04092,1\\r\\n' > office.csv && "
+       "$E "
+       "import office.csv; s=$?; rm office.csv; exit $s",
+       1, "",
+       "estate: office.csv: line 1: unknown column \"Owner Last Name\"\n"
+       "estate: office.csv: line 1: unknown column \"ZIP\"\n"
+       "estate: office.csv: line 1: unknown column \"Price\"\n"
+       "estate: office.csv: line 1: the columns are owner_last_name, loan_type, street_address, "
+       "city, state, zip_code, area_code, phone_number, property_type, bedrooms_baths, comments, "
+       "schools, asking_price, age_years, in any order, each at most once\n"
+       "estate: office.csv: nothing written: the header is refused\n"},
       {"cd empty && $E check cut", 1,
        "cut: Input past end of file\n"
        "  at byte 5 (line 1, column 6): listing 1, loan_type\n"
