@@ -339,11 +339,12 @@ void mendCodes(PropertyRecord& record, RowReading& reading) {
     const bool zeros = lostLeadingZeros(restored, code.digits);
     if (zeros) restored.insert(0, code.digits - restored.size(), '0');
     if (restored == text) continue;
-    reading.note(columnOf(code.field),
-                 text + " read as " + restored +
-                     (zeros ? ": a spreadsheet drops leading zeros; format the column as text"
-                            : ": a spreadsheet wrote the code as a number; format the column as "
-                              "text"));
+    std::string note = text;
+    note += " read as ";
+    note += restored;
+    note += zeros ? ": a spreadsheet drops leading zeros; format the column as text"
+                  : ": a spreadsheet wrote the code as a number; format the column as text";
+    reading.note(columnOf(code.field), std::move(note));
     text = std::move(restored);
   }
 }
