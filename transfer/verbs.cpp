@@ -44,7 +44,7 @@ VerbOutcome stoppable(const std::string& name, Operation operation) {
 // A data file's input, or why there is none: a pipe or a device without end (/dev/zero) is
 // refused at the limit.
 VerbInput dataFileInput(const std::string& path) {
-  VerbInput input = readVerbInput(path, kLongestDataFile, kLongestDataStream);
+  VerbInput input = readVerbInput(path, kLongestDataFile, kLongestDataStream, true);
   if (input.failure.empty() && input.cut) {
     input.bytes = std::string();
     input.failure =
@@ -197,14 +197,16 @@ VerbOutcome exportListings(const ExportRequest& request) {
   std::string text = request.format == ExportFormat::Json ? jsonExport(table) : csvExport(table);
   if (request.outputFile.empty()) return {0, std::move(text), {}};
   return stoppable(name, [&]() -> VerbOutcome {
+    std::string note;
     try {
       // Whole or not at all: a fresh file, on the disk, then renamed over the old one.
       const SignalsHeld held;
       removeLeftFreshFiles(linkTarget(request.outputFile).string(), kLeftFreshFileAge);
-      replaceFile(request.outputFile, text);
+      note = replaceFile(request.outputFile, text);
     } catch (const FatalStop& stop) {
       return {1, "", {name + ": " + stop.message + "; " + name + " is as it was"}};
     }
+    if (!note.empty()) return {0, "", {name + ": " + note}};
     return {0, "", {}};
   });
 }
@@ -285,21 +287,30 @@ VerbOutcome importListings(const ImportRequest& request) {
   // the import, nor the import to its save.
   const FolderLock lock = FolderLock::acquire(dataFileFolder(kDataFileName));
   if (lock.state() == FolderLock::State::HeldByOther) return {1, "", {lock.heldByOtherMessage()}};
+  if (lock.state() == FolderLock::State::Refused) return {1, "", {lock.reason()}};
 
   // The listings ESTATE holds now: the ones to append to, and the count the result names.
   EstateBefore before;
   std::error_code unknown;
   const bool estateThere = std::filesystem::exists(kDataFileName, unknown) || unknown;
+  bool estateRead = false;
   if (estateThere) {
     VerbInput estate = dataFileInput(kDataFileName);
     before.failure = std::move(estate.failure);
-    if (before.failure.empty()) before.bytes = std::move(estate.bytes);
+    estateRead = before.failure.empty();
+    if (estateRead) before.bytes = std::move(estate.bytes);
   }
   ImportResult result = importFrom(input.bytes, name, std::move(before), request.choice);
   std::string().swap(input.bytes);
   if (result.outcome.status != 0) return result.outcome;
   // The ESTATE replaced is kept first; where it cannot be, the import still goes on, and says so.
-  if (estateThere) {
+  // Only one that the import could read is copied: a file it may not read (a link another user
+  // planted, a pipe) is not read for the copy either.
+  if (estateThere && !estateRead) {
+    result.outcome.messages.push_back(std::string("the ") + kDataFileName +
+                                      " replaced could not be read: it is not kept as " +
+                                      kBackupFileName);
+  } else if (estateThere) {
     if (const std::string failure = keepBackup(kDataFileName); failure.empty()) {
       result.outcome.output += std::string(kBackupFileName) + ": the " + kDataFileName +
                                " replaced, kept (to undo the import: mv " + kBackupFileName + " " +
@@ -314,7 +325,10 @@ VerbOutcome importListings(const ImportRequest& request) {
       // Every ending signal meanwhile waits until ESTATE is whole, the old or the new one, and
       // no unfinished file is left beside it.
       const SignalsHeld held;
-      writeTable(result.table);
+      const std::string note = replaceFile(kDataFileName, tableText(result.table));
+      if (!note.empty()) {
+        result.outcome.messages.push_back(std::string(kDataFileName) + ": " + note);
+      }
     }
     return result.outcome;
   });
