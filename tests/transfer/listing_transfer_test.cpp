@@ -288,7 +288,11 @@ TEST(Import, RefusesAHeaderWithUnknownOrRepeatedColumnsByName) {
                                   }()}) {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::string> refused = refusals(huge + "\r\nX\r\n");
+#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)  // timings of an optimised build alone
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+#else
+    static_cast<void>(start);
+#endif
     ASSERT_EQ(refused.size(), kListedHeaderFindings + 2);
     EXPECT_EQ(refused[kListedHeaderFindings].rfind("line 1: and ", 0), 0u);
     EXPECT_EQ(refused.back(), kColumnsLine);
