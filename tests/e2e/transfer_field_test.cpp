@@ -131,6 +131,16 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
        "city, state, zip_code, area_code, phone_number, property_type, bedrooms_baths, comments, "
        "schools, asking_price, age_years, in any order, each at most once\n"
        "estate: office.csv: nothing written: the header is refused\n"},
+      // UTF-8 text in a file that holds code page 437 text too.
+      {"cd empty && printf 'CAF\\202,VA\\r\\nG\\303\\226RHAM,VA\\r\\n' > mixed && $E check mixed | "
+       "tail -n 1; rm mixed",
+       0,
+       "  note: line 2 holds UTF-8 text: \"G\u00D6RHAM\" shows as \"G\u251C\u00FBRHAM\"; the "
+       "program "
+       "reads code page 437: convert the file with: iconv -f UTF-8 -t CP437 mixed > mixed.new "
+       "(line 1 holds code page 437 text too, where iconv stops: convert the lines of UTF-8 text "
+       "alone)\n",
+       ""},
       {"cd empty && $E check cut", 1,
        "cut: Input past end of file\n"
        "  at byte 5 (line 1, column 6): listing 1, loan_type\n"
