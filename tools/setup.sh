@@ -73,7 +73,7 @@ caller=${SETUP_CALLER:-tools/setup.sh${1:+ $1}}
 npm_packages() {
   [ -d node_modules/puppeteer-core ] && return 0
   out=$(npm ci --no-audit --no-fund 2>&1) || {
-    echo "$out" | tail -n 5 >&2
+    echo "$out" | sed '/^$/d' | tail -n 5 >&2
     echo "note: npm ci failed: the browser page's tests skip (run npm ci to have them)" >&2
   }
 }
@@ -117,10 +117,14 @@ download=$(echo "$plan" | sed -n 's/^Need to get \([0-9.,]* [kMG]*B\).*/\1/p')
 disk=$(echo "$plan" | sed -n 's/^After this operation, \([0-9.,]* [kMG]*B\) of additional.*/\1/p')
 size=""
 if [ -n "$count" ] && [ -n "$download" ] && [ -n "$disk" ]; then
-  size=" ($count packages with what they need: $download to download, $disk on disk)"
+  [ "$count" = 1 ] && packages=package || packages=packages
+  size=" ($count $packages in all: $download to download, $disk on disk)"
 fi
 echo "setup: installing$missing$size"
 # shellcheck disable=SC2086
 apt install -y -qq $missing >>"$log" 2>&1 || failed
 npm_packages
-echo "setup: done${SETUP_CALLER:+; $SETUP_CALLER goes on}"
+case $caller in
+  tools/setup.sh* | "make setup") echo "setup: done" ;;
+  *) echo "setup: done; $caller goes on" ;;
+esac
