@@ -9,7 +9,7 @@ set(DOMUSCAN_WEB_PAGE ${CMAKE_SOURCE_DIR}/build/web/estate.html
 # One run suffices: the sanitizers have nothing to find in a page.
 if(NOT DOMUSCAN_SANITIZE)
   find_program(DOMUSCAN_NODE NAMES node nodejs)
-  foreach(case SelfContainedWithinItsSize Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit FatalReportEnds
+  foreach(case SelfContainedWithinItsSize Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit FileReportThenTheMenu
                BellRings TypedAheadAndPasted SecondTabInUse ExportAndImportAsTheVerbs ImportRefusalShown
                ServedOverHttp)
     if(DOMUSCAN_NODE)
