@@ -40,6 +40,9 @@ need strace strace
 need acl setfacl
 need screen screen
 need valgrind valgrind
+# The transfer benchmark: Python's csv module as its reference, /usr/bin/time for peak RSS.
+need python3 python3
+need time /usr/bin/time
 need groff-base groff
 need dpkg-dev dpkg-shlibdeps
 need lintian lintian

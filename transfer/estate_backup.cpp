@@ -1,7 +1,6 @@
 // The copy of the data file an import replaces, made whole or not at all.
 #include "transfer/estate_backup.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <string_view>
 
 #include "store/signals_held.h"
+#include "transfer/fresh_files.h"
 
 namespace domuscan {
 
@@ -43,33 +43,6 @@ std::string folderOf(const std::string& path) {
 }
 
 std::string baseNameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
-
-// ".ESTATE.bak.1a2b3c4d.new": the fresh files of a copy.
-bool isFreshCopy(std::string_view name, std::string_view stem) {
-  constexpr std::string_view kEnd = ".new";
-  constexpr std::size_t kDigits = 8;
-  if (name.size() != stem.size() + kDigits + kEnd.size() || name.substr(0, stem.size()) != stem ||
-      name.substr(name.size() - kEnd.size()) != kEnd) {
-    return false;
-  }
-  return name.substr(stem.size(), kDigits).find_first_not_of("0123456789abcdef") ==
-         std::string_view::npos;
-}
-
-// What a copy killed before its rename left: only the lock's holder copies here.
-void removeKilledCopies(const std::string& folder, const std::string& stem) {
-  DIR* directory = ::opendir(folder.c_str());
-  if (directory == nullptr) return;  // a folder that cannot be listed keeps them
-  while (const dirent* entry = ::readdir(directory)) {
-    struct stat info {};
-    if (isFreshCopy(entry->d_name, stem) &&
-        ::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
-      (void)::unlinkat(::dirfd(directory), entry->d_name, 0);
-    }
-  }
-  ::closedir(directory);
-}
 
 // Every byte of `from` into `to`, on the disk. 0 or the error.
 int copyAll(int from, int to) {
@@ -105,8 +78,9 @@ std::string keepBackup(const std::string& from, const std::string& to) {
   if (::fstat(source.get(), &old) != 0) return failed(errno);
   if (!S_ISREG(old.st_mode)) return failed(EINVAL);
 
+  // Only the lock's holder copies here: a fresh file of any age is one a killed copy left.
+  removeLeftFreshFiles(to, std::chrono::seconds(0));
   const std::string stem = "." + baseNameOf(to) + ".";
-  removeKilledCopies(folderOf(to), stem);
   // Signals wait until the copy is under its name or gone, so that none is left half made.
   const SignalsHeld held;
   std::random_device randomSource;

@@ -41,7 +41,7 @@ std::string reportText(std::string_view text, std::size_t longest) {
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
       appendEscaped(out, static_cast<unsigned char>(c < 0x80 ? c : text[at + 1]));
     } else if (isDirectionControl(c)) {
-      char escaped[8];
+      char escaped[16];
       std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
       out += escaped;
     } else if (c == '\\') {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "store/signals_held.h"
 #include "transfer/estate_backup.h"
 #include "transfer/file_check.h"
+#include "transfer/fresh_files.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
 #include "transfer/verb_input.h"
@@ -66,15 +68,16 @@ void readDataFile(const std::string& path, PropertyTable& table, std::string& fa
   }
 }
 
-// Lists the findings of the first rows one by one and counts the rest; where the reading
-// stopped is always told, last.
-void listFindings(const std::string& prefix, const std::vector<Refusal>& findings,
-                  std::string_view rowsWord, std::vector<std::string>& messages) {
+// Lists the findings of one kind of the first rows one by one and counts the rest; where the
+// reading stopped is always told, last.
+void listFindings(const std::string& prefix, const std::vector<Finding>& findings,
+                  Finding::Kind kind, std::vector<std::string>& messages) {
   std::size_t rows = 0;
   std::size_t lastLine = 0;
   std::size_t unlisted = 0;
-  const Refusal* ending = nullptr;
-  for (const Refusal& finding : findings) {
+  const Finding* ending = nullptr;
+  for (const Finding& finding : findings) {
+    if (finding.kind != kind) continue;
     if (finding.endsReading) {
       ending = &finding;
       continue;
@@ -84,19 +87,23 @@ void listFindings(const std::string& prefix, const std::vector<Refusal>& finding
       lastLine = finding.line;
       if (rows > kListedRows) ++unlisted;
     }
-    if (rows <= kListedRows) messages.push_back(prefix + refusalText(finding));
+    if (rows <= kListedRows) messages.push_back(prefix + findingText(finding));
   }
   if (unlisted > 0) {
     messages.push_back(prefix + "and " + std::to_string(unlisted) + " more " +
-                       std::string(rowsWord));
+                       (kind == Finding::Kind::Note ? "rows with notes" : "refused rows"));
   }
-  if (ending != nullptr) messages.push_back(prefix + refusalText(*ending));
+  if (ending != nullptr) messages.push_back(prefix + findingText(*ending));
 }
 
-std::size_t rowCount(const std::vector<Refusal>& findings) {
+// The rows with a refusal.
+std::size_t refusedRows(const std::vector<Finding>& findings) {
   std::size_t rows = 0;
-  for (std::size_t i = 0; i < findings.size(); ++i) {
-    if (i == 0 || findings[i].line != findings[i - 1].line) ++rows;
+  std::size_t lastLine = 0;
+  for (const Finding& finding : findings) {
+    if (finding.kind != Finding::Kind::Refusal || finding.line == lastLine) continue;
+    ++rows;
+    lastLine = finding.line;
   }
   return rows;
 }
@@ -113,6 +120,10 @@ std::filesystem::path linkTarget(const std::string& path) {
   }
   return target;
 }
+
+// An export's fresh file this old is one that a killed export left: a write under way touches
+// its file every moment.
+constexpr std::chrono::seconds kLeftFreshFileAge{10 * 60};
 
 bool sameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -190,6 +201,7 @@ VerbOutcome exportListings(const ExportRequest& request) {
     try {
       // Whole or not at all: a fresh file, on the disk, then renamed over the old one.
       const SignalsHeld held;
+      removeLeftFreshFiles(linkTarget(request.outputFile).string(), kLeftFreshFileAge);
       note = replaceFile(request.outputFile, text);
     } catch (const FatalStop& stop) {
       return {1, "", {name + ": " + stop.message + "; " + name + " is as it was"}};
@@ -211,38 +223,45 @@ ImportResult importFrom(std::string_view csv, const std::string& name, EstateBef
   PropertyTable& table = result.table;
   std::string was = estate.failure.empty() ? "none" : "unreadable";
   if (estate.bytes) {
+    // Listings to append to are read; those to be replaced only counted.
     try {
-      readTableText(*estate.bytes, table);
-      was = std::to_string(table.count());
+      if (choice.append) {
+        readTableText(*estate.bytes, table);
+        was = std::to_string(table.count());
+      } else {
+        was = std::to_string(countListings(*estate.bytes));
+      }
       result.estateLoaded = true;
     } catch (const FatalStop& stop) {
       table.clear();
       was = "unreadable";
       estate.failure = inputName(kDataFileName) + ": " + stop.message;
     }
-    estate.bytes.reset();  // counted, not kept
+    estate.bytes.reset();
   }
   if (choice.append && !estate.failure.empty()) {
     outcome.messages.push_back(estate.failure);
     return result;
   }
-  if (!choice.append) table.clear();
 
   const std::string prefix = name + ": ";
   ImportOptions options;
   options.strict = choice.strict;
   options.room = static_cast<std::size_t>(PropertyTable::kCapacity - table.count());
-  const ImportedListings imported = importCsv(csv, options);
+  ImportedListings imported = importCsv(csv, options);
   if (imported.empty) {
     outcome.messages.push_back(name + " is empty (no header row)");
     return result;
   }
-  listFindings(prefix, imported.notes, "rows with notes", outcome.messages);
-  if (!imported.refusals.empty()) {
-    listFindings(prefix, imported.refusals, "refused rows", outcome.messages);
-    const std::size_t rows = rowCount(imported.refusals);
-    outcome.messages.push_back(prefix + "nothing written: " + std::to_string(rows) +
-                               (rows == 1 ? " row refused" : " rows refused"));
+  listFindings(prefix, imported.findings, Finding::Kind::Note, outcome.messages);
+  if (imported.refused()) {
+    listFindings(prefix, imported.findings, Finding::Kind::Refusal, outcome.messages);
+    const std::size_t rows = refusedRows(imported.findings);
+    outcome.messages.push_back(
+        prefix + "nothing written: " +
+        (imported.headerRefused
+             ? std::string("the header is refused")
+             : std::to_string(rows) + (rows == 1 ? " row refused" : " rows refused")));
     return result;
   }
   if (imported.listings.empty()) {
@@ -251,7 +270,7 @@ ImportResult importFrom(std::string_view csv, const std::string& name, EstateBef
                                "delete it)");
     return result;
   }
-  appendListings(table, imported);
+  appendListings(table, std::move(imported));
   outcome.status = 0;
   outcome.output =
       std::string(kDataFileName) + ": " + listingCount(table.count()) + " (was " + was + ")\n";
@@ -274,16 +293,24 @@ VerbOutcome importListings(const ImportRequest& request) {
   EstateBefore before;
   std::error_code unknown;
   const bool estateThere = std::filesystem::exists(kDataFileName, unknown) || unknown;
+  bool estateRead = false;
   if (estateThere) {
     VerbInput estate = dataFileInput(kDataFileName);
     before.failure = std::move(estate.failure);
-    if (before.failure.empty()) before.bytes = std::move(estate.bytes);
+    estateRead = before.failure.empty();
+    if (estateRead) before.bytes = std::move(estate.bytes);
   }
   ImportResult result = importFrom(input.bytes, name, std::move(before), request.choice);
   std::string().swap(input.bytes);
   if (result.outcome.status != 0) return result.outcome;
   // The ESTATE replaced is kept first; where it cannot be, the import still goes on, and says so.
-  if (estateThere) {
+  // Only one that the import could read is copied: a file it may not read (a link another user
+  // planted, a pipe) is not read for the copy either.
+  if (estateThere && !estateRead) {
+    result.outcome.messages.push_back(std::string("the ") + kDataFileName +
+                                      " replaced could not be read: it is not kept as " +
+                                      kBackupFileName);
+  } else if (estateThere) {
     if (const std::string failure = keepBackup(kDataFileName); failure.empty()) {
       result.outcome.output += std::string(kBackupFileName) + ": the " + kDataFileName +
                                " replaced, kept (to undo the import: mv " + kBackupFileName + " " +

@@ -326,8 +326,8 @@ TEST_F(SharedFolders, AFifoSwappedInAfterTheChecksHangsNothing) {
   const fs::path estate = room.folder() / "ESTATE";
   SharedFolder::putFile(estate, kEndMarker, 0666);
   ASSERT_EQ(::chown(estate.c_str(), kOther, kOther), 0);
-  // The reads of ESTATE are the first two opens of it (the import's, and the copy kept as
-  // ESTATE.bak), the check that it may be written the third.
+  // The reads of ESTATE are the first open of it, the copy kept as ESTATE.bak the second, the
+  // check that it may be written the third.
   const std::string traced =
       "strace -f -o /dev/null -e trace=openat -P ESTATE "
       "-e inject=openat:delay_exit=1000000:when=3 setpriv --reuid=" +

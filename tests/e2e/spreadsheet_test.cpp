@@ -106,6 +106,19 @@ TEST_F(RoundTrip, LibreOfficeSavesWhatImportsToTheSameDataFile) {
   EXPECT_NE(err.find(" read as 3/2: a spreadsheet made a date of it; format the column as text"),
             std::string::npos)
       << err;
+  // In another locale's form (Japanese: Mar 02) what was typed cannot be told: refused.
+  ASSERT_EQ(soffice("--infilter=CSV:44,34,76,1,6/2/7/2/8/2,1041,false,true " + utf8Out, "out.csv",
+                    "japanese"),
+            0);
+  folder.writeFile("ESTATE", kTouchy + kEndMarker);
+  in("'" + kEstate + "' import japanese/out.csv 2>err.txt >/dev/null");
+  err = folder.readFile("err.txt");
+  EXPECT_NE(err.find("line 2, bedrooms_baths: \"Mar 02\" is a date that a spreadsheet made of a "
+                     "text such as 3/2"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("nothing written"), std::string::npos) << err;
+  EXPECT_EQ(folder.readFile("ESTATE"), kTouchy + kEndMarker);
 }
 
 TEST_F(RoundTrip, PandasSavesWhatImportsToTheSameDataFile) {

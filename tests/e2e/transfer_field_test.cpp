@@ -120,6 +120,27 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
        "format the column as text\n"
        "estate: bad.csv: line 3: 1 field where the header has 5\n"
        "estate: bad.csv: nothing written: 1 row refused\n"},
+      {"cd empty && printf 'Owner Last Name,ZIP,Price\\r\\nMORVANE,04092,1\\r\\n' > office.csv && "
+       "$E "
+       "import office.csv; s=$?; rm office.csv; exit $s",
+       1, "",
+       "estate: office.csv: line 1: unknown column \"Owner Last Name\"\n"
+       "estate: office.csv: line 1: unknown column \"ZIP\"\n"
+       "estate: office.csv: line 1: unknown column \"Price\"\n"
+       "estate: office.csv: line 1: the columns are owner_last_name, loan_type, street_address, "
+       "city, state, zip_code, area_code, phone_number, property_type, bedrooms_baths, comments, "
+       "schools, asking_price, age_years, in any order, each at most once\n"
+       "estate: office.csv: nothing written: the header is refused\n"},
+      // UTF-8 text in a file that holds code page 437 text too.
+      {"cd empty && printf 'CAF\\202,VA\\r\\nG\\303\\226RHAM,VA\\r\\n' > mixed && $E check mixed | "
+       "tail -n 1; rm mixed",
+       0,
+       "  note: line 2 holds UTF-8 text: \"G\u00D6RHAM\" shows as \"G\u251C\u00FBRHAM\"; the "
+       "program "
+       "reads code page 437: convert the file with: iconv -f UTF-8 -t CP437 mixed > mixed.new "
+       "(line 1 holds code page 437 text too, where iconv stops: convert the lines of UTF-8 text "
+       "alone)\n",
+       ""},
       {"cd empty && $E check cut", 1,
        "cut: Input past end of file\n"
        "  at byte 5 (line 1, column 6): listing 1, loan_type\n"
@@ -155,6 +176,11 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
       {"$E import --append listings.csv", 0, "ESTATE: 4 listings (was 2)\n" + kKept, ""},
       {"$E import listings.csv", 0, "ESTATE: 2 listings (was 4)\n" + kKept, ""},
       {"$E check", 0, "ESTATE: 2 listings, loads whole\n", ""},
+      // What a killed export left is removed by the next one; a young fresh file may be
+      // another export's under way.
+      {"touch -d '-1 hour' .b3.csv.0123abcd.new && touch .b3.csv.89abcdef.new && $E export -o "
+       "b3.csv && ls -a | grep b3.csv",
+       0, ".b3.csv.89abcdef.new\nb3.csv\n", ""},
       {"$E export -o backup.csv && $E export --output=b2.csv && cmp backup.csv b2.csv && "
        "$E export | cmp - backup.csv && $E import backup.csv",
        0, "ESTATE: 2 listings (was 2)\n" + kKept, ""},
@@ -278,6 +304,11 @@ TEST_F(TransferField, ListsTwentyRefusedRowsAndCountsTheRest) {
 
 // Huge or endless input: the verbs stop early, say so in a few lines, and hold little memory.
 TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
+  const std::string kColumns =
+      "estate: standard input: line 1: the columns are owner_last_name, loan_type, "
+      "street_address, city, state, zip_code, area_code, phone_number, property_type, "
+      "bedrooms_baths, comments, schools, asking_price, age_years, in any order, each at most "
+      "once\n";
   const std::string kTooLong =
       "estate: standard input: longer than the 16 MiB an import reads, far more than 200 "
       "listings take; nothing written\n";
@@ -297,9 +328,19 @@ TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
       // 10^6 rows, each a syntax error: the rows with errors count toward the 200.
       {"set -o pipefail; (printf 'owner_last_name\\r\\n'; yes '\"x\"y' | head -n 1000000) | "
        "$E import - 2>&1 | tail -n 3 >&2",
-       "estate: standard input: and 181 more refused rows\n"
-       "estate: standard input: line 203: more than 200 listings; reading stops here\n"
-       "estate: standard input: nothing written: 202 rows refused\n"},
+       "estate: standard input: and 180 more refused rows\n"
+       "estate: standard input: line 202: more than 200 listings; reading stops here\n"
+       "estate: standard input: nothing written: 201 rows refused\n"},
+      // A header of 16 million empty names, and one of names repeated: 20 findings, the rest
+      // counted, in one pass.
+      {"set -o pipefail; head -c 16777000 /dev/zero | tr '\\0' , | $E import - 2>&1 | tail -n 3 "
+       ">&2",
+       "estate: standard input: line 1: and 16776981 more unknown or repeated columns\n" +
+           kColumns + "estate: standard input: nothing written: the header is refused\n"},
+      {"set -o pipefail; yes city, | head -c 16777000 | tr -d '\\n' | $E import - 2>&1 | "
+       "tail -n 3 >&2",
+       "estate: standard input: line 1: and 2796146 more unknown or repeated columns\n" + kColumns +
+           "estate: standard input: nothing written: the header is refused\n"},
       {"$E check - < /dev/zero",
        "estate: standard input: longer than 32 MiB, far more than a data file of 200 listings "
        "holds; reading stops there\n"},
