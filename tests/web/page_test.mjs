@@ -867,6 +867,8 @@ const cases = {
     for (const scale of [1.25, 1.5]) {
       const page = await browser.open(undefined, scale);
       await started(page);
+      const ratio = await page.evaluate(() => devicePixelRatio);
+      check(ratio === scale, `the browser shows the page at ${ratio * 100} %, not ${scale * 100} %`);
       const edges = await page.evaluate(() => [...document.querySelectorAll('#screen .r')].flatMap((row) => {
         const box = row.getBoundingClientRect();
         return [box.top * devicePixelRatio, box.bottom * devicePixelRatio];
