@@ -29,7 +29,7 @@ if(NOT DOMUSCAN_SANITIZE)
   set(every_engine Tour SaveKeptAcrossReload SecondTabInUse ExportAndImportAsTheVerbs PasteIsText
       CopyAsInATerminal InUseTabButtonsRefused OpenChecksFirst ContentSecurityPolicy
       KeyboardRouteToButtons ScreenReaderHearsEachAnswerOnce ReportInItsOwnBox ImportRefusalShown
-      BreakAndExit FatalReportEnds BellRings SampleOpenedFromDisk ServedOverHttp)
+      BreakAndExit FileReportThenTheMenu BellRings SampleOpenedFromDisk ServedOverHttp)
   # These need puppeteer's page (a script before the page's own, the display's scale, an 18 MB
   # file handed to the page).
   set(puppeteer_engines TypedAhead RowsMeetAtAnyScale ImportOfEighteenMegabytes)
