@@ -165,12 +165,12 @@ class KeepingKeyboard final : public Keyboard {
   bool lineStart_ = true;
 };
 
-// The whole program on `table`; with a front end, an end by anything but the program's own (the
-// terminal gone) keeps the listings not saved too, and tells the front end where.
-int run(TextConsole& console, Keyboard& keyboard, DataFolder& folder, PropertyTable& table,
-        FrontEnd* frontEnd) {
+// The whole program; with a front end, an end by anything but the program's own (the terminal
+// gone) keeps the listings not saved too, and tells the front end where.
+int run(TextConsole& console, Keyboard& keyboard, DataFolder& folder, FrontEnd* frontEnd) {
   KeepingKeyboard keys(keyboard, frontEnd);
   LineInput input(console, keys);
+  PropertyTable table;
   Context context{console, input, table, folder};
   keys.watch(context);
   FatalStop stop;
@@ -205,14 +205,11 @@ int run(TextConsole& console, Keyboard& keyboard, DataFolder& folder, PropertyTa
 }  // namespace
 
 int runProgram(TextConsole& console, Keyboard& keyboard, DataFolder& folder) {
-  PropertyTable table;
-  return run(console, keyboard, folder, table, nullptr);
+  return run(console, keyboard, folder, nullptr);
 }
 
 int runProgram(TextConsole& console, FrontEnd& frontEnd) {
-  PropertyTable table;
-  frontEnd.listingsAre(table);
-  const int status = run(console, frontEnd.keyboard(), frontEnd.dataFolder(), table, &frontEnd);
+  const int status = run(console, frontEnd.keyboard(), frontEnd.dataFolder(), &frontEnd);
   frontEnd.ended(console, status);
   return status;
 }

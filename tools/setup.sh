@@ -56,9 +56,10 @@ need binutils readelf objcopy
 # puppeteer-core (package-lock.json), which npm puts into node_modules/ below.
 need emscripten emcc
 need chromium chromium
-# Chromium's sandbox for the tests as an ordinary user; the page's two other engines: Firefox
-# ESR (puppeteer-core drives it) and WebKitGTK (its WebDriver and MiniBrowser, under Xvfb).
+# Chromium run as an ordinary user needs its setuid sandbox ("No usable sandbox!" otherwise).
 need chromium-sandbox /usr/lib/chromium/chrome-sandbox
+# The page's two other engines: Firefox ESR (puppeteer-core drives it) and WebKitGTK (its
+# WebDriver and MiniBrowser, under Xvfb).
 need firefox-esr firefox-esr
 need webkit2gtk-driver WebKitWebDriver
 need xvfb Xvfb
