@@ -1,3 +1,31 @@
+// The tty in raw mode for the program's run and the signal handlers that give it back: the
+// guard's states, in the order they come.
+//
+//   state      lasts                  held                  handlers in         given back by
+//   ---------  ---------------------  --------------------  ------------------  -------------------
+//   made       from the guard's       every signal but      the faults' (in     a fault's handler,
+//              making to the first    the faults'           before raw mode)    restore(), exit()
+//              frame's first bytes
+//   running    to restore()           none; TSTP and CONT   every ending        an ending signal's
+//                                     while a frame is      signal's, TSTP's,   handler, restore(),
+//                                     written               CONT's, WINCH's;    exit()
+//                                                           XFSZ ignored
+//   suspended  from TSTP to CONT      none                  as running, TSTP    TSTP's handler,
+//                                                           at its default      before the stop
+//   restored   to the end             as found              as found            -
+//
+// - The faults (ILL, TRAP, ABRT, BUS, FPE, SEGV, SYS) are never held: the kernel ends a process
+//   at once on a fault whose signal is blocked, with no handler run.
+// - The other handlers go in at once after the first frame's first bytes (as many as the
+//   terminal takes without waiting), while their signals are still held: the first screen waits
+//   for no system call a signal, and no signal meets raw mode without a handler. One that came
+//   meanwhile acts just after those bytes.
+// - An ending signal's handler runs with every signal held: the modes at once (TCSANOW, unread
+//   input dropped), the closing bytes without waiting long on a stalled terminal, then the
+//   signal's own course. A signal found ignored stays ignored.
+// - restore() and TSTP's handler give back with the output drained; CONT's handler takes raw
+//   mode again and asks for a repaint (also after a SIGSTOP, which no handler sees).
+// Each state has its test in tests/terminal/terminal_guard_test.cpp.
 #include "terminal/terminal_guard.h"
 
 #include <fcntl.h>
