@@ -9,9 +9,12 @@ set(DOMUSCAN_WEB_PAGE ${CMAKE_SOURCE_DIR}/build/web/estate.html
 # One run suffices: the sanitizers have nothing to find in a page.
 if(NOT DOMUSCAN_SANITIZE)
   find_program(DOMUSCAN_NODE NAMES node nodejs)
-  foreach(case SelfContainedWithinItsSize Tour SaveKeptAcrossReload SampleOpenedFromDisk BreakAndExit FatalReportEnds
-               BellRings TypedAheadAndPasted SecondTabInUse ExportAndImportAsTheVerbs ImportRefusalShown
-               ServedOverHttp)
+  # The cases are named once, in page_test.mjs: each `async Name(` of its `cases`.
+  set(page_test ${CMAKE_CURRENT_LIST_DIR}/page_test.mjs)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page_test})
+  file(STRINGS ${page_test} page_cases REGEX "^  async [A-Z][A-Za-z]*\\(")
+  list(TRANSFORM page_cases REPLACE "^  async ([A-Za-z]+)\\(.*" "\\1")
+  foreach(case ${page_cases})
     if(DOMUSCAN_NODE)
       add_test(NAME WebPage.${case}
                COMMAND ${DOMUSCAN_NODE} ${CMAKE_CURRENT_LIST_DIR}/page_test.mjs ${case})
