@@ -1,3 +1,4 @@
+// Code page 437 text as UTF-8 and back: the glyphs' bytes, the writer and the reader.
 #include "codepage/cp437.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 #pragma once
+// Code page 437: the character each code shows as, and text converted to and from UTF-8.
 #include <array>
 #include <cstddef>
 #include <cstdint>

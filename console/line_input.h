@@ -1,4 +1,5 @@
 #pragma once
+// LineInput: every answer typed, through the line editor, taken as one item of its type.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

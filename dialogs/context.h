@@ -1,4 +1,5 @@
 #pragma once
+// Context: what every dialogue works on.
 #include "console/line_input.h"
 #include "console/text_console.h"
 #include "flow/next.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The dialogue functions, one a dialogue.
 #include "dialogs/context.h"
 
 namespace domuscan {

@@ -1,3 +1,4 @@
+// The renderer: each frame as only what changed, in one write.
 #include "terminal/renderer.h"
 
 #include <algorithm>

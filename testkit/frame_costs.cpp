@@ -1,3 +1,4 @@
+// What each way of drawing the tour's frames writes.
 #include "testkit/frame_costs.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The console's screen as text.
 #include "testkit/screen_text.h"
 
 #include "codepage/cp437.h"

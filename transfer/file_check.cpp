@@ -1,3 +1,4 @@
+// The check verb: a data file loaded as the menu loads it, and what it found.
 #include "transfer/file_check.h"
 
 #include <algorithm>

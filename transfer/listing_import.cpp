@@ -1,3 +1,4 @@
+// The import verb's reader: listings from CSV, held to the typed listing's rules.
 #include "transfer/listing_import.h"
 
 #include <algorithm>

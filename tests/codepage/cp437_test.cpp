@@ -1,3 +1,4 @@
+// Code page 437 and UTF-8: every code there and back, the glyphs, the UTF-8 lengths.
 #include "codepage/cp437.h"
 
 #include <gtest/gtest.h>
