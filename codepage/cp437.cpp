@@ -9,14 +9,6 @@ namespace domuscan {
 
 namespace {
 
-// The UTF-8 bytes of every code's glyph, made once; code 0 stays code 0.
-constexpr std::array<Utf8Bytes, 256> kTextGlyphs = [] {
-  std::array<Utf8Bytes, 256> table{};
-  for (int code = 0; code < 256; ++code)
-    table[code] = encodeUtf8(code == 0 ? 0 : kCp437ToUnicode[code]);
-  return table;
-}();
-
 // The length of the run of printable ASCII (32 to 126) that starts the text, tested eight bytes
 // at a time: this runs over every byte of an export.
 std::size_t printableAsciiRun(std::string_view text) {
@@ -36,11 +28,6 @@ std::size_t printableAsciiRun(std::string_view text) {
 }
 
 }  // namespace
-
-std::string glyphUtf8(std::uint8_t code) {
-  const Utf8Bytes glyph = encodeUtf8(kCp437ToUnicode[code]);
-  return std::string(glyph.bytes, glyph.length);
-}
 
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
   if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);

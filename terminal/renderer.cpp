@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "codepage/cp437.h"
+#include "console/cell_looks.h"
 #include "terminal/cursor_moves.h"
 #include "terminal/escape_sequence.h"
 #include "terminal/sequences.h"
