@@ -162,6 +162,7 @@ std::vector<std::string> stopReport(std::string_view contents, const Places& pla
     InputFile file{contents, recordStart};
     inMarker = readTextItem(file) == kEndMarkerOwner;
   }
+  if (follower.stopField >= static_cast<int>(kListingFields.size())) return lines;  // full, above
   const std::string field = fieldName(follower.stopField);
   if (follower.stop == ReadStop::PastEnd) {
     const std::size_t at = follower.stopPosition;
