@@ -78,7 +78,7 @@ std::string tableText(const PropertyTable& table) {
 // A record is read as its texts, then its numbers (texts[i], numbers[i - kTextFieldCount]
 // below): no text field may follow a number field.
 static_assert(std::all_of(kListingFields.begin() + kTextFieldCount, kListingFields.end(),
-                          [](const ListingField& field) { return field.kind == FieldKind::Number; }),
+                          [](const ListingField& f) { return f.kind == FieldKind::Number; }),
               "every text field comes before every number field");
 
 void readTableText(std::string_view contents, PropertyTable& table, ReadObserver* observer) {
