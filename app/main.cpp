@@ -65,13 +65,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   // One program at a time in a folder, for the whole run: a second one would lose the first
-  // one's listings at its save. Where the file system takes no lock, the program runs without.
+  // one's listings at its save. Where the file system takes no lock, the program runs without;
+  // where the lock exists but cannot be taken, it does not run.
   // The folder is the one the saves write into: an ESTATE that links into another folder
   // shares that folder's lock.
   const domuscan::FolderLock lock =
       domuscan::FolderLock::acquire(domuscan::dataFileFolder(domuscan::kDataFileName));
   if (lock.state() == domuscan::FolderLock::State::HeldByOther) {
     std::fprintf(stderr, "estate: %s\n", lock.heldByOtherMessage().c_str());
+    return 1;
+  }
+  if (lock.state() == domuscan::FolderLock::State::Refused) {
+    std::fprintf(stderr, "estate: %s\n", lock.reason().c_str());
     return 1;
   }
   try {

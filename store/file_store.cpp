@@ -3,13 +3,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -65,6 +69,7 @@ FileCalls FileCalls::system() {
       [](int fd, const void* bytes, std::size_t size) { return ::write(fd, bytes, size); },
       [](int fd) { return ::fsync(fd); },
       [](const char* from, const char* to) { return ::rename(from, to); },
+      [](int fd) { return ::close(fd); },
   };
 }
 
@@ -91,8 +96,9 @@ class Descriptor {
   int get() const { return fd_; }
   bool isOpen() const { return fd_ >= 0; }
   // Closes now and reports the close's own error (0 when none): a late write error shows here.
-  int close() {
-    const int result = ::close(std::exchange(fd_, -1));
+  int close(const FileCalls* calls = nullptr) {
+    const int fd = std::exchange(fd_, -1);
+    const int result = calls != nullptr && calls->close ? calls->close(fd) : ::close(fd);
     return result == 0 ? 0 : errno;
   }
 
@@ -142,32 +148,60 @@ std::string baseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The kernel's rule for links in shared folders, applied whether or not the system enforces
-// it: in a folder that is sticky and writable by all, a link is followed only by its owner or
-// when the folder's owner made it. Another user's link there could make this save replace
-// any file the saver may write.
-bool mayFollow(const std::string& link, const struct stat& linkInfo) {
-  struct stat folder {};
-  if (::stat(folderOf(link).c_str(), &folder) != 0) failSave(errno);
-  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-  return !shared || linkInfo.st_uid == ::geteuid() || linkInfo.st_uid == folder.st_uid;
+// Whether a user other than this one, or than the folder's owner, may make entries in the
+// folder: its others' write bit, a group write bit whose group has other members, or an access
+// control list (which may grant anyone anything).
+bool othersMayWrite(const std::string& path, const struct stat& folder) {
+  if ((folder.st_mode & S_IWOTH) != 0) return true;
+  if (::getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) > 0) return true;
+  if ((folder.st_mode & S_IWGRP) == 0) return false;
+  const uid_t saver = ::geteuid();
+  const auto other = [&](uid_t user) { return user != saver && user != folder.st_uid; };
+  const group* members = ::getgrgid(folder.st_gid);
+  if (members == nullptr) return true;  // a group nobody knows: assume the worst
+  for (char* const* name = members->gr_mem; *name != nullptr; ++name) {
+    const passwd* user = ::getpwnam(*name);
+    if (user == nullptr || other(user->pw_uid)) return true;
+  }
+  // The users whose own group it is are its members too, though the group lists none of them.
+  bool found = false;
+  ::setpwent();
+  while (const passwd* user = ::getpwent()) {
+    if (user->pw_gid == folder.st_gid && other(user->pw_uid)) {
+      found = true;
+      break;
+    }
+  }
+  ::endpwent();
+  return found;
 }
 
-// The file a name finally stands for through any chain of symbolic links; it may not exist yet
-// (a link that points nowhere names the file the save is to create).
-std::string followLinks(std::string path) {
+// The kernel's rule for links in sticky folders open to all, applied wherever other users may
+// write in the folder: a link is followed only when this user or the folder's owner made it.
+// Another user's link there could make this save replace, or a load read, any file this user
+// may write or read.
+int mayFollow(const std::string& link, const struct stat& linkInfo) {
+  if (linkInfo.st_uid == ::geteuid()) return 0;
+  const std::string folderPath = folderOf(link);
+  struct stat folder {};
+  if (::stat(folderPath.c_str(), &folder) != 0) return errno;
+  if (linkInfo.st_uid == folder.st_uid) return 0;
+  return othersMayWrite(folderPath, folder) ? EACCES : 0;
+}
+
+// The file a name finally stands for through any chain of symbolic links, each followed only by
+// the rule for links; it may not exist yet (a link that points nowhere names the file the save
+// is to create). Returns 0, or the error that stops the chain.
+int resolveLinks(std::string& path) {
   for (int hop = 0; hop < 40; ++hop) {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-      if (errno == ENOENT) return path;
-      failSave(errno);
-    }
-    if (!S_ISLNK(info.st_mode)) return path;
-    if (!mayFollow(path, info)) failSave(EACCES);
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(info.st_mode)) return 0;
+    if (const int refused = mayFollow(path, info)) return refused;
     std::string target(256, '\0');
     for (;;) {
       const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-      if (length < 0) failSave(errno);
+      if (length < 0) return errno;
       if (static_cast<std::size_t>(length) < target.size()) {
         target.resize(static_cast<std::size_t>(length));
         break;
@@ -177,17 +211,27 @@ std::string followLinks(std::string path) {
     if (target.empty() || target.front() != '/') target = folderOf(path).append("/").append(target);
     path = std::move(target);
   }
-  failSave(ELOOP);
+  return ELOOP;
 }
 
-// Reads from the current position to the end; a size hint of the file saves growing the
-// string. Returns 0 or the error.
-int readAll(int fd, std::size_t sizeHint, std::string& contents) {
+std::string followLinks(std::string path) {
+  if (const int error = resolveLinks(path)) failSave(error);
+  return path;
+}
+
+// Reads from the current position to the end, or to past the bound (then ENOMEM: a file that
+// grows while it is read stays within it too); a size hint of the file saves growing the string.
+// Returns 0 or the error.
+int readAll(int fd, std::size_t sizeHint, std::string& contents,
+            std::size_t bound = static_cast<std::size_t>(-1) / 2) {
   // One more byte than the hint sees the end in the same read.
-  contents.assign(sizeHint + 1, '\0');
+  contents.assign(std::min(sizeHint, bound) + 1, '\0');
   std::size_t used = 0;
   for (;;) {
-    if (used == contents.size()) contents.resize(contents.size() * 2);
+    if (used == contents.size()) {
+      if (used > bound) return ENOMEM;
+      contents.resize(std::min(contents.size() * 2, bound + 1));
+    }
     const ssize_t got = ::read(fd, contents.data() + used, contents.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -196,6 +240,7 @@ int readAll(int fd, std::size_t sizeHint, std::string& contents) {
     if (got == 0) break;
     used += static_cast<std::size_t>(got);
   }
+  if (used > bound) return ENOMEM;
   contents.resize(used);
   return 0;
 }
@@ -238,44 +283,72 @@ bool isFreshFileName(std::string_view name, std::string_view stem) {
 // while the program runs) takes that folder's lock too, for the rest of its run, or the save is
 // refused: no other program working there loses its listings to this save. Where that folder
 // takes no lock, the save goes on without one.
-void takeLockOfAFolderMovedTo(const std::string& folder) {
+void takeLockOfAFolderMovedTo(const std::string& folder, const std::string& dataFile) {
   if (!holdsAnyFolderLock() || holdsFolderLock(folder)) return;
-  FolderLock lock = FolderLock::acquire(folder);
-  if (lock.state() == FolderLock::State::HeldByOther) fail(EWOULDBLOCK);
+  FolderLock lock = FolderLock::acquire(folder, dataFile);
+  if (lock.state() == FolderLock::State::HeldByOther || lock.state() == FolderLock::State::Refused)
+    fail(EWOULDBLOCK);
   if (lock.state() == FolderLock::State::Held) {
     static std::vector<FolderLock> taken;  // NOLINT: held until the process ends, as main's is
     taken.push_back(std::move(lock));
   }
 }
 
-// Fresh files of earlier saves that a kill cut short. Only while this process holds the
-// folder's lock can no other save be writing one of them.
-void removeStaleFreshFiles(const std::string& target) {
-  const std::string folder = folderOf(target);
-  if (!holdsFolderLock(folder)) return;
-  DIR* directory = ::opendir(folder.c_str());
-  if (directory == nullptr) return;
-  const std::string stem = "." + baseNameOf(target) + ".";
-  while (const dirent* entry = ::readdir(directory)) {
-    struct stat info {};
-    if (isFreshFileName(entry->d_name, stem) &&
-        ::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(info.st_mode)) {
-      (void)::unlinkat(::dirfd(directory), entry->d_name, 0);
-    }
-  }
-  ::closedir(directory);
+// The eight hex digits of a fresh file's name. In a folder it cannot list, a save first tries
+// its user's id as those digits: a name a later save knows, and so can remove when a kill left
+// it behind (under the folder's lock no other save is writing it meanwhile).
+std::string freshSuffix(unsigned value) {
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "%08x", value);
+  return suffix;
 }
 
-// A new file of a name nobody else holds, next to the file it is to replace. Returns the
-// descriptor, or the error code that kept it from being made.
-std::pair<Descriptor, int> makeFreshFile(const std::string& target, mode_t mode,
-                                         std::string& name) {
+// Fresh files of earlier saves that a kill cut short. Only while this process holds the
+// folder's lock can no other save be writing one of them. A folder this user cannot list gives
+// away no names: there the names it knows go, this user's and the folder owner's. Returns
+// whether the folder could be listed.
+bool removeStaleFreshFiles(const std::string& target) {
+  const std::string folder = folderOf(target);
+  DIR* directory = ::opendir(folder.c_str());
+  const bool listed = directory != nullptr || errno != EACCES;
+  if (!holdsFolderLock(folder)) {
+    if (directory != nullptr) ::closedir(directory);
+    return listed;
+  }
+  const std::string stem = "." + baseNameOf(target) + ".";
+  const auto removeIfStale = [](int at, const char* name) {
+    struct stat info {};
+    if (::fstatat(at, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      (void)::unlinkat(at, name, 0);
+    }
+  };
+  if (directory == nullptr) {
+    struct stat info {};
+    if (listed || ::stat(folder.c_str(), &info) != 0) return listed;
+    for (const uid_t user : {::geteuid(), info.st_uid}) {
+      std::string name = folder;
+      name.append("/").append(stem).append(freshSuffix(user)).append(".new");
+      removeIfStale(AT_FDCWD, name.c_str());
+    }
+    return listed;
+  }
+  while (const dirent* entry = ::readdir(directory)) {
+    if (isFreshFileName(entry->d_name, stem)) removeIfStale(::dirfd(directory), entry->d_name);
+  }
+  ::closedir(directory);
+  return true;
+}
+
+// A new file of a name nobody else holds, next to the file it is to replace; first the known
+// name where asked. Returns the descriptor, or the error code that kept it from being made.
+std::pair<Descriptor, int> makeFreshFile(const std::string& target, mode_t mode, std::string& name,
+                                         bool knownNameFirst) {
   const std::string stem = folderOf(target) + "/." + baseNameOf(target) + ".";
   std::random_device randomSource;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(randomSource()));
+    const std::string suffix =
+        freshSuffix(attempt == 0 && knownNameFirst ? static_cast<unsigned>(::geteuid())
+                                                   : static_cast<unsigned>(randomSource()));
     name = stem + suffix + ".new";
     // Made and made known to the signal handlers as one step.
     const SignalsHeld held;
@@ -317,12 +390,17 @@ int rewrite(int fd, std::string_view contents, const FileCalls& calls) {
 
 // Where no new file can take the old one's place: the old bytes are read first and written
 // back if the rewrite fails, and no signal ends the process in the middle of it. Only a kill
-// that cannot be caught, or the power failing, can still leave the file half rewritten.
-void rewriteInPlace(const std::string& target, std::string_view contents, const FileCalls& calls) {
-  Descriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+// that cannot be caught, or the power failing, can still leave the file half rewritten. What is
+// opened must be the file that was checked, still a regular file: not a pipe or a link put in
+// its place since. Returns the note of a rewrite that reached the disk but whose close failed.
+std::string rewriteInPlace(const std::string& target, const struct stat& checked,
+                           std::string_view contents, const FileCalls& calls) {
+  Descriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (!file.isOpen()) failSave(errno);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) failSave(errno);
+  if (!S_ISREG(info.st_mode) || info.st_dev != checked.st_dev || info.st_ino != checked.st_ino)
+    failSave(EACCES);
   std::string old;
   if (const int error = readAll(file.get(), static_cast<std::size_t>(info.st_size), old))
     failSave(error);
@@ -345,7 +423,12 @@ void rewriteInPlace(const std::string& target, std::string_view contents, const 
     }
   }
   if (error != 0) failSave(error);
-  if (const int closeError = file.close()) failSave(closeError);
+  // Every byte reached the disk (the flush succeeded): the file holds the new contents, and a
+  // failing close cannot take that back. The save is done; the close's error is a note.
+  if (const int closeError = file.close(&calls)) {
+    return std::string("saved; closing the file then reported: ") + std::strerror(closeError);
+  }
+  return "";
 }
 
 // Makes the rename itself last; some file systems cannot sync a folder, which costs nothing here.
@@ -387,22 +470,51 @@ void removeUnfinishedSave() noexcept {
   }
 }
 
-std::string readWholeFile(const std::string& path) {
-  // Not blocking on open, so that a pipe under the name is refused instead of waited on.
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!file.isOpen()) {
-    const int error = errno;
-    // A socket opens as a device that is not there; it is no data file either.
-    struct stat info {};
-    if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) fail(EINVAL);
-    fail(error);
+int openRegularFile(const std::string& path, mode_t* kind) {
+  std::string target = path;
+  if (const int refused = resolveLinks(target)) {
+    errno = refused;
+    return -1;
   }
+  // Not blocking on open, so that a pipe under the name is refused instead of waited on; and not
+  // through a link put in place of the file since the links were looked at.
+  const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  struct stat info {};
+  if (fd < 0) {
+    const int error = errno;
+    // A socket opens as a device that is not there; it is no file to read either.
+    if (error == ENXIO && ::stat(target.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+      if (kind != nullptr) *kind = info.st_mode & S_IFMT;
+      errno = EINVAL;
+      return -1;
+    }
+    errno = error;
+    return -1;
+  }
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = errno;
+    ::close(fd);
+    if (info.st_mode == 0) {
+      errno = error;
+      return -1;
+    }
+    if (kind != nullptr) *kind = info.st_mode & S_IFMT;
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+std::string readWholeFile(const std::string& path) {
+  Descriptor file(openRegularFile(path));
+  if (!file.isOpen()) fail(errno);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) fail(errno);
-  if (S_ISDIR(info.st_mode)) fail(EISDIR);
-  if (!S_ISREG(info.st_mode)) fail(EINVAL);
+  // More than a data file can hold is not read at all: memory stays within the bound.
+  if (static_cast<std::uintmax_t>(info.st_size) > kLongestDataFile) fail(ENOMEM);
   std::string contents;
-  if (const int error = readAll(file.get(), static_cast<std::size_t>(info.st_size), contents))
+  if (const int error =
+          readAll(file.get(), static_cast<std::size_t>(info.st_size), contents, kLongestDataFile))
     fail(error);
   return contents;
 }
@@ -415,12 +527,13 @@ std::string dataFileFolder(const std::string& path) {
   }
 }
 
-void replaceFile(const std::string& path, std::string_view contents, const FileCalls& calls) {
+std::string replaceFile(const std::string& path, std::string_view contents,
+                        const FileCalls& calls) {
   const std::string target = followLinks(path);
-  takeLockOfAFolderMovedTo(folderOf(target));
+  takeLockOfAFolderMovedTo(folderOf(target), baseNameOf(path));
   struct stat old {};
   bool exists = true;
-  if (::stat(target.c_str(), &old) != 0) {
+  if (::lstat(target.c_str(), &old) != 0) {
     if (errno != ENOENT) failSave(errno);
     exists = false;
   }
@@ -428,25 +541,27 @@ void replaceFile(const std::string& path, std::string_view contents, const FileC
   // An existing file must be writable by this user, as if it were to be overwritten.
   if (exists) {
     if (S_ISDIR(old.st_mode)) failSave(EISDIR);
-    if (!S_ISREG(old.st_mode)) failSave(EINVAL);
-    const Descriptor writable(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    if (!S_ISREG(old.st_mode)) failSave(S_ISLNK(old.st_mode) ? EACCES : EINVAL);
+    const Descriptor writable(
+        ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
     if (!writable.isOpen()) failSave(errno);
   }
 
-  removeStaleFreshFiles(target);
+  const bool listed = removeStaleFreshFiles(target);
   std::string freshName;
-  auto [descriptor, error] = makeFreshFile(target, exists ? 0600 : 0666, freshName);
+  auto [descriptor, error] = makeFreshFile(target, exists ? 0600 : 0666, freshName, !listed);
   if (!descriptor.isOpen()) {
     // The folder takes no new file, but the file itself may be written.
     if (exists && (error == EACCES || error == EPERM))
-      return rewriteInPlace(target, contents, calls);
+      return rewriteInPlace(target, old, contents, calls);
     failSave(error);
   }
   const int renameError = replaceThroughFreshFile(std::move(descriptor), freshName, target,
                                                   exists ? &old : nullptr, contents, calls);
   // A sticky folder lets only the owner replace a file that others may still write.
-  if (renameError == EPERM && exists) return rewriteInPlace(target, contents, calls);
+  if (renameError == EPERM && exists) return rewriteInPlace(target, old, contents, calls);
   if (renameError != 0) failSave(renameError);
+  return "";
 }
 
 }  // namespace domuscan

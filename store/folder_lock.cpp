@@ -5,12 +5,14 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,62 +72,152 @@ bool someoneCannotList(mode_t mode) {
   return false;
 }
 
+// An access control list may let some users write in the folder without listing it, and others
+// list it: the mode bits do not tell.
+bool hasAccessList(const std::string& folder) {
+  return ::getxattr(folder.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
+}
+
+constexpr int kLockFileOpen = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+// Readable by every user of the folder, whatever the umask: a descriptor open for reading is all
+// a lock needs, and everyone who works there must be able to take it.
+constexpr mode_t kLockFileMode = 0644;
+
+// The lock file opened or made, never through a link and never waiting on a pipe, and only a
+// regular file: the descriptor, or -1 with the reason it cannot serve, or -1 and no reason where
+// this user can make no file there.
+int openLockFile(const std::string& path, const std::string& name, std::string& reason) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    int fd = ::open(path.c_str(), kLockFileOpen | O_CREAT | O_EXCL, kLockFileMode);
+    if (fd >= 0) {
+      (void)::fchmod(fd, kLockFileMode);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+    fd = ::open(path.c_str(), kLockFileOpen);
+    if (fd < 0 && errno == ENOENT) continue;  // removed meanwhile: make it again
+    struct stat info {};
+    if (fd < 0) {
+      const int error = errno;
+      if (error == ELOOP && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        reason =
+            name + (info.st_uid == ::geteuid() ? " is a link" : " is a link made by another user");
+      } else {
+        reason = name + " cannot be opened: " + std::strerror(error);
+      }
+      return -1;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      reason = name + (S_ISFIFO(info.st_mode)  ? " is a named pipe, not a file"
+                       : S_ISDIR(info.st_mode) ? " is a folder, not a file"
+                                               : " is not a plain file");
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  }
+  reason = name + " keeps being removed";
+  return -1;
+}
+
+// The kernel's lock on the descriptor: 0, or the holder's process id (-1 when unknown) when
+// another program holds it, or ENOLCK-like failures as -2.
+pid_t lockOrHolder(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return -2;
+  // The holder may end between a refusal and the look-up of its id: then try again.
+  for (int attempt = 0;; ++attempt) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return -2;
+    const pid_t holder = lockHolder({info.st_dev, info.st_ino});
+    if (holder != 0 || attempt == 2) return holder != 0 ? holder : -1;
+  }
+}
+
 }  // namespace
 
-FolderLock FolderLock::acquire(const std::string& folder) {
+std::string lockFileName(std::string_view dataFile) {
+  return "." + std::string(dataFile) + ".lock";
+}
+
+FolderLock FolderLock::acquire(const std::string& folder, std::string_view dataFile) {
+  FolderLock lock;
+  lock.dataFile_ = dataFile;
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool closed = fd < 0 && errno == EACCES;
   struct stat info {};
-  const bool opened = fd >= 0 && ::fstat(fd, &info) == 0;
+  if (fd >= 0 ? ::fstat(fd, &info) != 0 : ::stat(folder.c_str(), &info) != 0) {
+    if (fd >= 0) ::close(fd);
+    return lock;
+  }
   // A folder its user may write but not list (mode 0333) cannot be opened for its lock: the
   // lock is then on a file of its own in the folder, which no save replaces.
-  if ((opened && someoneCannotList(info.st_mode)) || (fd < 0 && errno == EACCES)) {
-    if (fd >= 0) ::close(fd);
-    const std::string lockFile = folder + "/" + std::string(kLockFileName);
-    fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
-    if (fd < 0) fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-    if (fd >= 0 && ::fstat(fd, &info) != 0) {
-      ::close(fd);
-      fd = -1;
-    }
-  } else if (fd >= 0 && !opened) {
+  const bool acl = hasAccessList(folder);
+  const bool useFile = closed || someoneCannotList(info.st_mode) || acl;
+  if (fd >= 0 && useFile && !acl) {
     ::close(fd);
     fd = -1;
   }
-  if (fd < 0) return FolderLock(State::CannotLock, -1, 0, 0, 0);
-  const FolderId id{info.st_dev, info.st_ino};
-  // The holder may end between a refusal and the look-up of its id: then try again.
-  for (int attempt = 0;; ++attempt) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      heldFolders().push_back(id);
-      return FolderLock(State::Held, fd, 0, id.device, id.inode);
-    }
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) break;
-    const pid_t holder = lockHolder(id);
-    if (holder != 0 || attempt == 2) {
-      ::close(fd);
-      return FolderLock(State::HeldByOther, -1, holder, id.device, id.inode);
+  lock.folderFd_ = fd;
+  if (useFile) {
+    const std::string name = lockFileName(dataFile);
+    std::string why;
+    lock.fileFd_ = openLockFile(folder + "/" + name, name, why);
+    if (lock.fileFd_ < 0 && (!why.empty() || lock.folderFd_ < 0)) {
+      if (why.empty()) why = name + " cannot be made: " + std::strerror(errno);
+      lock.release();
+      lock.state_ = State::Refused;
+      lock.reason_ = "cannot take the lock of this folder: " + why;
+      return lock;
     }
   }
-  ::close(fd);
-  return FolderLock(State::CannotLock, -1, 0, id.device, id.inode);
+  bool held = false;
+  for (int* const fd : {&lock.fileFd_, &lock.folderFd_}) {
+    if (*fd < 0) continue;
+    const pid_t holder = lockOrHolder(*fd);
+    if (holder == 0) {
+      held = true;
+    } else if (holder == -2) {
+      ::close(std::exchange(*fd, -1));  // no such lock on this file system
+    } else {
+      lock.release();
+      lock.state_ = State::HeldByOther;
+      lock.holder_ = holder > 0 ? holder : 0;
+      return lock;
+    }
+  }
+  if (!held) return lock;
+  lock.state_ = State::Held;
+  lock.device_ = info.st_dev;
+  lock.inode_ = info.st_ino;
+  heldFolders().push_back({info.st_dev, info.st_ino});
+  return lock;
 }
 
 FolderLock::FolderLock(FolderLock&& other) noexcept
     : state_(other.state_),
-      fd_(std::exchange(other.fd_, -1)),
       holder_(other.holder_),
+      folderFd_(std::exchange(other.folderFd_, -1)),
+      fileFd_(std::exchange(other.fileFd_, -1)),
       device_(other.device_),
-      inode_(other.inode_) {}
+      inode_(other.inode_),
+      dataFile_(std::move(other.dataFile_)),
+      reason_(std::move(other.reason_)) {
+  other.state_ = State::CannotLock;
+}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
   if (this != &other) {
     release();
-    state_ = other.state_;
-    fd_ = std::exchange(other.fd_, -1);
+    state_ = std::exchange(other.state_, State::CannotLock);
     holder_ = other.holder_;
+    folderFd_ = std::exchange(other.folderFd_, -1);
+    fileFd_ = std::exchange(other.fileFd_, -1);
     device_ = other.device_;
     inode_ = other.inode_;
+    dataFile_ = std::move(other.dataFile_);
+    reason_ = std::move(other.reason_);
   }
   return *this;
 }
@@ -133,21 +225,22 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
 FolderLock::~FolderLock() { release(); }
 
 void FolderLock::release() noexcept {
-  if (fd_ < 0) return;
-  auto& held = heldFolders();
-  const auto found = std::find(held.begin(), held.end(), FolderId{device_, inode_});
-  if (found != held.end()) held.erase(found);
-  ::close(std::exchange(fd_, -1));
+  if (state_ == State::Held) {
+    auto& held = heldFolders();
+    const auto found = std::find(held.begin(), held.end(), FolderId{device_, inode_});
+    if (found != held.end()) held.erase(found);
+    state_ = State::CannotLock;
+  }
+  for (int* const fd : {&folderFd_, &fileFd_}) {
+    if (*fd >= 0) ::close(std::exchange(*fd, -1));
+  }
 }
 
 bool holdsFolderLock(const std::string& folder) {
   const auto& held = heldFolders();
-  const auto holds = [&held](const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 &&
-           std::find(held.begin(), held.end(), FolderId{info.st_dev, info.st_ino}) != held.end();
-  };
-  return holds(folder) || holds(folder + "/" + std::string(kLockFileName));
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 &&
+         std::find(held.begin(), held.end(), FolderId{info.st_dev, info.st_ino}) != held.end();
 }
 
 bool holdsAnyFolderLock() { return !heldFolders().empty(); }
@@ -155,7 +248,8 @@ bool holdsAnyFolderLock() { return !heldFolders().empty(); }
 std::string FolderLock::heldByOtherMessage() const {
   return "another estate (" +
          (holder_ > 0 ? "process " + std::to_string(holder_) : std::string("another program")) +
-         ") is using ESTATE in this folder: end that one first, or work in another folder";
+         ") is using " + dataFile_ +
+         " in this folder: end that one first, or work in another folder";
 }
 
 }  // namespace domuscan

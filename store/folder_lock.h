@@ -3,15 +3,17 @@
 // held from acquire() to the lock's end and released by the kernel when the process ends, so a
 // crash or a kill leaves no stale lock behind. Nothing is created in the folder, except in a
 // folder that some of its users may write but not list (mode 0333, 0733), which they cannot open
-// for a lock: there every program's lock, root's too, is on the file kLockFileName in it.
+// for a lock: there every program's lock, root's too, is on the lock file (".ESTATE.lock") in it.
+// In a folder with an access control list, where the mode bits do not tell who may list it,
+// every program takes both locks, each where it can.
 #include <sys/types.h>
 
 #include <string>
 #include <string_view>
 
-namespace domuscan {
+#include "store/data_file.h"
 
-inline constexpr std::string_view kLockFileName = ".ESTATE.lock";
+namespace domuscan {
 
 class FolderLock {
  public:
@@ -19,10 +21,13 @@ class FolderLock {
     Held,         // this process holds the folder's lock
     HeldByOther,  // another program holds it; holder() names it where the system tells
     CannotLock,   // the file system takes no such lock (or the folder cannot be opened)
+    Refused,      // the lock file is there but cannot serve (a link, a pipe, unreadable): no run
+                  // may go on as if it held the lock; reason() says why
   };
 
-  // Takes the lock of the folder without waiting.
-  static FolderLock acquire(const std::string& folder = ".");
+  // Takes the lock of the folder for its data file of that name, without waiting.
+  static FolderLock acquire(const std::string& folder = ".",
+                            std::string_view dataFile = kDataFileName);
 
   FolderLock(FolderLock&& other) noexcept;
   FolderLock& operator=(FolderLock&& other) noexcept;
@@ -37,18 +42,26 @@ class FolderLock {
   // "another estate (process N) is using ESTATE in this folder: end that one first, or work in
   // another folder".
   std::string heldByOtherMessage() const;
+  // Why the lock was refused, without a line end: "cannot take the lock of this folder:
+  // .ESTATE.lock is a link made by another user".
+  const std::string& reason() const { return reason_; }
 
  private:
-  FolderLock(State state, int fd, pid_t holder, dev_t device, ino_t inode)
-      : state_(state), fd_(fd), holder_(holder), device_(device), inode_(inode) {}
+  FolderLock() = default;
   void release() noexcept;
 
-  State state_;
-  int fd_;
-  pid_t holder_;
-  dev_t device_;
-  ino_t inode_;
+  State state_ = State::CannotLock;
+  pid_t holder_ = 0;
+  int folderFd_ = -1;  // the folder's own lock
+  int fileFd_ = -1;    // the lock file's
+  dev_t device_ = 0;   // the folder's, while its lock is held
+  ino_t inode_ = 0;
+  std::string dataFile_;
+  std::string reason_;
 };
+
+// The lock file's name for a data file: ".ESTATE.lock" for ESTATE.
+std::string lockFileName(std::string_view dataFile = kDataFileName);
 
 // True while this process holds the lock of the folder at path: then no other program that
 // takes the lock can be saving there.

@@ -272,12 +272,16 @@ void install(int signal, Handler handler) {
   state.installed[signal] = true;
 }
 
-// Every signal but the faults' held from now on, and the faults' handlers in;
-// releaseHeld() gives back the mask from before.
+// Every signal but the faults' and the terminal's own stops held from now on, and the faults'
+// handlers in; releaseHeld() gives back the mask from before. A held SIGTTOU would let a
+// background job set the terminal's modes, and a held SIGTTIN let it wait on input it cannot
+// read with the terminal raw.
 void holdAll() noexcept {
   sigset_t held;
   sigfillset(&held);
   for (const int signal : kFaultSignals) sigdelset(&held, signal);
+  sigdelset(&held, SIGTTOU);
+  sigdelset(&held, SIGTTIN);
   ::sigprocmask(SIG_BLOCK, &held, &state.heldFrom);
   state.holding = true;
   for (const int signal : kFaultSignals) install(signal, onEndSignal);
@@ -329,6 +333,20 @@ void restoreAtExit() {
   }
 }
 
+// Started in the background (estate &), the program waits its turn before it changes anything:
+// setting the modes it found stops the job with SIGTTOU, the terminal untouched, until the shell
+// brings it to the foreground (fg), and nothing is held meanwhile, so that any signal still
+// acts on the stopped job. Where the terminal allows it anyway (SIGTTOU ignored), it goes on as
+// the system lets it.
+void waitForForeground(int fd) noexcept {
+  for (;;) {
+    const pid_t foreground = ::tcgetpgrp(fd);
+    if (foreground < 0 || foreground == ::getpgrp()) return;
+    if (::tcsetattr(fd, TCSANOW, &state.original) == 0) return;
+    if (errno != EINTR) return;
+  }
+}
+
 [[noreturn]] void fail(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
 }
@@ -340,6 +358,7 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
   state.inputFd = inputFd;
   state.outputFd = outputFd;
   if (::tcgetattr(inputFd, &state.original) != 0) fail("reading the terminal's modes");
+  waitForForeground(inputFd);
   termios raw = state.original;
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON |
                                         IXOFF | IXANY | PARMRK | kUpperToLower);

@@ -36,6 +36,8 @@ need libncurses-dev /usr/include/term.h
 need tmux tmux
 # Faults injected into the save (the file fault tests).
 need strace strace
+# Access control lists on a shared folder (the tests of shared folders).
+need acl setfacl
 need screen screen
 need valgrind valgrind
 need groff-base groff

@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "store/file_store.h"
 #include "transfer/report_text.h"
 
 namespace domuscan {
@@ -37,17 +41,58 @@ std::string inputName(const std::string& path) {
   return path == "-" ? std::string("standard input") : reportText(path);
 }
 
-VerbInput readVerbInput(const std::string& path, std::size_t limit, std::size_t streamLimit) {
+namespace {
+
+// The descriptor a process substitution (<(...)) names, /dev/fd/N or /proc/self/fd/N: a pipe
+// given on purpose, read as it is; -1 for any other name.
+int substitutedDescriptor(const std::string& path) {
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) continue;
+    const std::string_view digits = std::string_view(path).substr(folder.size());
+    if (digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return -1;
+    return std::stoi(std::string(digits));
+  }
+  return -1;
+}
+
+// What a file that is not a plain file is, in a refusal's words.
+const char* kindOf(mode_t kind) {
+  switch (kind) {
+    case S_IFIFO: return "a named pipe, not a file (give it as - or <(...) to read it as a stream)";
+    case S_IFSOCK: return "a socket, not a file";
+    case S_IFCHR:
+    case S_IFBLK: return "a device, not a file";
+    default: return "not a plain file";
+  }
+}
+
+}  // namespace
+
+VerbInput readVerbInput(const std::string& path, std::size_t limit, std::size_t streamLimit,
+                        bool wholeOnly) {
   VerbInput input;
   const bool standard = path == "-";
-  const Opened file(standard ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY),
-                    !standard);
+  const int substituted = substitutedDescriptor(path);
+  const bool stream = standard || substituted >= 0;
+  // A named file is opened as the data file is: links by the rule for shared folders, never
+  // waiting on a pipe or a device, only a plain file.
+  mode_t kind = 0;
+  const Opened file(standard ? STDIN_FILENO
+                    : stream ? substituted
+                             : openRegularFile(path, &kind),
+                    !stream);
   const auto failed = [&](const char* what, int error) {
     input.failure = std::string(what) + " '" + inputName(path) + "': " + std::strerror(error);
     if (standard) input.failure = std::string(what) + " standard input: " + std::strerror(error);
     return input;
   };
-  if (file.get() < 0) return failed("cannot open", errno);
+  if (file.get() < 0 && kind != 0 && kind != S_IFDIR) {
+    input.failure = "cannot read '" + inputName(path) + "': " + kindOf(kind);
+    return input;
+  }
+  if (file.get() < 0) return failed(errno == EISDIR ? "cannot read" : "cannot open", errno);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return failed("cannot read", errno);
   if (S_ISDIR(info.st_mode)) return failed("cannot read", EISDIR);
@@ -57,6 +102,10 @@ VerbInput readVerbInput(const std::string& path, std::size_t limit, std::size_t 
   const bool plain = S_ISREG(info.st_mode);
   if (!plain) limit = std::min(limit, streamLimit);
   input.limit = limit;
+  if (wholeOnly && plain && static_cast<std::uintmax_t>(info.st_size) > limit) {
+    input.cut = true;  // known from its size: not a byte of it is read
+    return input;
+  }
   constexpr std::size_t kFirstRoom = 1024 * 1024;
   if (plain && info.st_size > 0) {
     input.bytes.reserve(std::min(limit, static_cast<std::size_t>(info.st_size)) + 1);

@@ -37,7 +37,7 @@ VerbOutcome stoppable(const std::string& name, Operation operation) {
 // A data file's input, or why there is none: a pipe or a device without end (/dev/zero) is
 // refused at the limit.
 VerbInput dataFileInput(const std::string& path) {
-  VerbInput input = readVerbInput(path, kLongestDataFile, kLongestDataStream);
+  VerbInput input = readVerbInput(path, kLongestDataFile, kLongestDataStream, true);
   if (input.failure.empty() && input.cut) {
     input.bytes = std::string();
     input.failure =
@@ -115,13 +115,15 @@ VerbOutcome exportListings(const ExportRequest& request) {
     return {1, "", {name + ": is the data file being exported; " + name + " is as it was"}};
   }
   return stoppable(name, [&]() -> VerbOutcome {
+    std::string note;
     try {
       // Whole or not at all: a fresh file, on the disk, then renamed over the old one.
       const SignalsHeld held;
-      replaceFile(request.outputFile, text);
+      note = replaceFile(request.outputFile, text);
     } catch (const FatalStop& stop) {
       return {1, "", {name + ": " + stop.message + "; " + name + " is as it was"}};
     }
+    if (!note.empty()) return {0, "", {name + ": " + note}};
     return {0, "", {}};
   });
 }
@@ -186,6 +188,7 @@ VerbOutcome importListings(const ImportRequest& request) {
   // the import, nor the import to its save.
   const FolderLock lock = FolderLock::acquire(dataFileFolder(kDataFileName));
   if (lock.state() == FolderLock::State::HeldByOther) return {1, "", {lock.heldByOtherMessage()}};
+  if (lock.state() == FolderLock::State::Refused) return {1, "", {lock.reason()}};
 
   // The listings ESTATE holds now: the ones to append to, and the count the result names. A
   // missing ESTATE holds none; one that cannot be read is an error only to append to.
@@ -217,7 +220,8 @@ VerbOutcome importListings(const ImportRequest& request) {
       // Every ending signal meanwhile waits until ESTATE is whole, the old or the new one, and
       // no unfinished file is left beside it.
       const SignalsHeld held;
-      writeTable(table);
+      const std::string note = replaceFile(kDataFileName, tableText(table));
+      if (!note.empty()) outcome.messages.push_back(std::string(kDataFileName) + ": " + note);
     }
     return outcome;
   });

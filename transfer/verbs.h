@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/file_store.h"
 #include "store/property_table.h"
 
 namespace domuscan {
@@ -53,10 +54,8 @@ VerbOutcome checkDataFile(const std::string& path);
 
 // The most of a CSV file an import reads: far more than 200 listings take.
 inline constexpr std::size_t kLongestCsvInput = 16 * 1024 * 1024;
-// The most of a data file the verbs read: far more than the program or an import writes (200
-// listings of texts an entry or a CSV field holds); from a pipe or a device, which may have no
-// end, half that, so that endless input costs little memory.
-inline constexpr std::size_t kLongestDataFile = 64 * 1024 * 1024;
+// The most of a data file the verbs read is the program's load's (kLongestDataFile); from a pipe,
+// which may have no end, half that, so that endless input costs little memory.
 inline constexpr std::size_t kLongestDataStream = 32 * 1024 * 1024;
 // The most refused rows (and rows with notes) an import lists one by one.
 inline constexpr std::size_t kListedRows = 20;

@@ -106,6 +106,37 @@ TEST_F(Estate, SuspendedAndContinuedItTakesTheTerminalAgain) {
   EXPECT_EQ(run.file("before"), run.file("after"));
 }
 
+// Started with & from an interactive shell, the program stops before it changes the terminal:
+// the shell's next command runs, the modes are as they were, nothing is drawn; fg brings the
+// screen. Under dash and bash, whose job control differs.
+TEST_F(Estate, ABackgroundStartWaitsItsTurn) {
+  for (const char* shell : {"dash", "bash"}) {
+    SCOPED_TRACE(shell);
+    if (std::system((std::string("command -v ") + shell + " >/dev/null").c_str()) != 0) {
+      std::printf("skipped without %s\n", shell);
+      continue;
+    }
+    TmuxRun run;
+    ASSERT_EQ(run.tmux("new-session -d -s e2e -x 80 -y 25 'env -i TERM=screen PATH=/usr/bin:/bin "
+                       "HOME=/nonexistent ENV= PS1=\\$\\  " +
+                       std::string(shell) + " -i'"),
+              0);
+    const std::string folder = run.folder().string();
+    run.keys("'cd " + folder + "; stty -g > before; " + DOMUSCAN_ESTATE_BINARY +
+             " & sleep 1; stty -g > after; echo NEXT $((1 + 1)) RAN; echo $! > pid' Enter");
+    ASSERT_TRUE(run.screenShows("NEXT 2 RAN\n")) << run.screen();
+    EXPECT_TRUE(run.screenShows("Stopped")) << run.screen();
+    EXPECT_EQ(run.screen().find("DOMUSCAN"), std::string::npos) << run.screen();
+    ASSERT_TRUE(waitUntil([&] { return !run.file("pid").empty(); }));
+    EXPECT_EQ(run.file("before"), run.file("after"));
+    EXPECT_EQ(run.display(kModes), kModesRestored);
+
+    run.keys("fg Enter");
+    EXPECT_TRUE(run.screenShows("press enter to continue?")) << run.screen();
+    ::kill(run.estatePid(), SIGTERM);
+  }
+}
+
 TEST_F(Estate, WithoutATerminalItSaysSoAndEnds) {
   int status = 0;
   const std::string message =

@@ -202,9 +202,12 @@ TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
       {"$E check - < /dev/zero",
        "estate: standard input: longer than 32 MiB, far more than a data file of 200 listings "
        "holds; reading stops there\n"},
-      {"$E export --format json /dev/zero",
-       "estate: /dev/zero: longer than 32 MiB, far more than a data file of 200 listings holds; "
+      {"$E export --format json <(cat /dev/zero)",
+       "estate: /dev/fd/63: longer than 32 MiB, far more than a data file of 200 listings holds; "
        "reading stops there\n"},
+      // A device under a name is no data file: refused before a byte is read.
+      {"$E export --format json /dev/zero",
+       "estate: cannot read '/dev/zero': a device, not a file\n"},
   };
   for (const auto& c : cases) {
     const auto start = std::chrono::steady_clock::now();

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "console/fatal_stop.h"
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/folder_lock.h"
@@ -375,6 +378,26 @@ TEST_F(ClosedFolder, FailingRewriteLeavesTheOldBytes) {
   }
 }
 
+// A rewrite whose every byte reached the disk (the flush done) is saved even when the close
+// then fails: the save says so in a note instead of a failure that the file would belie.
+TEST_F(ClosedFolder, CloseFailingAfterTheFlushIsSavedWithANote) {
+  const ino_t inode = statOf("ESTATE").st_ino;
+  EXPECT_EQ(asOrdinaryUser([] {
+              FileCalls calls = FileCalls::system();
+              calls.close = [](int fd) {
+                ::close(fd);
+                errno = EIO;
+                return -1;
+              };
+              const std::string note = replaceFile("ESTATE", kLonger, calls);
+              if (note != "saved; closing the file then reported: Input/output error")
+                fatalError("the note: " + note);
+            }),
+            "");
+  EXPECT_EQ(contentsOf("ESTATE"), kLonger);
+  EXPECT_EQ(statOf("ESTATE").st_ino, inode);
+}
+
 // An ending signal in the middle of the rewrite waits until the whole new file is there.
 TEST_F(ClosedFolder, SignalDuringTheRewriteActsAfterIt) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -436,35 +459,57 @@ TEST_F(FileStore, ForeignWritableFileInAStickyFolderIsSaved) {
   EXPECT_EQ(namesIn("."), std::set<std::string>{"ESTATE"});
 }
 
-// A link is followed as the kernel's rule for shared folders would: in a sticky folder open to
-// all, only the link's owner or a link of the folder's owner is followed; otherwise nothing is
-// touched, and a link that points nowhere makes no file.
-TEST_F(FileStore, LinksInStickyFoldersAreFollowedOnlyAsTheKernelWould) {
+// A link is followed as the kernel's rule for sticky folders would have it, wherever users other
+// than the saver may make entries in the folder (others' write bit, a group with other members,
+// an access control list): only the saver's own link or a link of the folder's owner; otherwise
+// nothing is touched, and a link that points nowhere makes no file. The same rule holds for a
+// load through the link.
+TEST_F(FileStore, LinksWhereOthersMayWriteAreFollowedOnlyAsInAStickyFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "links of other users need root to set up";
   openFolder(fs::perms::all);
+  const bool acls = std::system("command -v setfacl >/dev/null 2>&1") == 0;
   struct Case {
     const char* what;
-    bool sticky;
+    mode_t mode;
+    gid_t group;  // the folder's group (nogroup is nobody's own)
+    bool acl;     // nobody may write in it through an access control list
     uid_t linkOwner;
     bool savedByNobody;
     bool dangling;
     bool followed;
   };
   const std::vector<Case> cases = {
-      {"another user's link, saved by root", true, kNobody, false, false, false},
-      {"another user's link pointing nowhere, saved by root", true, kNobody, false, true, false},
-      {"the saver's own link", true, kNobody, true, false, true},
-      {"a link of the folder's owner", true, 0, true, false, true},
-      {"another user's link in a folder that is not sticky", false, kNobody, false, false, true},
+      {"another user's link in a sticky folder, saved by root", 01777, 0, false, kNobody, false,
+       false, false},
+      {"the same pointing nowhere", 01777, 0, false, kNobody, false, true, false},
+      {"the saver's own link", 01777, 0, false, kNobody, true, false, true},
+      {"a link of the folder's owner", 01777, 0, false, 0, true, false, true},
+      {"another user's link in a folder open to all, not sticky", 0777, 0, false, kNobody, false,
+       false, false},
+      {"the same pointing nowhere", 0777, 0, false, kNobody, false, true, false},
+      {"in a folder all may write but not list", 0333, 0, false, kNobody, false, false, false},
+      {"in a folder its group may write, the group another user's", 0775, kNobody, false, kNobody,
+       false, false, false},
+      {"in a folder only its owner may write", 0755, 0, false, kNobody, false, false, true},
+      {"in a folder another user may write through an access list", 0755, 0, true, kNobody, false,
+       false, false},
   };
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.acl && !acls) {
+      std::printf("skipped without setfacl: %s\n", c.what);
+      continue;
+    }
     const fs::path shared = "shared" + std::to_string(n);
     const fs::path targets = folder_.path() / ("targets" + std::to_string(n++));
     fs::create_directory(shared);
     fs::create_directory(targets);
-    fs::permissions(shared, fs::perms::all | (c.sticky ? fs::perms::sticky_bit : fs::perms::none));
+    ASSERT_EQ(::chown(shared.c_str(), 0, c.group), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.mode), 0);
+    if (c.acl) {
+      ASSERT_EQ(std::system(("setfacl -m u:nobody:rwx '" + shared.string() + "'").c_str()), 0);
+    }
     fs::permissions(targets, fs::perms::all);
     if (!c.dangling) {
       putFile(targets / "victim", kOld);
@@ -475,12 +520,16 @@ TEST_F(FileStore, LinksInStickyFoldersAreFollowedOnlyAsTheKernelWould) {
     ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
 
     const auto save = [&] { replaceFile(link.string(), kNew); };
+    const auto load = [&] { (void)readWholeFile(link.string()); };
+    const std::string loaded = c.savedByNobody ? asOrdinaryUser(load) : fatalMessage(load);
     const std::string message = c.savedByNobody ? asOrdinaryUser(save) : fatalMessage(save);
     EXPECT_TRUE(fs::is_symlink(link));
     if (c.followed) {
+      EXPECT_EQ(loaded, "");
       EXPECT_EQ(message, "");
       EXPECT_EQ(contentsOf(targets / "victim"), kNew);
     } else {
+      EXPECT_EQ(loaded, "Path/File access error");
       EXPECT_EQ(message, "Path/File access error");
       EXPECT_EQ(namesIn(targets),
                 c.dangling ? std::set<std::string>{} : std::set<std::string>{"victim"});
@@ -488,6 +537,7 @@ TEST_F(FileStore, LinksInStickyFoldersAreFollowedOnlyAsTheKernelWould) {
         EXPECT_EQ(contentsOf(targets / "victim"), kOld);
       }
     }
+    ASSERT_EQ(::chmod(shared.c_str(), 0777), 0);
     EXPECT_EQ(namesIn(shared), std::set<std::string>{"ESTATE"});
   }
 }
@@ -515,6 +565,36 @@ TEST_F(FileStore, StaleFreshFilesGoWhileTheFolderLockIsHeld) {
   std::set<std::string> left = kept;
   left.insert({".ESTATE.abcdef01.new", "ESTATE"});
   EXPECT_EQ(namesIn("."), left);
+}
+
+// In a folder its user may write but not list (0333), no names of stale fresh files can be
+// read: a save there first makes its fresh file under a name it knows (its user's id), and so a
+// later save under the lock removes one that a kill left behind; names it cannot know stay.
+TEST_F(FileStore, StaleFreshFilesOfKnownNamesGoInAFolderThatCannotBeListed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder of nobody's needs root to set up";
+  openFolder(fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+             fs::perms::others_read | fs::perms::others_exec);
+  fs::create_directory("closed");
+  const std::string known = ".ESTATE." + std::string("0000fffe") + ".new";  // nobody's id
+  for (const std::string& name : {known, std::string(".ESTATE.0badf00d.new")}) {
+    putFile("closed/" + name, kOld);
+    ASSERT_EQ(::chown(("closed/" + name).c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chown("closed", kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod("closed", 0333), 0);
+  const ChildEnd end = inChild(
+      [] {
+        const FolderLock lock = FolderLock::acquire("closed");
+        if (lock.state() != FolderLock::State::Held) fatalError("no lock");
+        replaceFile("closed/ESTATE", kNew);
+        replaceFile("closed/ESTATE", kOld);
+      },
+      true);
+  EXPECT_EQ(end.message, "");
+  ASSERT_EQ(::chmod("closed", 0755), 0);
+  EXPECT_EQ(namesIn("closed"),
+            (std::set<std::string>{"ESTATE", ".ESTATE.lock", ".ESTATE.0badf00d.new"}));
+  EXPECT_EQ(contentsOf("closed/ESTATE"), kOld);
 }
 
 // A tiny tmpfs of this test's own, mounted in a mount namespace of this process alone.

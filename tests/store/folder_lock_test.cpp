@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/support/lock_holder.h"
 
@@ -93,6 +95,62 @@ TEST_F(FolderLockTest, AFolderThatCannotBeListedIsLockedAnotherWay) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ::chmod(closed.c_str(), 0755);
+}
+
+// Where the lock is the lock file's (a folder that cannot be listed), the file is made
+// readable by every user whatever the umask, and one that is there but cannot serve is a
+// refusal with its reason, at once: never a run without the lock, never a wait on a pipe.
+TEST_F(FolderLockTest, ALockFileThatCannotServeIsARefusalWithItsReason) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+    FolderLock::State state;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"none yet: made 0644 under umask 077", [](const fs::path&) {}, FolderLock::State::Held, ""},
+      {"a link to a file", [](const fs::path& lock) { fs::create_symlink("/etc/passwd", lock); },
+       FolderLock::State::Refused, "cannot take the lock of this folder: .ESTATE.lock is a link"},
+      {"a link that points nowhere",
+       [](const fs::path& lock) { fs::create_symlink("nowhere", lock); },
+       FolderLock::State::Refused, "cannot take the lock of this folder: .ESTATE.lock is a link"},
+      {"a FIFO", [](const fs::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0666), 0); },
+       FolderLock::State::Refused,
+       "cannot take the lock of this folder: .ESTATE.lock is a named pipe, not a file"},
+      {"a folder", [](const fs::path& lock) { fs::create_directory(lock); },
+       FolderLock::State::Refused,
+       "cannot take the lock of this folder: .ESTATE.lock is a folder, not a file"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path closed = folder_ / ("closed" + std::to_string(n++));
+    fs::create_directory(closed);
+    c.plant(closed / ".ESTATE.lock");
+    ASSERT_EQ(::chmod(closed.c_str(), 0333), 0);
+    const mode_t umask = ::umask(077);
+    const FolderLock lock = FolderLock::acquire(closed.string());
+    ::umask(umask);
+    EXPECT_EQ(lock.state(), c.state);
+    EXPECT_EQ(lock.reason(), c.reason);
+    if (c.state == FolderLock::State::Held) {
+      struct stat info {};
+      ASSERT_EQ(::lstat((closed / ".ESTATE.lock").c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0644U);
+    }
+    ::chmod(closed.c_str(), 0755);
+  }
+}
+
+// The data file's name gives the lock file's name and the words to a program started second.
+TEST_F(FolderLockTest, TheDataFilesNameIsTheOneNamed) {
+  EXPECT_EQ(lockFileName("OFFICE"), ".OFFICE.lock");
+  const FolderLock first = FolderLock::acquire(folder_, "OFFICE");
+  ASSERT_EQ(first.state(), FolderLock::State::Held);
+  const FolderLock second = FolderLock::acquire(folder_, "OFFICE");
+  EXPECT_EQ(second.heldByOtherMessage(),
+            "another estate (process " + std::to_string(::getpid()) +
+                ") is using OFFICE in this folder: end that one first, or work in another folder");
 }
 
 // Root, who can open such a folder, takes the same lock there as its user, so that the two
