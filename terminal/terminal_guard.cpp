@@ -3,9 +3,12 @@
 //
 //   state      lasts                  held                  handlers in         given back by
 //   ---------  ---------------------  --------------------  ------------------  -------------------
-//   made       from the guard's       every signal but      the faults' (in     a fault's handler,
-//              making to the first    the faults'           before raw mode)    restore(), exit()
-//              frame's first bytes
+//   waiting    a background start,    as found              as found            - (not yet taken)
+//              until in the
+//              foreground
+//   made       to the first frame's   every signal but      the faults' (in     a fault's handler,
+//              first bytes out        the faults', TTOU     before raw mode)    restore(), exit()
+//                                     and TTIN
 //   running    to restore()           none; TSTP and CONT   every ending        an ending signal's
 //                                     while a frame is      signal's, TSTP's,   handler, restore(),
 //                                     written               CONT's, WINCH's;    exit()
@@ -14,6 +17,10 @@
 //                                                           at its default      before the stop
 //   restored   to the end             as found              as found            -
 //
+// - Started in the background (estate &), the guard first sets the modes it found: the job stops
+//   on SIGTTOU, the terminal untouched and nothing held, until the shell brings it to the
+//   foreground. TTOU and TTIN are never held, so that a background job stops rather than set or
+//   read a terminal that is not its own.
 // - The faults (ILL, TRAP, ABRT, BUS, FPE, SEGV, SYS) are never held: the kernel ends a process
 //   at once on a fault whose signal is blocked, with no handler run.
 // - The other handlers go in at once after the first frame's first bytes (as many as the
@@ -86,8 +93,8 @@ struct GuardState {
   std::size_t closingLength = 0;
   int wakeRead = -1;
   int wakeWrite = -1;
-  // From the guard's making until its first frame is out every signal is held; this is the
-  // mask from before.
+  // From the guard's making until its first frame is out the signals are held (the table
+  // above); this is the mask from before.
   bool holding = false;
   sigset_t heldFrom{};
   void (*beforeEnding)() noexcept = nullptr;
@@ -378,9 +385,10 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
   static const bool registered = std::atexit(restoreAtExit) == 0;
   (void)registered;
 
-  // Every signal but the faults' is held until the first frame is out, and their handlers go in
-  // then (write): the first screen does not wait for one system call for each signal, and no
-  // signal meanwhile finds the terminal in raw mode without a handler to give it back.
+  // Every signal but the faults', TTOU and TTIN is held until the first frame is out, and their
+  // handlers go in then (write): the first screen does not wait for one system call for each
+  // signal, and no signal meanwhile finds the terminal in raw mode without a handler to give it
+  // back.
   holdAll();
   setClosingSequence(kDefaultClosing);
 

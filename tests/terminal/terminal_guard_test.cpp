@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,10 +69,55 @@ int inChild(Body body, int options = 0) {
 
 bool endedBy(int status, int signal) { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
 
-// Made, before its first frame: every signal held but a fault's, whose handler is the guard's
-// own (the one every ending signal gets with the first frame); restore() puts the mask and
-// the handlers back as found.
-TEST(TerminalGuard, BeforeTheFirstFrameOnlyTheFaultsAreLetThroughToTheGuardsHandler) {
+// The mask of a process as /proc shows it (SigBlk).
+std::string blockedOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) == 0) return line;
+  }
+  return "";
+}
+
+// Waiting for the foreground: started in the background, the guard stops on SIGTTOU before it
+// changes anything, the terminal as found and nothing held, and goes on once in the foreground.
+// A session of its own in a child, with the test's pseudo-terminal as its controlling terminal.
+TEST(TerminalGuard, StartedInTheBackgroundItWaitsForTheForegroundWithTheTerminalUntouched) {
+  Pty pty;
+  const termios modes = pty.modes();
+  const int status = inChild([&] {
+    setsid();
+    if (ioctl(pty.slave(), TIOCSCTTY, 0) != 0) _exit(2);
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);  // a background job of that session
+      signal(SIGTTOU, SIG_DFL);
+      TerminalGuard guard(pty.slave(), pty.slave());
+      termios now{};
+      tcgetattr(pty.slave(), &now);
+      guard.restore();
+      _exit((now.c_lflag & (ICANON | ECHO | ISIG)) == 0 ? 0 : 3);
+    }
+    setpgid(job, job);
+    int jobStatus = 0;
+    waitpid(job, &jobStatus, WUNTRACED);
+    if (!WIFSTOPPED(jobStatus) || WSTOPSIG(jobStatus) != SIGTTOU) _exit(4);
+    termios now{};
+    tcgetattr(pty.slave(), &now);
+    if (!sameModes(now, modes)) _exit(5);
+    if (blockedOf(job) != blockedOf(getpid())) _exit(6);  // nothing held while it waits
+    tcsetpgrp(pty.slave(), job);
+    kill(job, SIGCONT);
+    waitpid(job, &jobStatus, 0);
+    _exit(WIFEXITED(jobStatus) ? WEXITSTATUS(jobStatus) : 7);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(sameModes(pty.modes(), modes));
+}
+
+// Made, before its first frame: every signal held but a fault's (and the terminal's own stops),
+// a fault's handler the guard's own (the one every ending signal gets with the first frame);
+// restore() puts the mask and the handlers back as found.
+TEST(TerminalGuard, BeforeTheFirstFrameOnlyTheFaultsAndStopsAreLetThrough) {
   Pty pty;
   const sigset_t found = heldNow();
   const std::vector<void (*)(int)> handlers = everyHandler();
@@ -81,6 +128,9 @@ TEST(TerminalGuard, BeforeTheFirstFrameOnlyTheFaultsAreLetThroughToTheGuardsHand
     EXPECT_FALSE(sigismember(&held, fault)) << strsignal(fault);
     EXPECT_NE(handlerOf(fault), handlers[fault - 1]) << strsignal(fault);
   }
+  // A background job stops on them, as it should, rather than read or set a terminal not its own.
+  EXPECT_FALSE(sigismember(&held, SIGTTOU));
+  EXPECT_FALSE(sigismember(&held, SIGTTIN));
   for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
     EXPECT_TRUE(sigismember(&held, signal)) << strsignal(signal);
   }
