@@ -175,8 +175,7 @@ bool sameListing(const PropertyRecord& a, const PropertyRecord& b) {
 
 // Where the data file would not give the listing back as it stands: the first text it cannot
 // keep even on its own, or else the whole listing.
-std::optional<Refusal> whyNotKept(const PropertyRecord& record, std::size_t line,
-                                  Scratch& scratch) {
+std::optional<Refusal> unkept(const PropertyRecord& record, std::size_t line, Scratch& scratch) {
   const std::optional<PropertyRecord> back = savedAndLoaded(record, scratch);
   if (back && sameListing(*back, record)) return std::nullopt;
   for (const ListingField& column : kListingFields) {
@@ -355,7 +354,7 @@ ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
     }
     if (!refused) {
       if (!scratch) scratch = std::make_unique<Scratch>();
-      if (std::optional<Refusal> refusal = whyNotKept(record, row.line, *scratch)) {
+      if (std::optional<Refusal> refusal = unkept(record, row.line, *scratch)) {
         out.refusals.push_back(std::move(*refusal));
         refused = true;
       }
