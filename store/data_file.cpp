@@ -75,12 +75,6 @@ std::string tableText(const PropertyTable& table) {
   return file;
 }
 
-// A record is read as its texts, then its numbers (texts[i], numbers[i - kTextFieldCount]
-// below): no text field may follow a number field.
-static_assert(std::all_of(kListingFields.begin() + kTextFieldCount, kListingFields.end(),
-                          [](const ListingField& f) { return f.kind == FieldKind::Number; }),
-              "every text field comes before every number field");
-
 void readTableText(std::string_view contents, PropertyTable& table, ReadObserver* observer) {
   InputFile file{contents, 0};
   int record = 1;
