@@ -1,4 +1,3 @@
-// The scripted tour of the whole program, recorded as frames.
 #include "testkit/tour.h"
 
 #include <stdexcept>
@@ -31,6 +30,81 @@ std::string tourEstate() {
          kEndMarker;
 }
 
+std::vector<Key> tourKeys() {
+  std::vector<Key> keys = answers({
+      // Title and credit screens.
+      "",
+      "",
+      // Load the ten listings.
+      "1",
+      "estate",
+      "ESTATE",
+  });
+  // Add ALDER's listing, with a short name, a long state and a short zip code refused on the way.
+  for (const std::string& answer : alderAnswers()) {
+    if (answer == "ALDER") keys = keys + answers({"S"});
+    if (answer == "ME") keys = keys + answers({"MAINE"});
+    if (answer == "04101") keys = keys + answers({"0410"});
+    keys = keys + answers({answer});
+  }
+  const std::vector<Key> rest = answers({
+      // The save that follows, with one wrong name first.
+      "ESTATE.DAT",
+      "ESTATE",
+      // Load it back.
+      "1",
+      "ESTATE",
+      // Find MORVANE's three listings, go back to the last and delete it, then save.
+      "4",
+      "MORVANE",
+      "Y",
+      "Y",
+      "N",
+      "2",
+      "",
+      "Y",
+      "ESTATE",
+      // Modify ALDER: name and loan type, then age and schools, then back to the menu.
+      "3",
+      "ALDER",
+      "N",
+      "1",
+      "N",
+      "Y",
+      "FHA",
+      "N",
+      "4",
+      "Y",
+      "30",
+      "N",
+      "N",
+      "7",
+      // Three help pages.
+      "6",
+      "1",
+      "",
+      "2",
+      "",
+      "4",
+      "",
+      "",
+      "7",
+      // The calendar for 2024, two passes, then the title screens again.
+      "7",
+      "Y",
+      "2024",
+      "5",
+      "11",
+      "",
+      "",
+      // End.
+      "5",
+      "Y",
+  });
+  keys.insert(keys.end(), rest.begin(), rest.end());
+  return keys;
+}
+
 const std::vector<std::string>& alderAnswers() {
   static const std::vector<std::string> kAnswers = {
       "2",
@@ -52,89 +126,6 @@ const std::vector<std::string>& alderAnswers() {
       "N",
   };
   return kAnswers;
-}
-
-namespace {
-
-// ALDER's add, with a short name, a long state and a short zip code refused on the way.
-std::vector<Key> addWithRefusals() {
-  std::vector<std::string> lines;
-  for (const std::string& answer : alderAnswers()) {
-    if (answer == "ALDER") lines.emplace_back("S");
-    if (answer == "ME") lines.emplace_back("MAINE");
-    if (answer == "04101") lines.emplace_back("0410");
-    lines.push_back(answer);
-  }
-  return answers(lines);
-}
-
-}  // namespace
-
-std::vector<Key> tourKeys() {
-  return answers({
-             // Title and credit screens.
-             "",
-             "",
-             // Load the ten listings.
-             "1",
-             "estate",
-             "ESTATE",
-         }) +
-         addWithRefusals() +
-         answers({
-             // The save that follows, with one wrong name first.
-             "ESTATE.DAT",
-             "ESTATE",
-             // Load it back.
-             "1",
-             "ESTATE",
-             // Find MORVANE's three listings, go back to the last and delete it, then save.
-             "4",
-             "MORVANE",
-             "Y",
-             "Y",
-             "N",
-             "2",
-             "",
-             "Y",
-             "ESTATE",
-             // Modify ALDER: name and loan type, then age and schools, then back to the menu.
-             "3",
-             "ALDER",
-             "N",
-             "1",
-             "N",
-             "Y",
-             "FHA",
-             "N",
-             "4",
-             "Y",
-             "30",
-             "N",
-             "N",
-             "7",
-             // Three help pages.
-             "6",
-             "1",
-             "",
-             "2",
-             "",
-             "4",
-             "",
-             "",
-             "7",
-             // The calendar for 2024, two passes, then the title screens again.
-             "7",
-             "Y",
-             "2024",
-             "5",
-             "11",
-             "",
-             "",
-             // End.
-             "5",
-             "Y",
-         });
 }
 
 std::vector<TextConsole> recordFrames(const std::vector<Key>& keys, bool partial) {
