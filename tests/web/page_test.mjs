@@ -261,7 +261,6 @@ async function endedLine(page) {
   return page.evaluate(() => document.getElementById('ended').textContent);
 }
 
-// Each case is one CTest test WebPage.<name> (browser_tests.cmake reads the names from here).
 const cases = {
   // One file, everything inside it, at most 512 KiB.
   async SelfContainedWithinItsSize() {
