@@ -1,13 +1,10 @@
 #!/bin/sh
 # Builds the benchmarks in a release folder and prints one table: figure, ours, reference, lower
-# bound, ratio, goal, verdict. Usage: bench/run.sh [build folder [Markdown file]]
-# (default build/bench). With a Markdown file (docs/performance.md), the table is also written
-# there, in place of the code block that follows its line "<!-- bench/run.sh: the table -->".
+# bound, ratio, goal, verdict. Usage: bench/run.sh [build folder]   (default build/bench)
 # Needs valgrind (callgrind) and libncurses-dev; RUNS sets the repetitions of timed processes.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/bench}
-DOC=${2:-}
 RUNS=${RUNS:-101}
 FILE_RUNS=${FILE_RUNS:-41}
 
@@ -28,7 +25,6 @@ row() {  # figure ours reference lower goal-limit goal-text [ratio-of: ref|lower
   }'
 }
 
-measure() {
 printf '%-36s %12s %12s %12s %8s  %-26s %s\n' figure ours reference "lower bound" ratio goal verdict
 printf '%s\n' "-------------------------------------------------------------------------------------------------------------------"
 
@@ -72,17 +68,3 @@ set -- $("$BIN/bench/process_bench" run "$FILE_RUNS" "$BIN/bench/file_bench" loa
 size=$(wc -c < ESTATE)
 row "load full table (us)" "$1" "$4" - 3 "<= 3x cat" ref "$size bytes, median of $FILE_RUNS"
 row "save full table (us)" "$7" "${10}" - 3 "<= 3x dd conv=fsync" ref
-}
-
-(measure) > "$WORK/rows"
-sed 's/ *$//' "$WORK/rows" > "$WORK/table"
-cat "$WORK/table"
-if [ -n "$DOC" ]; then
-  awk -v table="$WORK/table" '
-    skip && /^```$/ { skip = 0; print "```"; while ((getline line < table) > 0) print line; print "```"; next }
-    skip { next }
-    marked && /^```$/ { marked = 0; skip = 1; next }
-    { print }
-    /^<!-- bench\/run.sh: the table -->$/ { marked = 1 }
-  ' "$DOC" > "$WORK/doc" && cat "$WORK/doc" > "$DOC"
-fi
