@@ -67,7 +67,13 @@ int inChild(Body body, int options = 0) {
   return status;
 }
 
-bool endedBy(int status, int signal) { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+// The child ended by `signal`, the terminal's modes as found and `shown` written on it.
+void expectEndedGivingBack(int status, int signal, const Pty& pty, const termios& modes,
+                           const std::string& shown) {
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+  EXPECT_TRUE(sameModes(pty.modes(), modes));
+  EXPECT_EQ(pty.output(), shown);
+}
 
 // The mask of a process as /proc shows it (SigBlk).
 std::string blockedOf(pid_t pid) {
@@ -152,9 +158,7 @@ TEST(TerminalGuard, AFaultBeforeTheFirstFrameGivesTheTerminalBack) {
     guard.setClosingSequence("BYE");
     __builtin_trap();
   });
-  EXPECT_TRUE(endedBy(status, SIGILL)) << status;
-  EXPECT_TRUE(sameModes(pty.modes(), modes));
-  EXPECT_EQ(pty.output(), "BYE");
+  expectEndedGivingBack(status, SIGILL, pty, modes, "BYE");
 }
 
 // An ending signal before the first frame waits for it: the frame goes out whole, then the
@@ -173,9 +177,7 @@ TEST(TerminalGuard, AnEndingSignalBeforeTheFirstFrameActsJustAfterIt) {
     guard.write("FRAME");
     _exit(3);  // the signal did not act
   });
-  EXPECT_TRUE(endedBy(status, SIGTERM)) << status;
-  EXPECT_TRUE(sameModes(pty.modes(), modes));
-  EXPECT_EQ(pty.output(), "FRAMEBYE");
+  expectEndedGivingBack(status, SIGTERM, pty, modes, "FRAMEBYE");
 }
 
 // Running, after the first frame: nothing held, the mask as found; an ending signal gives the
@@ -196,9 +198,7 @@ TEST(TerminalGuard, RunningAnEndingSignalGivesTheTerminalBackAtOnce) {
     kill(getpid(), SIGHUP);
     _exit(4);  // the signal did not act
   });
-  EXPECT_TRUE(endedBy(status, SIGHUP)) << status;
-  EXPECT_TRUE(sameModes(pty.modes(), modes));
-  EXPECT_EQ(pty.output(), "FRAMEBYE");
+  expectEndedGivingBack(status, SIGHUP, pty, modes, "FRAMEBYE");
 }
 
 // Suspended by SIGTSTP: the terminal as found while the process is stopped; continued, raw mode
