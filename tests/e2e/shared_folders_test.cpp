@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testkit/end_marker.h"
@@ -283,6 +285,74 @@ TEST_F(SharedFolders, TheProgramLoadsAndSavesNothingThroughAPlantedFile) {
       }
     }
   }
+}
+
+// Whether some process has the file open for writing only (as the save's check opens it).
+bool openForWriting(const fs::path& file) {
+  std::error_code error;
+  for (const auto& process : fs::directory_iterator("/proc", error)) {
+    const fs::path fds = process.path() / "fd";
+    for (const auto& fd : fs::directory_iterator(fds, error)) {
+      std::error_code unreadable;
+      if (fs::read_symlink(fd.path(), unreadable) != file) continue;
+      std::ifstream info(process.path() / "fdinfo" / fd.path().filename());
+      for (std::string line; std::getline(info, line);) {
+        if (line.rfind("flags:", 0) == 0 && (std::stoul(line.substr(6), nullptr, 8) & 3U) == 1U)
+          return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// Another user's ESTATE that anyone may write, in a sticky folder: the import rewrites it in
+// place. A FIFO renamed over it after the checks (the tracer holds the check's open for a second
+// meanwhile) is found by the rewrite's own open and refused, instead of waited on for ever with
+// every ending signal held.
+TEST_F(SharedFolders, AFifoSwappedInAfterTheChecksHangsNothing) {
+  if (std::system("strace -D -o /dev/null true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "strace is not installed or cannot trace here";
+  const SharedFolder room(kKinds[3]);
+  ASSERT_EQ(::chown(room.folder().c_str(), kRoot, kRoot), 0);
+  const fs::path estate = room.folder() / "ESTATE";
+  SharedFolder::putFile(estate, kEndMarker, 0666);
+  ASSERT_EQ(::chown(estate.c_str(), kOther, kOther), 0);
+  // The reads of ESTATE are the first open of it, the check that it may be written the second.
+  const std::string traced =
+      "strace -f -o /dev/null -e trace=openat -P ESTATE "
+      "-e inject=openat:delay_exit=1000000:when=2 setpriv --reuid=" +
+      std::to_string(kOwner) + " --regid=" + std::to_string(kOwner) + " --clear-groups " + kEstate +
+      " import ../listings.csv";
+  const auto start = std::chrono::steady_clock::now();
+  // LeakSanitizer cannot work under a tracer: in the sanitizer's build it is left out here.
+  const std::string command = "cd '" + room.folder().string() +
+                              "' && ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 "
+                              "timeout -s KILL 5 " +
+                              traced + " 2>&1";
+  FILE* import = ::popen(command.c_str(), "r");
+  ASSERT_NE(import, nullptr);
+  // The swap comes while the check's descriptor is open (the tracer holding it there).
+  EXPECT_TRUE(waitUntil([&] { return openForWriting(estate); })) << "the check never came";
+  const Ran swap = runAs(kOther, room.folder(), "mkfifo -m 0666 f && mv -f f ESTATE");
+  EXPECT_EQ(swap.status, 0) << swap.output;
+  std::string output;
+  char buffer[512];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, import)) > 0;)
+    output.append(buffer, got);
+  const int status = ::pclose(import);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << output;
+  EXPECT_NE(output.find("ESTATE: Path/File access error"), std::string::npos) << output;
+  EXPECT_LT(took.count(), 3.0);
 }
 
 // A data file far larger than any the program writes (2 GB, sparse) is refused before it is
