@@ -1,3 +1,4 @@
+// The scripted tour of the whole program, recorded as frames.
 #include "testkit/tour.h"
 
 #include <stdexcept>
