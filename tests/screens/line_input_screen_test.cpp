@@ -74,9 +74,13 @@ TEST(LineInputScreen, ARefusedEntryIsAnsweredAndAskedAgain) {
       {"",
        "ENTER THE YEAR (ALL FOUR DIGITS) ",
        true,
-       {"40000", "1988"},
+       {"40000", "1E400A", "1988"},
        1988.0f,
        "ENTER THE YEAR (ALL FOUR DIGITS) ? 40000\n"
+       "\n"
+       "Overflow\n"
+       "Redo from start\n"
+       "ENTER THE YEAR (ALL FOUR DIGITS) ? 1E400A\n"
        "\n"
        "Overflow\n"
        "Redo from start\n"
