@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "       estate check [FILE]\n";
 
 constexpr const char* kHelp =
-    "DOMUSCAN: a full-screen text program for a real-estate office's property listings.\n"
+    "DOMUSCAN: a full-screen text program for a real-estate office's listings.\n"
     "\n"
     "Start it without arguments in a terminal of at least 80 columns and 24 rows.\n"
     "It keeps its listings in the file ESTATE in the current folder.\n"
@@ -36,13 +36,15 @@ constexpr const char* kHelp =
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
-    "  export     write the listings of FILE (default ESTATE) as CSV or JSON to standard\n"
-    "             output, or with -o/--output to OUTPUT whole or not at all (backups)\n"
-    "  import     replace the listings of ESTATE by those of a CSV file (- for standard\n"
-    "             input), or add them after the existing ones with --append; --strict\n"
-    "             refuses listings the add dialogue would not take\n"
-    "  check      tell whether FILE (default ESTATE; - for standard input) loads, and\n"
-    "             where it stops if not\n"
+    "  export     write the listings of FILE (default ESTATE) as CSV or JSON to\n"
+    "             standard output (also -o -), or with -o/--output to OUTPUT whole\n"
+    "             or not at all (backups; never over a data file)\n"
+    "  import     replace the listings of ESTATE by those of a CSV file (- for\n"
+    "             standard input), or add them after the existing ones with\n"
+    "             --append; --strict refuses listings the add dialogue would not\n"
+    "             take\n"
+    "  check      tell whether FILE (default ESTATE; - for standard input) loads,\n"
+    "             and where it stops if not\n"
     "\n"
     "See estate(1) for the keys, the data file and the exit status.\n";
 
@@ -140,7 +142,7 @@ int exportCommand(int argc, char** argv) {
   for (const auto& [name, value] : words.options) {
     if (name != "--format") {
       if (value.empty()) return usage("export: " + std::string(name) + " wants a file name");
-      request.outputFile = value;
+      request.outputFile = value == "-" ? std::string() : value;  // standard output
     } else if (value == "csv") {
       request.format = ExportFormat::Csv;
     } else if (value == "json") {
@@ -159,7 +161,7 @@ int importCommand(int argc, char** argv) {
   if (!words.complaint.empty()) return usage(words.complaint);
   ImportRequest request;
   for (const auto& option : words.options) {
-    (option.first == "--append" ? request.append : request.strict) = true;
+    (option.first == "--append" ? request.choice.append : request.choice.strict) = true;
   }
   if (words.operands.size() != 1) return usage("import: name one CSV file (- for standard input)");
   request.csvFile = words.operands[0];

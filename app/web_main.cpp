@@ -162,21 +162,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const PageOperation* domuscan_import_csv(const c
                                                                          int flags) {
   using namespace domuscan;
   try {
-    PropertyTable table;
-    std::string was;
-    const bool append = (flags & 2) != 0;
-    const std::string failure =
-        startImport((flags & 1) != 0 ? std::optional<std::string_view>(std::string_view(
-                                           estate, static_cast<std::size_t>(estateSize)))
-                                     : std::nullopt,
-                    false, append, table, was);
-    if (!failure.empty()) return finish(false, "", failure);
-    const VerbOutcome outcome = importInto(
-        table, std::string_view(csv, static_cast<std::size_t>(size)), "the CSV file", false, was);
+    EstateBefore before;
+    if ((flags & 1) != 0) before.bytes.emplace(estate, static_cast<std::size_t>(estateSize));
+    ImportChoice choice;
+    choice.append = (flags & 2) != 0;
+    const ImportResult result = importFrom(std::string_view(csv, static_cast<std::size_t>(size)),
+                                           "the CSV file", std::move(before), choice);
     std::string report;
-    for (const std::string& message : outcome.messages) report += message + "\n";
-    if (outcome.status != 0) return finish(false, "", report);
-    return finish(true, tableText(table), outcome.output + report);
+    for (const std::string& message : result.outcome.messages) report += message + "\n";
+    if (result.outcome.status != 0) return finish(false, "", report);
+    return finish(true, tableText(result.table), result.outcome.output + report);
   } catch (const FatalStop& stop) {
     return finish(false, "", stop.message);
   }

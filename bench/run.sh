@@ -1,9 +1,11 @@
 #!/bin/sh
 # Builds the benchmarks in a release folder and prints one table: figure, ours, reference, lower
 # bound, ratio, goal, verdict. Usage: bench/run.sh [build folder]   (default build/bench)
-# Needs valgrind (callgrind) and libncurses-dev; RUNS sets the repetitions of timed processes.
+# Needs valgrind (callgrind), libncurses-dev, python3 and /usr/bin/time; RUNS sets the
+# repetitions of timed processes.
 set -eu
 cd "$(dirname "$0")/.."
+ROOT=$(pwd)
 BUILD=${1:-build/bench}
 RUNS=${RUNS:-101}
 FILE_RUNS=${FILE_RUNS:-41}
@@ -68,3 +70,6 @@ set -- $("$BIN/bench/process_bench" run "$FILE_RUNS" "$BIN/bench/file_bench" loa
 size=$(wc -c < ESTATE)
 row "load full table (us)" "$1" "$4" - 3 "<= 3x cat" ref "$size bytes, median of $FILE_RUNS"
 row "save full table (us)" "$7" "${10}" - 3 "<= 3x dd conv=fsync" ref
+
+# 5: the verbs on the largest files they take, against Python's csv module.
+"$ROOT/bench/transfer_bench.sh" "$BIN/estate"

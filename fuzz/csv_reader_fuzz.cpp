@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/text_console.h"
 #include "store/data_file.h"
@@ -28,21 +29,28 @@ void report(const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const CsvTable table = readCsv(text);
-  if (table.errors.empty() && !table.stoppedEarly) {
+  std::vector<std::vector<std::string>> rows;
+  bool whole = true;
+  CsvReader reader(text);
+  CsvRow row;
+  while (reader.next(row)) {
+    whole = whole && row.error.empty() && row.fieldCount <= kKeptCsvFields;
+    rows.push_back(row.fields);
+  }
+  if (whole) {
     std::string written;
-    for (const CsvRow& row : table.rows) appendCsvRow(written, row.fields);
-    const CsvTable again = readCsv(written);
-    if (!again.errors.empty() || again.rows.size() != table.rows.size()) {
-      report("rows written read back");
+    for (const std::vector<std::string>& fields : rows) appendCsvRow(written, fields);
+    CsvReader again(written);
+    std::size_t count = 0;
+    for (; again.next(row); ++count) {
+      if (!row.error.empty() || count >= rows.size()) report("rows written read back");
+      if (row.fields != rows[count]) report("fields written read back");
     }
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
-      if (again.rows[i].fields != table.rows[i].fields) report("fields written read back");
-    }
+    if (count != rows.size()) report("rows written read back");
   }
 
   const ImportedListings imported = importCsv(text);
-  if (!imported.refusals.empty()) return 0;
+  if (imported.refused()) return 0;
   // Made once: a table of 200 slots is costly to make.
   static const auto tables = std::make_unique<PropertyTable[]>(2);
   PropertyTable& made = tables[0];
@@ -58,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (tableText(loaded) != file) report("imported listings change in the data file");
   // What one import mended stays mended: exported and imported again, the same data file.
   const ImportedListings again = importCsv(csvExport(made));
-  if (!again.refusals.empty()) report("an export of imported listings is refused");
+  if (again.refused()) report("an export of imported listings is refused");
   loaded.clear();
   appendListings(loaded, again);
   if (tableText(loaded) != file) report("imported listings change through an export");

@@ -59,7 +59,16 @@ bool isEndMarker(const std::array<std::string, kTextFieldCount>& texts) {
 }  // namespace
 
 std::string tableText(const PropertyTable& table) {
+  // Room for the whole file at once: each text with its quotes and comma, each number's few
+  // characters, the marker.
+  std::size_t size = kEndMarkerLine.size();
+  for (int slot = 1; slot <= table.count(); ++slot) {
+    for (const ListingField& field : kListingFields) {
+      size += field.kind == FieldKind::Text ? (table.recordAt(slot).*field.text).size() + 4 : 24;
+    }
+  }
   std::string file;
+  file.reserve(size);
   for (int slot = 1; slot <= table.count(); ++slot) {
     const PropertyRecord& record = table.recordAt(slot);
     for (std::size_t i = 0; i < kListingFields.size(); ++i) {
@@ -75,7 +84,15 @@ std::string tableText(const PropertyTable& table) {
   return file;
 }
 
-void readTableText(std::string_view contents, PropertyTable& table, ReadObserver* observer) {
+namespace {
+
+using Texts = std::array<std::string, kTextFieldCount>;
+using Numbers = std::array<float, kListingFields.size() - kTextFieldCount>;
+
+// Reads record after record up to the end marker, each listing handed to `keep`; returns how
+// many there were. Faults stop the program as readTableText says.
+template <typename Keep>
+int readListings(std::string_view contents, ReadObserver* observer, Keep keep) {
   InputFile file{contents, 0};
   int record = 1;
   int field = 0;
@@ -87,33 +104,23 @@ void readTableText(std::string_view contents, PropertyTable& table, ReadObserver
     ++field;
     return item;
   };
-  table.clear();
   try {
     for (;; ++record) {
       field = 0;
-      std::array<std::string, kTextFieldCount> texts;
+      Texts texts;
       for (std::string& text : texts) text = observed(readTextItem);
-      std::array<float, kListingFields.size() - kTextFieldCount> numbers{};
+      Numbers numbers{};
       for (float& number : numbers) number = observed(readNumberItem);
-      if (isEndMarker(texts)) return;
+      if (isEndMarker(texts)) return record - 1;
       // The table has no slot 201; loading only the first 200 would lose the rest at the next
       // save.
-      if (table.isFull()) {
+      if (record > PropertyTable::kCapacity) {
         if (observer != nullptr) {
           observer->stopped(ReadStop::TableFull, record, field, file.position);
         }
         fatalError("Subscript out of range");
       }
-
-      PropertyRecord& listing = table.recordAt(table.appendSlot());
-      for (std::size_t i = 0; i < kListingFields.size(); ++i) {
-        const ListingField& item = kListingFields[i];
-        if (item.kind == FieldKind::Text) {
-          listing.*item.text = std::move(texts[i]);
-        } else {
-          listing.*item.number = numbers[i - kTextFieldCount];
-        }
-      }
+      keep(texts, numbers);
     }
   } catch (const ItemStop& stop) {
     if (observer != nullptr) {
@@ -124,6 +131,27 @@ void readTableText(std::string_view contents, PropertyTable& table, ReadObserver
     }
     throw;
   }
+}
+
+}  // namespace
+
+void readTableText(std::string_view contents, PropertyTable& table, ReadObserver* observer) {
+  table.clear();
+  readListings(contents, observer, [&](Texts& texts, const Numbers& numbers) {
+    PropertyRecord& listing = table.recordAt(table.appendSlot());
+    for (std::size_t i = 0; i < kListingFields.size(); ++i) {
+      const ListingField& item = kListingFields[i];
+      if (item.kind == FieldKind::Text) {
+        listing.*item.text = std::move(texts[i]);
+      } else {
+        listing.*item.number = numbers[i - kTextFieldCount];
+      }
+    }
+  });
+}
+
+int countListings(std::string_view contents, ReadObserver* observer) {
+  return readListings(contents, observer, [](const Texts&, const Numbers&) {});
 }
 
 void writeTable(const PropertyTable& table, DataFolder& folder) {

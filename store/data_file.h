@@ -55,6 +55,10 @@ class ReadObserver {
 void readTableText(std::string_view contents, PropertyTable& table,
                    ReadObserver* observer = nullptr);
 
+// How many listings a file's contents hold, read as readTableText reads them, with the same
+// faults, but none kept: the memory of one listing at most.
+int countListings(std::string_view contents, ReadObserver* observer = nullptr);
+
 // The file writer and reader on ESTATE in a data folder (the current folder unless a front end
 // gives its own); failures end through fatalError with the message that fits the cause.
 void writeTable(const PropertyTable& table, DataFolder& folder = currentFolder());

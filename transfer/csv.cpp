@@ -1,6 +1,7 @@
 // The CSV writer and reader (RFC 4180).
 #include "transfer/csv.h"
 
+#include <algorithm>
 #include <array>
 
 namespace domuscan {
@@ -62,111 +63,138 @@ void appendCsvRow(std::string& out, const std::vector<std::string>& fields) {
   out += "\r\n";
 }
 
-CsvTable readCsv(std::string_view text, std::size_t maxRows) {
-  CsvTable table;
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(3);
-  std::size_t at = 0;
-  std::size_t line = 1;
-  // Uses up a line end at `at` (CR LF, LF or CR) if there is one.
-  const auto takeLineEnd = [&]() {
-    if (at < text.size() && text[at] == '\r') {
-      ++at;
-      if (at < text.size() && text[at] == '\n') ++at;
-    } else if (at < text.size() && text[at] == '\n') {
-      ++at;
-    } else {
+CsvReader::CsvReader(std::string_view text) : text_(text) {
+  if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text_.remove_prefix(kByteOrderMark.size());
+  }
+}
+
+// Uses up a line end at the read position (CR LF, LF or CR) if there is one.
+bool CsvReader::takeLineEnd() {
+  if (at_ < text_.size() && text_[at_] == '\r') {
+    ++at_;
+    if (at_ < text_.size() && text_[at_] == '\n') ++at_;
+  } else if (at_ < text_.size() && text_[at_] == '\n') {
+    ++at_;
+  } else {
+    return false;
+  }
+  ++line_;
+  return true;
+}
+
+// Goes on after a bad row: from the line end at or after `from`, on line `fromLine`.
+void CsvReader::resumeAfter(std::size_t from, std::size_t fromLine) {
+  at_ = from;
+  line_ = fromLine;
+  const std::size_t end = text_.find_first_of("\r\n", at_);
+  at_ = end == std::string_view::npos ? text_.size() : end;
+  takeLineEnd();
+}
+
+void CsvReader::fail(CsvRow& row, std::size_t line, std::string message) {
+  row.line = line;
+  row.error = std::move(message);
+}
+
+// A field too long ends the reading: no file makes the reader hold much. Returns false.
+bool CsvReader::tooLong(CsvRow& row, std::size_t line) {
+  fail(row, line,
+       "a field longer than " + std::to_string(kLongestCsvField / 1024) +
+           " KiB; reading stops here");
+  row.endsReading = true;
+  stopped_ = true;
+  return false;
+}
+
+// A field in double quotes, the read position at its opening quote. False after an error.
+bool CsvReader::quotedField(std::string& field, CsvRow& row) {
+  const std::size_t openedAt = at_;
+  const std::size_t opened = line_;
+  ++at_;
+  for (;;) {
+    // The run up to the next quote or line end is taken at once.
+    const std::size_t stop = text_.find_first_of("\"\r\n", at_);
+    const std::size_t end = std::min(stop == std::string_view::npos ? text_.size() : stop,
+                                     at_ + (kLongestCsvField + 1 - field.size()));
+    field.append(text_.substr(at_, end - at_));
+    at_ = end;
+    if (field.size() > kLongestCsvField) break;
+    if (at_ == text_.size()) {
+      fail(row, opened, "a field's opening double quote is never closed");
+      resumeAfter(openedAt, opened);
       return false;
     }
-    ++line;
-    return true;
-  };
-  // Goes on after a bad row: from the line end at or after `from`, on line `fromLine`.
-  const auto resumeAfter = [&](std::size_t from, std::size_t fromLine) {
-    at = from;
-    line = fromLine;
-    const std::size_t end = text.find_first_of("\r\n", at);
-    at = end == std::string_view::npos ? text.size() : end;
-    takeLineEnd();
-  };
-  const auto tooLong = [&](std::size_t rowLine) {
-    table.errors.push_back({rowLine, "a field longer than " +
-                                         std::to_string(kLongestCsvField / 1024) +
-                                         " KiB; reading stops here"});
-    table.stoppedEarly = true;
-  };
-  while (at < text.size()) {
-    if (takeLineEnd()) continue;  // an empty line
-    if (table.rows.size() + table.errors.size() >= maxRows) {
-      table.stoppedEarly = true;
-      table.stoppedAtLine = line;
-      break;
-    }
-    CsvRow row;
-    row.line = line;
-    bool bad = false;
-    for (;;) {
-      std::string field;
-      if (at < text.size() && text[at] == '"') {
-        const std::size_t openedAt = at;
-        const std::size_t opened = line;
-        ++at;
-        bool closed = false;
-        while (at < text.size()) {
-          const char c = text[at];
-          if (c == '"') {
-            if (at + 1 < text.size() && text[at + 1] == '"') {
-              field += '"';
-              at += 2;
-              continue;
-            }
-            ++at;
-            closed = true;
-            break;
-          }
-          if (c == '\n' || (c == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n'))) {
-            ++line;
-          }
-          field += c;
-          ++at;
-          if (field.size() > kLongestCsvField) break;
-        }
-        if (field.size() > kLongestCsvField) {
-          tooLong(opened);
-          return table;
-        }
-        if (!closed) {
-          table.errors.push_back({opened, "a field's opening double quote is never closed"});
-          resumeAfter(openedAt, opened);
-          bad = true;
-          break;
-        }
-        if (at < text.size() && text[at] != ',' && text[at] != '\r' && text[at] != '\n') {
-          table.errors.push_back({line, "text after a field's closing double quote"});
-          resumeAfter(at, line);
-          bad = true;
-          break;
-        }
-      } else {
-        const std::size_t end = text.find_first_of(",\r\n", at);
-        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        if (stop - at > kLongestCsvField) {
-          tooLong(line);
-          return table;
-        }
-        field.assign(text.substr(at, stop - at));
-        at = stop;
-      }
-      row.fields.push_back(std::move(field));
-      if (at < text.size() && text[at] == ',') {
-        ++at;
+    const char c = text_[at_];
+    if (c == '"') {
+      if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+        field += '"';
+        at_ += 2;
         continue;
       }
-      takeLineEnd();
+      ++at_;
       break;
     }
-    if (!bad) table.rows.push_back(std::move(row));
+    if (c == '\n' || (c == '\r' && (at_ + 1 >= text_.size() || text_[at_ + 1] != '\n'))) ++line_;
+    field += c;
+    ++at_;
   }
-  return table;
+  if (field.size() > kLongestCsvField) {
+    return tooLong(row, opened);
+  }
+  if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n') {
+    fail(row, line_, "text after a field's closing double quote");
+    resumeAfter(at_, line_);
+    return false;
+  }
+  return true;
+}
+
+// A field without quotes, up to the next comma or line end. False after an error.
+bool CsvReader::plainField(std::string& field, CsvRow& row) {
+  const std::size_t end = text_.find_first_of(",\r\n", at_);
+  const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
+  if (stop - at_ > kLongestCsvField) {
+    return tooLong(row, line_);
+  }
+  field.assign(text_.substr(at_, stop - at_));
+  at_ = stop;
+  return true;
+}
+
+bool CsvReader::next(CsvRow& row) {
+  while (!stopped_ && takeLineEnd()) {
+  }  // empty lines
+  if (stopped_ || at_ >= text_.size()) return false;
+  row.line = line_;
+  row.fieldCount = 0;
+  row.error.clear();
+  row.endsReading = false;
+  row.unended = false;
+  std::string unkept;  // the fields past those kept, read only to be counted
+  for (;;) {
+    std::string& field = row.fieldCount < kKeptCsvFields
+                             ? (row.fieldCount < row.fields.size() ? row.fields[row.fieldCount]
+                                                                   : row.fields.emplace_back())
+                             : unkept;
+    field.clear();
+    const bool quoted = at_ < text_.size() && text_[at_] == '"';
+    if (!(quoted ? quotedField(field, row) : plainField(field, row))) {
+      row.fields.clear();
+      row.fieldCount = 0;
+      return true;
+    }
+    ++row.fieldCount;
+    if (at_ < text_.size() && text_[at_] == ',') {
+      ++at_;
+      continue;
+    }
+    row.unended = at_ == text_.size() && !quoted;
+    takeLineEnd();
+    break;
+  }
+  row.fields.resize(std::min(row.fieldCount, kKeptCsvFields));
+  return true;
 }
 
 }  // namespace domuscan

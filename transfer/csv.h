@@ -19,35 +19,48 @@ void appendCsvRow(std::string& out, const std::vector<std::string>& fields);
 // apostrophe, and the import takes exactly that one away.
 bool looksLikeFormula(std::string_view text);
 
-struct CsvRow {
-  std::size_t line = 0;  // the line the row starts on, from 1
-  std::vector<std::string> fields;
-};
-
-struct CsvError {
-  std::size_t line = 0;
-  std::string message;
-};
-
-struct CsvTable {
-  std::vector<CsvRow> rows;       // the rows read whole, in order
-  std::vector<CsvError> errors;   // each row that could not be read; reading goes on after it
-  bool stoppedEarly = false;      // the reading stopped at a field too long or at `maxRows`
-  std::size_t stoppedAtLine = 0;  // the line of the row past `maxRows`, if the reading stopped
-                                  // there
-};
+// The most fields of a row the reader keeps: a listing has 14, and what a report quotes of a
+// header with more lies among its first. The rest are counted only.
+inline constexpr std::size_t kKeptCsvFields = 64;
 
 // The longest field the reader takes: far beyond any text a listing holds, short enough that no
 // file makes the reader hold much.
 inline constexpr std::size_t kLongestCsvField = 64 * 1024;
 
-// Reads the rows. A byte order mark before the first row is passed over; a row may end with
-// CR LF, LF or CR, the last one also without a line end; lines with nothing on them are passed
-// over. A quote inside a field that does not start with one is an ordinary character. A row
-// with a syntax error is reported and reading goes on at the next line (after a quote never
-// closed: at the line after the one it opened on). A field longer than kLongestCsvField is an
-// error that ends the reading there, and so is a row past `maxRows`, rows with errors counted:
-// a file of errors holds no more than a file of rows.
-CsvTable readCsv(std::string_view text, std::size_t maxRows = static_cast<std::size_t>(-1));
+struct CsvRow {
+  std::size_t line = 0;             // the line the row starts on, from 1
+  std::vector<std::string> fields;  // its first kKeptCsvFields fields
+  std::size_t fieldCount = 0;       // all of its fields
+  std::string error;                // why the row could not be read; empty when it was
+  bool endsReading = false;         // the error ends the reading (a field too long)
+  bool unended = false;  // the text ends inside the row's last field, bare, without a line end:
+                         // a file cut short ends so
+};
+
+// Reads the rows one at a time. A byte order mark before the first row is passed over; a row may
+// end with CR LF, LF or CR, the last one also without a line end; lines with nothing on them are
+// passed over. A quote inside a field that does not start with one is an ordinary character. A
+// row with a syntax error comes with its error, and reading goes on at the next line (after a
+// quote never closed: at the line after the one it opened on). A field longer than
+// kLongestCsvField is an error that ends the reading there.
+class CsvReader {
+ public:
+  explicit CsvReader(std::string_view text);
+  // The next row into `row`, whose room is used again; false at the end.
+  bool next(CsvRow& row);
+
+ private:
+  bool takeLineEnd();
+  void resumeAfter(std::size_t from, std::size_t fromLine);
+  void fail(CsvRow& row, std::size_t line, std::string message);
+  bool tooLong(CsvRow& row, std::size_t line);
+  bool quotedField(std::string& field, CsvRow& row);
+  bool plainField(std::string& field, CsvRow& row);
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::size_t line_ = 1;
+  bool stopped_ = false;
+};
 
 }  // namespace domuscan

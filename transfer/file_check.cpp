@@ -247,22 +247,31 @@ std::optional<OddLine> firstOddLine(std::string_view contents) {
   return std::nullopt;
 }
 
-// Whether the bytes hold UTF-8 beyond ASCII and are UTF-8 throughout: then an editor most likely
-// wrote the file in UTF-8, and the program shows each such character as two or three others.
-// The offset of the first such character.
-std::optional<std::size_t> firstUtf8Character(std::string_view contents) {
-  std::optional<std::size_t> first;
-  for (std::size_t at = 0; at < contents.size();) {
+// Where the bytes hold UTF-8 beyond ASCII, which an editor most likely wrote and the program
+// shows as two or three other characters each; and the first byte that is no UTF-8, where a file
+// holds code page 437 text as well.
+struct Utf8Places {
+  std::optional<std::size_t> firstCharacter;  // the first sequence of two bytes or more
+  std::optional<std::size_t> firstOther;      // the first byte that is no UTF-8
+};
+
+Utf8Places utf8Places(std::string_view contents) {
+  Utf8Places places;
+  for (std::size_t at = 0; at < contents.size() && !(places.firstCharacter && places.firstOther);) {
     if (static_cast<unsigned char>(contents[at]) < 0x80) {
       ++at;
       continue;
     }
     const Utf8Character decoded = decodeUtf8(contents.substr(at));
-    if (decoded.status != Utf8Character::Status::Complete) return std::nullopt;
-    if (!first) first = at;
+    if (decoded.status != Utf8Character::Status::Complete) {
+      if (!places.firstOther) places.firstOther = at;
+      ++at;
+      continue;
+    }
+    if (!places.firstCharacter) places.firstCharacter = at;
     at += decoded.length;
   }
-  return first;
+  return places;
 }
 
 // The word around an offset: from the blank or comma before it to the one after it.
@@ -285,18 +294,20 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
   CheckReport report;
   Follower follower;
   const Places places(contents);
-  PropertyTable table;
+  // Counted, not kept: what the notes need is read again from the contents.
+  int loaded = 0;
   std::string stop;
   try {
-    readTableText(contents, table, &follower);
+    loaded = countListings(contents, &follower);
     report.loads = true;
   } catch (const FatalStop& fatal) {
     stop = fatal.message;
+    loaded = follower.stopRecord - 1;  // the listings read whole before the stop
   }
   const std::string prefix = std::string(name) + ": ";
   std::vector<std::string> lines;
   if (report.loads) {
-    report.text = prefix + listingCount(table.count()) + ", loads whole\n";
+    report.text = prefix + listingCount(loaded) + ", loads whole\n";
   } else {
     // A listing line with a comma too many or too few puts every later item out of step: where
     // the reading stops further on, the headline names that line first.
@@ -309,12 +320,12 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
     } else {
       report.text = prefix + stop + "\n";
     }
-    lines = stopReport(contents, places, follower, table.count());
+    lines = stopReport(contents, places, follower, loaded);
   }
 
   std::vector<std::string> notes;
   for (const Item& item : follower.items) {
-    if (item.record > table.count()) continue;  // the end marker, or a listing not loaded
+    if (item.record > loaded) continue;  // the end marker, or a listing not loaded
     if (fieldAt(item.field).kind == FieldKind::Text) {
       noteText(contents, places, item, notes);
     } else {
@@ -339,22 +350,29 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
   }
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (contents.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    const std::string first =
-        table.count() > 0 ? table.recordAt(1).ownerLastName : std::string(kByteOrderMark);
+    InputFile file{contents, 0};
+    const std::string first = loaded > 0 ? readTextItem(file) : std::string(kByteOrderMark);
     notes.push_back("the file starts with a UTF-8 byte order mark: the first owner reads as " +
                     quoted(first) +
                     ", and a find for the name misses it; remove the mark with: tail -c +4 " +
                     std::string(name) + " > " + std::string(name) + ".new");
   }
-  if (const std::optional<std::size_t> at =
-          firstUtf8Character(contents.substr(contents.substr(0, 3) == kByteOrderMark ? 3 : 0))) {
-    const std::size_t offset = *at + (contents.substr(0, 3) == kByteOrderMark ? 3 : 0);
+  const std::size_t markSize = contents.substr(0, 3) == kByteOrderMark ? 3 : 0;
+  const Utf8Places utf8 = utf8Places(contents.substr(markSize));
+  if (utf8.firstCharacter) {
+    const std::size_t offset = *utf8.firstCharacter + markSize;
     const std::string_view word = wordAt(contents, offset);
-    notes.push_back("line " + std::to_string(places.line(offset)) +
-                    " holds UTF-8 text: " + quotedReport(word) + " shows as " + quoted(word) +
-                    "; the program reads code page 437: convert the file with: iconv -f UTF-8 "
-                    "-t CP437 " +
-                    std::string(name) + " > " + std::string(name) + ".new");
+    std::string note = "line " + std::to_string(places.line(offset)) +
+                       " holds UTF-8 text: " + quotedReport(word) + " shows as " + quoted(word) +
+                       "; the program reads code page 437: convert the file with: iconv -f "
+                       "UTF-8 -t CP437 " +
+                       std::string(name) + " > " + std::string(name) + ".new";
+    if (utf8.firstOther) {
+      note += " (line " + std::to_string(places.line(*utf8.firstOther + markSize)) +
+              " holds code page 437 text too, where iconv stops: convert the lines of UTF-8 "
+              "text alone)";
+    }
+    notes.push_back(std::move(note));
   }
   for (const std::string& line : lines) report.text += "  " + line + "\n";
   for (const std::string& note : notes) report.text += "  note: " + note + "\n";

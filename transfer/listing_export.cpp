@@ -105,14 +105,15 @@ std::string numberText(float value) {
 std::string csvExport(const PropertyTable& table) {
   // The byte order mark tells a spreadsheet that the file is UTF-8.
   std::string out = "\xEF\xBB\xBF";
-  // Room for every text once and a little more: most bytes go across as they are.
+  // Room for every text even where each of its codes takes three bytes in UTF-8: pages of it
+  // that are never written cost no memory, and the text is never copied to grow.
   std::size_t textBytes = 0;
   for (int slot = 1; slot <= table.count(); ++slot) {
     for (const ListingField& column : kListingFields) {
       if (column.text != nullptr) textBytes += (table.recordAt(slot).*column.text).size();
     }
   }
-  out.reserve(textBytes + textBytes / 8 + 64 * static_cast<std::size_t>(table.count()) + 256);
+  out.reserve(3 * textBytes + 64 * static_cast<std::size_t>(table.count()) + 256);
   for (std::size_t i = 0; i < kListingFields.size(); ++i) {
     if (i > 0) out += ',';
     out += kListingFields[i].name;

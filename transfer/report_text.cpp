@@ -15,6 +15,12 @@ void appendEscaped(std::string& out, unsigned char byte) {
   out += escaped;
 }
 
+// The embeddings, overrides and isolates that turn the order of the text after them around on a
+// terminal or a page, so that a message could show another file name or line than it holds.
+bool isDirectionControl(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
 
 std::string reportText(std::string_view text, std::size_t longest) {
@@ -35,6 +41,10 @@ std::string reportText(std::string_view text, std::size_t longest) {
     const char32_t c = decoded.character;
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
       appendEscaped(out, static_cast<unsigned char>(c < 0x80 ? c : text[at + 1]));
+    } else if (isDirectionControl(c)) {
+      char escaped[16];
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
+      out += escaped;
     } else if (c == '\\') {
       out += "\\\\";
     } else {

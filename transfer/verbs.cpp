@@ -1,7 +1,13 @@
 // The verbs export, import and check as operations with output, messages and status.
 #include "transfer/verbs.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,7 +20,9 @@
 #include "store/folder_lock.h"
 #include "store/property_table.h"
 #include "store/signals_held.h"
+#include "transfer/estate_backup.h"
 #include "transfer/file_check.h"
+#include "transfer/fresh_files.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
 #include "transfer/verb_input.h"
@@ -61,15 +69,16 @@ void readDataFile(const std::string& path, PropertyTable& table, std::string& fa
   }
 }
 
-// Lists the findings of the first rows one by one and counts the rest; where the reading
-// stopped is always told, last.
-void listFindings(const std::string& prefix, const std::vector<Refusal>& findings,
-                  std::string_view rowsWord, std::vector<std::string>& messages) {
+// Lists the findings of one kind of the first rows one by one and counts the rest; where the
+// reading stopped is always told, last.
+void listFindings(const std::string& prefix, const std::vector<Finding>& findings,
+                  Finding::Kind kind, std::vector<std::string>& messages) {
   std::size_t rows = 0;
   std::size_t lastLine = 0;
   std::size_t unlisted = 0;
-  const Refusal* ending = nullptr;
-  for (const Refusal& finding : findings) {
+  const Finding* ending = nullptr;
+  for (const Finding& finding : findings) {
+    if (finding.kind != kind) continue;
     if (finding.endsReading) {
       ending = &finding;
       continue;
@@ -79,21 +88,95 @@ void listFindings(const std::string& prefix, const std::vector<Refusal>& finding
       lastLine = finding.line;
       if (rows > kListedRows) ++unlisted;
     }
-    if (rows <= kListedRows) messages.push_back(prefix + refusalText(finding));
+    if (rows <= kListedRows) messages.push_back(prefix + findingText(finding));
   }
   if (unlisted > 0) {
     messages.push_back(prefix + "and " + std::to_string(unlisted) + " more " +
-                       std::string(rowsWord));
+                       (kind == Finding::Kind::Note ? "rows with notes" : "refused rows"));
   }
-  if (ending != nullptr) messages.push_back(prefix + refusalText(*ending));
+  if (ending != nullptr) messages.push_back(prefix + findingText(*ending));
 }
 
-std::size_t rowCount(const std::vector<Refusal>& findings) {
+// The rows with a refusal.
+std::size_t refusedRows(const std::vector<Finding>& findings) {
   std::size_t rows = 0;
-  for (std::size_t i = 0; i < findings.size(); ++i) {
-    if (i == 0 || findings[i].line != findings[i - 1].line) ++rows;
+  std::size_t lastLine = 0;
+  for (const Finding& finding : findings) {
+    if (finding.kind != Finding::Kind::Refusal || finding.line == lastLine) continue;
+    ++rows;
+    lastLine = finding.line;
   }
   return rows;
+}
+
+// The file a write to path finally reaches through its links, dangling ones too (a write
+// through a dangling link makes the file it names).
+std::filesystem::path linkTarget(const std::string& path) {
+  std::filesystem::path target = path;
+  std::error_code error;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, error); ++hops) {
+    const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+// An export's fresh file this old is one that a killed export left: a write under way touches
+// its file every moment.
+constexpr std::chrono::seconds kLeftFreshFileAge{10 * 60};
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Why an export may not be written to its output, or "": CSV or JSON over a data file would
+// leave it unable to load, and over its own input would leave no listings at all. A data file is
+// any file named ESTATE or ESTATE.bak, by its own name or through a link, or by a second name (a
+// hard link) of the ESTATE beside it.
+std::string unsafeOutput(const ExportRequest& request) {
+  const std::filesystem::path target = linkTarget(request.outputFile);
+  struct stat output {};
+  const bool exists = ::stat(request.outputFile.c_str(), &output) == 0;
+  struct stat other {};
+  const bool dataFile =
+      target.filename() == kDataFileName || target.filename() == kBackupFileName ||
+      (exists && ::stat((target.parent_path() / kDataFileName).c_str(), &other) == 0 &&
+       sameFile(output, other));
+  if (dataFile) {
+    const char* kind = target.filename() == kBackupFileName ? kBackupFileName : kDataFileName;
+    return std::string("is a data file (") + kind +
+           "), which an export written over it would leave unable to load; write the export to "
+           "another file";
+  }
+  const bool input = request.dataFile == "-" ? ::fstat(STDIN_FILENO, &other) == 0
+                                             : ::stat(request.dataFile.c_str(), &other) == 0;
+  if (exists && input && sameFile(output, other)) return "is the data file being exported";
+  return "";
+}
+
+// The size of the plain file at path (standard input's for "-"); none for a pipe or a device.
+std::optional<std::uintmax_t> plainFileSize(const std::string& path) {
+  struct stat info {};
+  const int got = path == "-" ? ::fstat(STDIN_FILENO, &info) : ::stat(path.c_str(), &info);
+  if (got != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uintmax_t>(info.st_size);
+}
+
+// A CSV refused for its size, with the size where it is known.
+std::string tooLargeCsv(const std::string& name, std::optional<std::uintmax_t> size) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  std::string text = name + ": ";
+  if (size) {
+    char mib[32];
+    std::snprintf(mib, sizeof mib, "%.1f", static_cast<double>(*size) / kMiB);
+    text += std::string(mib) + " MiB (" + std::to_string(*size) + " bytes), more than";
+  } else {
+    text += "longer than";
+  }
+  return text + " the " + std::to_string(kLongestCsvInput / kMiB) + " MiB an import reads, far " +
+         "more than " + std::to_string(PropertyTable::kCapacity) +
+         " listings take; nothing written";
 }
 
 }  // namespace
@@ -102,23 +185,24 @@ VerbOutcome exportListings(const ExportRequest& request) {
   if (request.format == ExportFormat::Json && !canExportJson()) {
     return {1, "", {"export: this estate was built without JSON (nlohmann-json)"}};
   }
+  const std::string name = inputName(request.outputFile);
+  if (!request.outputFile.empty()) {
+    if (const std::string refusal = unsafeOutput(request); !refusal.empty()) {
+      return {1, "", {name + ": " + refusal + "; " + name + " is as it was"}};
+    }
+  }
   PropertyTable table;
   std::string failure;
   readDataFile(request.dataFile, table, failure);
   if (!failure.empty()) return {1, "", {failure}};
   std::string text = request.format == ExportFormat::Json ? jsonExport(table) : csvExport(table);
   if (request.outputFile.empty()) return {0, std::move(text), {}};
-  const std::string name = inputName(request.outputFile);
-  // A backup written over the data file it was read from would leave no data file at all.
-  std::error_code unknown;
-  if (std::filesystem::equivalent(request.outputFile, request.dataFile, unknown)) {
-    return {1, "", {name + ": is the data file being exported; " + name + " is as it was"}};
-  }
   return stoppable(name, [&]() -> VerbOutcome {
     std::string note;
     try {
       // Whole or not at all: a fresh file, on the disk, then renamed over the old one.
       const SignalsHeld held;
+      removeLeftFreshFiles(linkTarget(request.outputFile).string(), kLeftFreshFileAge);
       note = replaceFile(request.outputFile, text);
     } catch (const FatalStop& stop) {
       return {1, "", {name + ": " + stop.message + "; " + name + " is as it was"}};
@@ -128,61 +212,77 @@ VerbOutcome exportListings(const ExportRequest& request) {
   });
 }
 
-VerbOutcome importInto(PropertyTable& table, std::string_view csv, const std::string& name,
-                       bool strict, const std::string& was) {
+ImportResult importFrom(std::string_view csv, const std::string& name, EstateBefore estate,
+                        const ImportChoice& choice) {
+  ImportResult result;
+  VerbOutcome& outcome = result.outcome;
+  outcome.status = 1;
+  if (csv.size() > kLongestCsvInput) {
+    outcome.messages.push_back(tooLargeCsv(name, csv.size()));
+    return result;
+  }
+  PropertyTable& table = result.table;
+  std::string was = estate.failure.empty() ? "none" : "unreadable";
+  if (estate.bytes) {
+    // Listings to append to are read; those to be replaced only counted.
+    try {
+      if (choice.append) {
+        readTableText(*estate.bytes, table);
+        was = std::to_string(table.count());
+      } else {
+        was = std::to_string(countListings(*estate.bytes));
+      }
+      result.estateLoaded = true;
+    } catch (const FatalStop& stop) {
+      table.clear();
+      was = "unreadable";
+      estate.failure = inputName(kDataFileName) + ": " + stop.message;
+    }
+    estate.bytes.reset();
+  }
+  if (choice.append && !estate.failure.empty()) {
+    outcome.messages.push_back(estate.failure);
+    return result;
+  }
+
   const std::string prefix = name + ": ";
   ImportOptions options;
-  options.strict = strict;
+  options.strict = choice.strict;
   options.room = static_cast<std::size_t>(PropertyTable::kCapacity - table.count());
-  const ImportedListings imported = importCsv(csv, options);
-  VerbOutcome outcome{1, "", {}};
+  ImportedListings imported = importCsv(csv, options);
   if (imported.empty) {
     outcome.messages.push_back(name + " is empty (no header row)");
-    return outcome;
+    return result;
   }
-  listFindings(prefix, imported.notes, "rows with notes", outcome.messages);
-  if (!imported.refusals.empty()) {
-    listFindings(prefix, imported.refusals, "refused rows", outcome.messages);
-    const std::size_t rows = rowCount(imported.refusals);
-    outcome.messages.push_back(prefix + "nothing written: " + std::to_string(rows) +
-                               (rows == 1 ? " row refused" : " rows refused"));
-    return outcome;
+  listFindings(prefix, imported.findings, Finding::Kind::Note, outcome.messages);
+  if (imported.refused()) {
+    listFindings(prefix, imported.findings, Finding::Kind::Refusal, outcome.messages);
+    const std::size_t rows = refusedRows(imported.findings);
+    outcome.messages.push_back(
+        prefix + "nothing written: " +
+        (imported.headerRefused
+             ? std::string("the header is refused")
+             : std::to_string(rows) + (rows == 1 ? " row refused" : " rows refused")));
+    return result;
   }
   if (imported.listings.empty()) {
     outcome.messages.push_back(prefix +
                                "no listings in it: ESTATE is left as it was (to empty ESTATE, "
                                "delete it)");
-    return outcome;
+    return result;
   }
-  appendListings(table, imported);
+  appendListings(table, std::move(imported));
   outcome.status = 0;
   outcome.output =
       std::string(kDataFileName) + ": " + listingCount(table.count()) + " (was " + was + ")\n";
-  return outcome;
-}
-
-std::string startImport(std::optional<std::string_view> estate, bool unreadable, bool append,
-                        PropertyTable& table, std::string& was) {
-  table.clear();
-  was = unreadable ? "unreadable" : "none";
-  if (!estate) return "";
-  try {
-    readTableText(*estate, table);
-    was = std::to_string(table.count());
-  } catch (const FatalStop& stop) {
-    table.clear();
-    was = "unreadable";
-    if (append) return stop.message;
-  }
-  if (!append) table.clear();
-  return "";
+  return result;
 }
 
 VerbOutcome importListings(const ImportRequest& request) {
   const std::string name = inputName(request.csvFile);
-  const std::string prefix = name + ": ";
-  const VerbInput input = readVerbInput(request.csvFile, kLongestCsvInput);
+  VerbInput input = readVerbInput(request.csvFile, kLongestCsvInput);
   if (!input.failure.empty()) return {1, "", {input.failure}};
+  if (input.cut) return {1, "", {tooLargeCsv(name, plainFileSize(request.csvFile))}};
 
   // The program's own folder lock: no program working in this folder loses its listings to
   // the import, nor the import to its save.
@@ -190,40 +290,48 @@ VerbOutcome importListings(const ImportRequest& request) {
   if (lock.state() == FolderLock::State::HeldByOther) return {1, "", {lock.heldByOtherMessage()}};
   if (lock.state() == FolderLock::State::Refused) return {1, "", {lock.reason()}};
 
-  // The listings ESTATE holds now: the ones to append to, and the count the result names. A
-  // missing ESTATE holds none; one that cannot be read is an error only to append to.
-  PropertyTable table;
-  std::string was;
-  std::optional<VerbInput> estate;
+  // The listings ESTATE holds now: the ones to append to, and the count the result names.
+  EstateBefore before;
   std::error_code unknown;
-  if (std::filesystem::exists(kDataFileName, unknown) || unknown) {
-    estate = dataFileInput(kDataFileName);
+  const bool estateThere = std::filesystem::exists(kDataFileName, unknown) || unknown;
+  bool estateRead = false;
+  if (estateThere) {
+    VerbInput estate = dataFileInput(kDataFileName);
+    before.failure = std::move(estate.failure);
+    estateRead = before.failure.empty();
+    if (estateRead) before.bytes = std::move(estate.bytes);
   }
-  const bool unreadable = estate && !estate->failure.empty();
-  if (unreadable && request.append) return {1, "", {estate->failure}};
-  const std::string failure = startImport(
-      estate && !unreadable ? std::optional<std::string_view>(estate->bytes) : std::nullopt,
-      unreadable, request.append, table, was);
-  if (!failure.empty()) return {1, "", {inputName(kDataFileName) + ": " + failure}};
-
-  VerbOutcome outcome = importInto(table, input.bytes, name, request.strict, was);
-  if (outcome.status == 0 && input.cut) {
-    outcome = {1,
-               "",
-               {prefix + "longer than " + std::to_string(kLongestCsvInput / (1024 * 1024)) +
-                " MiB, far more than " + std::to_string(PropertyTable::kCapacity) +
-                " listings take; reading stops there"}};
+  ImportResult result = importFrom(input.bytes, name, std::move(before), request.choice);
+  std::string().swap(input.bytes);
+  if (result.outcome.status != 0) return result.outcome;
+  // The ESTATE replaced is kept first; where it cannot be, the import still goes on, and says so.
+  // Only one that the import could read is copied: a file it may not read (a link another user
+  // planted, a pipe) is not read for the copy either.
+  if (estateThere && !estateRead) {
+    result.outcome.messages.push_back(std::string("the ") + kDataFileName +
+                                      " replaced could not be read: it is not kept as " +
+                                      kBackupFileName);
+  } else if (estateThere) {
+    if (const std::string failure = keepBackup(kDataFileName); failure.empty()) {
+      result.outcome.output += std::string(kBackupFileName) + ": the " + kDataFileName +
+                               " replaced, kept (to undo the import: mv " + kBackupFileName + " " +
+                               kDataFileName + ")\n";
+    } else {
+      result.outcome.messages.push_back(failure + "; the " + kDataFileName +
+                                        " replaced is not kept");
+    }
   }
-  if (outcome.status != 0) return outcome;
   return stoppable(kDataFileName, [&]() -> VerbOutcome {
     {
       // Every ending signal meanwhile waits until ESTATE is whole, the old or the new one, and
       // no unfinished file is left beside it.
       const SignalsHeld held;
-      const std::string note = replaceFile(kDataFileName, tableText(table));
-      if (!note.empty()) outcome.messages.push_back(std::string(kDataFileName) + ": " + note);
+      const std::string note = replaceFile(kDataFileName, tableText(result.table));
+      if (!note.empty()) {
+        result.outcome.messages.push_back(std::string(kDataFileName) + ": " + note);
+      }
     }
-    return outcome;
+    return result.outcome;
   });
 }
 

@@ -27,26 +27,39 @@ struct ExportRequest {
 };
 VerbOutcome exportListings(const ExportRequest& request);
 
+// What an import asks for: the listings of the CSV after ESTATE's instead of in their place, and
+// the add dialogue's rules as refusals instead of notes.
+struct ImportChoice {
+  bool append = false;
+  bool strict = false;
+};
+
 struct ImportRequest {
   std::string csvFile;  // "-" for standard input
-  bool append = false;  // after ESTATE's listings instead of in their place
-  bool strict = false;  // the add dialogue's rules refuse a listing instead of being noted
+  ImportChoice choice;
 };
+// The import in the current folder, under its lock; the ESTATE it replaces kept as ESTATE.bak.
 VerbOutcome importListings(const ImportRequest& request);
 
-// The import's rules on bytes in memory, for a front end without files: the listings of `csv`
-// (named `name` in the messages) appended to `table`, which holds ESTATE's listings to append
-// to or none; `was` names what ESTATE held ("37", "none"). On status 0 the table is the new
-// ESTATE's and the output the result line; otherwise the table is as it was.
-VerbOutcome importInto(PropertyTable& table, std::string_view csv, const std::string& name,
-                       bool strict, const std::string& was);
+// ESTATE as an import finds it.
+struct EstateBefore {
+  std::optional<std::string> bytes;  // none: there is no ESTATE, or it could not be read
+  std::string failure;  // why it could not be read, naming it; empty when there is no ESTATE or
+                        // it was read
+};
 
-// Where an import starts from: `estate` holds ESTATE's bytes (none without ESTATE, or where it
-// could not be read: then `unreadable`). The table gets the listings to append to, or none;
-// `was` gets what ESTATE held ("37", "none", "unreadable"). ESTATE that does not load is an
-// error only to append to: the reason is returned, else "".
-std::string startImport(std::optional<std::string_view> estate, bool unreadable, bool append,
-                        PropertyTable& table, std::string& was);
+struct ImportResult {
+  VerbOutcome outcome;        // on status 0 the result line as output, the notes as messages
+  PropertyTable table;        // on status 0 the listings of the new ESTATE
+  bool estateLoaded = false;  // ESTATE was there and loaded
+};
+
+// The import's rules, for every front end: the listings of `csv` (named `name` in the messages)
+// in place of or after those of ESTATE as it was before. ESTATE is only counted where the
+// listings replace its own, and its bytes are let go before the CSV is read; one that does not
+// load is an error only to append to. The front end reads, locks and saves.
+ImportResult importFrom(std::string_view csv, const std::string& name, EstateBefore estate,
+                        const ImportChoice& choice);
 
 // Whether the data file at path ("-": standard input) loads, and what a load and a save would
 // change.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "codepage/utf8.h"
@@ -16,6 +17,31 @@ TEST(Cp437Text, EveryCodeComesBackFromItsUtf8) {
   const Cp437Conversion back = utf8ToCp437(cp437ToUtf8(all));
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back.bytes, all);
+}
+
+// The table from characters to codes gives what a search of the glyphs from code 1 gives, for
+// every character up to past the last glyph's block and for some far beyond; a text converts
+// with ASCII runs across whole and stops at the first character without a code.
+TEST(Cp437Text, EveryCharacterFindsTheCodeOfItsGlyph) {
+  const auto searched = [](char32_t character) -> std::optional<std::uint8_t> {
+    if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);
+    for (int code = 1; code < 256; ++code) {
+      if (kCp437ToUnicode[code] == character) return static_cast<std::uint8_t>(code);
+    }
+    return std::nullopt;
+  };
+  for (char32_t c = 0; c < 0x2800; ++c)
+    EXPECT_EQ(cp437FromUnicode(c), searched(c)) << static_cast<unsigned>(c);
+  for (const char32_t c : {0xFFFDU, 0x1F600U, 0x10FFFFU})
+    EXPECT_EQ(cp437FromUnicode(c), std::nullopt);
+  const Cp437Conversion stopped =
+      utf8ToCp437(std::string(20, 'A') + "\t\x7F\u00C9" + std::string(9, 'B') + "\u20AC!");
+  EXPECT_EQ(stopped.bytes, std::string(20, 'A') + "\t\x7F\x90" + std::string(9, 'B'));
+  EXPECT_EQ(stopped.failedAt, 33u);
+  EXPECT_EQ(static_cast<unsigned>(stopped.character), 0x20ACU);
+  const Cp437Conversion broken = utf8ToCp437("ABCDEFGHIJ\xC3");
+  EXPECT_EQ(broken.failedAt, 10u);
+  EXPECT_EQ(static_cast<unsigned>(broken.character), 0U);
 }
 
 TEST(Cp437Text, GlyphsAsTheGraphicTableHasThem) {

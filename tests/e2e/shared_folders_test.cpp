@@ -326,10 +326,11 @@ TEST_F(SharedFolders, AFifoSwappedInAfterTheChecksHangsNothing) {
   const fs::path estate = room.folder() / "ESTATE";
   SharedFolder::putFile(estate, kEndMarker, 0666);
   ASSERT_EQ(::chown(estate.c_str(), kOther, kOther), 0);
-  // The reads of ESTATE are the first open of it, the check that it may be written the second.
+  // The reads of ESTATE are the first open of it, the copy kept as ESTATE.bak the second, the
+  // check that it may be written the third.
   const std::string traced =
       "strace -f -o /dev/null -e trace=openat -P ESTATE "
-      "-e inject=openat:delay_exit=1000000:when=2 setpriv --reuid=" +
+      "-e inject=openat:delay_exit=1000000:when=3 setpriv --reuid=" +
       std::to_string(kOwner) + " --regid=" + std::to_string(kOwner) + " --clear-groups " + kEstate +
       " import ../listings.csv";
   const auto start = std::chrono::steady_clock::now();

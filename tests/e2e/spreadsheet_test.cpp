@@ -1,7 +1,7 @@
 // An exported CSV opened by a real spreadsheet (LibreOffice Calc, headless): no text of a listing
 // becomes a formula cell, and what Calc and pandas save again imports to the same data file.
 // Skipped where LibreOffice or pandas is not installed (Debian's libreoffice-calc-nogui and
-// python3-pandas, too large to be among the tools every test machine gets).
+// python3-pandas: too large for every test machine, `tools/setup.sh --ci` installs them for CI).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,16 +95,30 @@ TEST_F(RoundTrip, LibreOfficeSavesWhatImportsToTheSameDataFile) {
   // The apostrophes before the formula-like texts are in what Calc saves, and go again.
   EXPECT_NE(folder.readFile("text/out.csv").find("'=HYPERLINK(1),'+VA,'-12 ELM,'@CITY"),
             std::string::npos);
-  // With numbers of every kind detected, Calc makes 3/2 a date: that is taken, with a note.
+  // With numbers of every kind detected, Calc makes 3/2 a date in the order it was typed, the
+  // year added: that is mended, with a note.
   ASSERT_EQ(soffice("--infilter=CSV:44,34,76,1,6/2/7/2/8/2,1033,false,true " + utf8Out, "out.csv",
                     "dates"),
             0);
   std::string err;
-  imported("dates/out.csv", &err);
-  EXPECT_NE(err.find("line 2, bedrooms_baths: \"03/02/27\" looks like a date that a spreadsheet "
-                     "made of a text such as 3/2"),
+  EXPECT_EQ(imported("dates/out.csv", &err), kTouchy + kEndMarker) << err;
+  EXPECT_NE(err.find("line 2, bedrooms_baths: 03/02/"), std::string::npos) << err;
+  EXPECT_NE(err.find(" read as 3/2: a spreadsheet made a date of it; format the column as text"),
             std::string::npos)
       << err;
+  // In another locale's form (Japanese: Mar 02) what was typed cannot be told: refused.
+  ASSERT_EQ(soffice("--infilter=CSV:44,34,76,1,6/2/7/2/8/2,1041,false,true " + utf8Out, "out.csv",
+                    "japanese"),
+            0);
+  folder.writeFile("ESTATE", kTouchy + kEndMarker);
+  in("'" + kEstate + "' import japanese/out.csv 2>err.txt >/dev/null");
+  err = folder.readFile("err.txt");
+  EXPECT_NE(err.find("line 2, bedrooms_baths: \"Mar 02\" is a date that a spreadsheet made of a "
+                     "text such as 3/2"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("nothing written"), std::string::npos) << err;
+  EXPECT_EQ(folder.readFile("ESTATE"), kTouchy + kEndMarker);
 }
 
 TEST_F(RoundTrip, PandasSavesWhatImportsToTheSameDataFile) {

@@ -61,8 +61,10 @@ TEST_F(Estate, BreakWhileTheWindowIsTooSmallEndsTheProgram) {
   ASSERT_TRUE(run.toMenu()) << run.screen();
   run.tmux("resize-window -t e2e -x 60 -y 20");
   ASSERT_TRUE(run.screenShows("DOMUSCAN needs a window")) << run.screen();
+  EXPECT_TRUE(run.screenShows("Enlarge the window, or Ctrl+C to leave.")) << run.screen();
   run.keys("C-c");
   ASSERT_TRUE(run.ended()) << run.screen();
+  EXPECT_EQ(run.screen().find("This window"), std::string::npos) << run.screen();
   EXPECT_EQ(run.file("status"), "0\n");
   EXPECT_EQ(run.file("before"), run.file("after"));
 }

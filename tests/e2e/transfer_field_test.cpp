@@ -11,10 +11,12 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "store/folder_lock.h"
 #include "testkit/end_marker.h"
 #include "testkit/temporary_folder.h"
 #include "tests/support/tmux_run.h"
@@ -47,6 +49,9 @@ const std::string kUsage =
     "       estate import [--append] [--strict] CSV\n"
     "       estate check [FILE]\n";
 
+const std::string kKept =
+    "ESTATE.bak: the ESTATE replaced, kept (to undo the import: mv ESTATE.bak ESTATE)\n";
+
 struct Ran {
   int status;
   std::string out;
@@ -67,6 +72,21 @@ Ran run(const std::string& command) {
   result.err = readFile(errFile);
   fs::remove(errFile);
   return result;
+}
+
+// A command line and what it ends with.
+struct Expected {
+  std::string command;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+void expectRuns(const Expected& c) {
+  const Ran result = run(c.command);
+  EXPECT_EQ(result.status, c.status) << c.command;
+  EXPECT_EQ(result.out, c.out) << c.command;
+  EXPECT_EQ(result.err, c.err) << c.command;
 }
 
 std::string rows(int count, const std::string& row = kRow) {
@@ -91,12 +111,7 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
                    "MORVANE,ME,1,207,555-0148\r\nX\r\n");
   folder.writeFile("empty/cut", "SMITH");
   const std::string noSpace = "estate: write error: No space left on device\n";
-  const struct {
-    std::string command;
-    int status;
-    std::string out;
-    std::string err;
-  } cases[] = {
+  const Expected cases[] = {
       // In a folder without ESTATE.
       {"cd empty && $E export", 1, "", "estate: cannot open 'ESTATE': No such file or directory\n"},
       {"cd empty && $E check", 1, "", "estate: cannot open 'ESTATE': No such file or directory\n"},
@@ -105,6 +120,27 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
        "format the column as text\n"
        "estate: bad.csv: line 3: 1 field where the header has 5\n"
        "estate: bad.csv: nothing written: 1 row refused\n"},
+      {"cd empty && printf 'Owner Last Name,ZIP,Price\\r\\nMORVANE,04092,1\\r\\n' > office.csv && "
+       "$E "
+       "import office.csv; s=$?; rm office.csv; exit $s",
+       1, "",
+       "estate: office.csv: line 1: unknown column \"Owner Last Name\"\n"
+       "estate: office.csv: line 1: unknown column \"ZIP\"\n"
+       "estate: office.csv: line 1: unknown column \"Price\"\n"
+       "estate: office.csv: line 1: the columns are owner_last_name, loan_type, street_address, "
+       "city, state, zip_code, area_code, phone_number, property_type, bedrooms_baths, comments, "
+       "schools, asking_price, age_years, in any order, each at most once\n"
+       "estate: office.csv: nothing written: the header is refused\n"},
+      // UTF-8 text in a file that holds code page 437 text too.
+      {"cd empty && printf 'CAF\\202,VA\\r\\nG\\303\\226RHAM,VA\\r\\n' > mixed && $E check mixed | "
+       "tail -n 1; rm mixed",
+       0,
+       "  note: line 2 holds UTF-8 text: \"G\u00D6RHAM\" shows as \"G\u251C\u00FBRHAM\"; the "
+       "program "
+       "reads code page 437: convert the file with: iconv -f UTF-8 -t CP437 mixed > mixed.new "
+       "(line 1 holds code page 437 text too, where iconv stops: convert the lines of UTF-8 text "
+       "alone)\n",
+       ""},
       {"cd empty && $E check cut", 1,
        "cut: Input past end of file\n"
        "  at byte 5 (line 1, column 6): listing 1, loan_type\n"
@@ -121,9 +157,9 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
       {"$E check /dev/stdin < ESTATE", 0, "/dev/stdin: 1 listing, loads whole\n", ""},
       {"$E check <(cat ESTATE) | cut -d: -f2-", 0, " 1 listing, loads whole\n", ""},
       {"$E export <(cat ESTATE) | $E import <(cat) && $E check", 0,
-       "ESTATE: 1 listing (was 1)\nESTATE: 1 listing, loads whole\n", ""},
+       "ESTATE: 1 listing (was 1)\n" + kKept + "ESTATE: 1 listing, loads whole\n", ""},
       {"cat ESTATE | $E export | $E import - && $E check", 0,
-       "ESTATE: 1 listing (was 1)\nESTATE: 1 listing, loads whole\n", ""},
+       "ESTATE: 1 listing (was 1)\n" + kKept + "ESTATE: 1 listing, loads whole\n", ""},
       {"$E export > /dev/full", 1, "", noSpace},
       {"$E check > /dev/full", 1, "", noSpace},
       {"$E export --format json > /dev/full", 1, "", noSpace},
@@ -137,26 +173,116 @@ TEST_F(TransferField, FilesByEveryNameAndWriteErrorsOnEveryVerb) {
        "delete it)\n"},
       {"$E import <(cat listings.csv) > /dev/full", 1, "", noSpace},
       {"$E check", 0, "ESTATE: 2 listings, loads whole\n", ""},
-      {"$E import --append listings.csv", 0, "ESTATE: 4 listings (was 2)\n", ""},
-      {"$E import listings.csv", 0, "ESTATE: 2 listings (was 4)\n", ""},
-      // The output may not be the data file itself, by any name.
-      {"$E export -o ESTATE", 1, "",
-       "estate: ESTATE: is the data file being exported; ESTATE is as it was\n"},
-      {"ln -s ESTATE link && $E export -o ./link", 1, "",
-       "estate: ./link: is the data file being exported; ./link is as it was\n"},
-      {"$E export ESTATE --output=./ESTATE", 1, "",
-       "estate: ./ESTATE: is the data file being exported; ./ESTATE is as it was\n"},
+      {"$E import --append listings.csv", 0, "ESTATE: 4 listings (was 2)\n" + kKept, ""},
+      {"$E import listings.csv", 0, "ESTATE: 2 listings (was 4)\n" + kKept, ""},
       {"$E check", 0, "ESTATE: 2 listings, loads whole\n", ""},
+      // What a killed export left is removed by the next one; a young fresh file may be
+      // another export's under way.
+      {"touch -d '-1 hour' .b3.csv.0123abcd.new && touch .b3.csv.89abcdef.new && $E export -o "
+       "b3.csv && ls -a | grep b3.csv",
+       0, ".b3.csv.89abcdef.new\nb3.csv\n", ""},
       {"$E export -o backup.csv && $E export --output=b2.csv && cmp backup.csv b2.csv && "
        "$E export | cmp - backup.csv && $E import backup.csv",
-       0, "ESTATE: 2 listings (was 2)\n", ""},
+       0, "ESTATE: 2 listings (was 2)\n" + kKept, ""},
   };
-  for (const auto& c : cases) {
-    const Ran result = run(c.command);
-    EXPECT_EQ(result.status, c.status) << c.command;
-    EXPECT_EQ(result.out, c.out) << c.command;
-    EXPECT_EQ(result.err, c.err) << c.command;
+  for (const Expected& c : cases) expectRuns(c);
+}
+
+// An export is never written over a data file, whatever it reads and whether or not a program
+// works in the folder: not over ESTATE by its name, through a link (dangling too) or a second
+// name, nor over its own input; `-o -` is standard output.
+TEST_F(TransferField, AnExportIsNeverWrittenOverADataFile) {
+  folder.writeFile("ESTATE", kListing + kEndMarker);
+  fs::create_directory(folder.path() / "sub");
+  folder.writeFile("sub/ESTATE", kListing + kEndMarker);
+  ASSERT_EQ(run("$E export -o other.csv && cp ESTATE OTHER && ln -s ESTATE link && ln ESTATE "
+                "second && ln -s gone/ESTATE dangling")
+                .status,
+            0);
+  const auto refused = [](const std::string& name) {
+    return "estate: " + name + ": is a data file (ESTATE), which an export written over it would " +
+           "leave unable to load; write the export to another file; " + name + " is as it was\n";
+  };
+  const struct {
+    std::string command;
+    std::string err;
+  } cases[] = {
+      {"$E export -o ESTATE", refused("ESTATE")},
+      {"$E export OTHER -o ESTATE", refused("ESTATE")},
+      {"$E export - -o ESTATE < ESTATE", refused("ESTATE")},
+      {"$E export --format json OTHER --output=./ESTATE", refused("./ESTATE")},
+      {"$E export OTHER -o sub/ESTATE", refused("sub/ESTATE")},
+      {"$E export OTHER -o link", refused("link")},
+      {"$E export OTHER -o second", refused("second")},
+      {"$E export OTHER -o dangling", refused("dangling")},
+      {"$E export other.csv -o other.csv",
+       "estate: other.csv: is the data file being exported; other.csv is as it was\n"},
+      {"$E export - -o other.csv < other.csv",
+       "estate: other.csv: is the data file being exported; other.csv is as it was\n"},
+  };
+  const std::string before = run("cat ESTATE sub/ESTATE other.csv | md5sum").out;
+  for (const bool programRuns : {false, true}) {
+    std::optional<FolderLock> held;
+    if (programRuns) held = FolderLock::acquire(folder.path().string());
+    ASSERT_TRUE(!held || held->state() == FolderLock::State::Held);
+    for (const auto& c : cases) {
+      const Ran result = run(c.command);
+      EXPECT_EQ(result.status, 1) << c.command;
+      EXPECT_EQ(result.err, c.err) << c.command;
+    }
+    EXPECT_FALSE(fs::exists(folder.path() / "gone"));
+    EXPECT_EQ(run("cat ESTATE sub/ESTATE other.csv | md5sum").out, before);
   }
+  const Ran standardOutput = run("$E export -o - | cmp - other.csv && ls");
+  EXPECT_EQ(standardOutput.status, 0) << standardOutput.err;
+  EXPECT_EQ(standardOutput.out, "ESTATE\nOTHER\ndangling\nlink\nother.csv\nsecond\nsub\n");
+}
+
+// An import keeps the ESTATE it replaces as ESTATE.bak, with its mode, which undoes it; a
+// refused import makes none. A bedrooms_baths that a spreadsheet made a date in the order typed
+// is mended; any other date refuses the import.
+TEST_F(TransferField, AnImportKeepsTheEstateItReplacesAndMendsOrRefusesDates) {
+  const std::string head =
+      "owner_last_name,state,zip_code,area_code,phone_number,bedrooms_baths\r\n";
+  folder.writeFile(
+      "mended.csv",
+      head +
+          "MORVANE,ME,04092,207,555-0148,03/02/27\r\nSMITH,ME,04038,207,555-0193,03/02/2027\r\n"
+          "JONES,ME,04038,207,555-0193,3/2/27\n");
+  folder.writeFile(
+      "dates.csv",
+      head +
+          "MORVANE,ME,04092,207,555-0148,2-Mar\r\nSMITH,ME,04038,207,555-0193,2027-03-02\r\n"
+          "JONES,ME,04038,207,555-0193,Mar 2\r\nBROWN,ME,04038,207,555-0193,4/2\r\n");
+  const std::string refused =
+      "\" is a date that a spreadsheet made of a text such as 3/2, and what was typed cannot be "
+      "told from it: format the column as text and type it again\n";
+  const std::string note = ": a spreadsheet made a date of it; format the column as text\n";
+  const Expected cases[] = {
+      // Without ESTATE there is nothing to keep; a refused import keeps nothing either.
+      {"$E import dates.csv", 1, "",
+       "estate: dates.csv: line 2, bedrooms_baths: \"2-Mar" + refused +
+           "estate: dates.csv: line 3, bedrooms_baths: \"2027-03-02" + refused +
+           "estate: dates.csv: line 4, bedrooms_baths: \"Mar 2" + refused +
+           "estate: dates.csv: nothing written: 3 rows refused\n"},
+      {"$E import mended.csv && ls", 0,
+       "ESTATE: 3 listings (was none)\nESTATE\ndates.csv\nmended.csv\n",
+       "estate: mended.csv: line 2, bedrooms_baths: 03/02/27 read as 3/2" + note +
+           "estate: mended.csv: line 3, bedrooms_baths: 03/02/2027 read as 3/2" + note +
+           "estate: mended.csv: line 4, bedrooms_baths: 3/2/27 read as 3/2" + note},
+      {"cut -d, -f10 ESTATE | head -3 | tr '\\r\\n' '  '", 0, "3/2 3/2 3/2 ", ""},
+      {"chmod 640 ESTATE && cp ESTATE first && ln -s first ESTATE.bak && $E import --append "
+       "mended.csv 2>/dev/null && cmp -s first ESTATE.bak && stat -c '%a %F' ESTATE.bak && $E "
+       "check ESTATE.bak",
+       0,
+       "ESTATE: 6 listings (was 3)\n" + kKept +
+           "640 regular file\nESTATE.bak: 3 listings, loads whole\n",
+       ""},
+      {"cp ESTATE second && $E import dates.csv 2>/dev/null; cmp ESTATE second && cmp ESTATE.bak "
+       "first && mv ESTATE.bak ESTATE && cmp ESTATE first && ls -a | grep -c new",
+       1, "0\n", ""},
+  };
+  for (const Expected& c : cases) expectRuns(c);
 }
 
 // At most 20 refused rows are listed, then how many more; each line names the file.
@@ -178,6 +304,14 @@ TEST_F(TransferField, ListsTwentyRefusedRowsAndCountsTheRest) {
 
 // Huge or endless input: the verbs stop early, say so in a few lines, and hold little memory.
 TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
+  const std::string kColumns =
+      "estate: standard input: line 1: the columns are owner_last_name, loan_type, "
+      "street_address, city, state, zip_code, area_code, phone_number, property_type, "
+      "bedrooms_baths, comments, schools, asking_price, age_years, in any order, each at most "
+      "once\n";
+  const std::string kTooLong =
+      "estate: standard input: longer than the 16 MiB an import reads, far more than 200 "
+      "listings take; nothing written\n";
   const struct {
     std::string command;
     std::string err;
@@ -185,20 +319,28 @@ TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
       {"(printf '" + kHeader.substr(0, kHeader.size() - 2) +
            "\\r\\n'; yes 'MORVANE,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,H,3/2,CAPE,"
            "WESTBROOK HS,189500,42' | head -n 1000000) | $E import -",
-       "estate: standard input: line 202: more than 200 listings; reading stops here\n"
-       "estate: standard input: nothing written: 1 row refused\n"},
-      {"$E import - < /dev/zero",
-       "estate: standard input: line 1: a field longer than 64 KiB; reading stops here\n"
-       "estate: standard input: nothing written: 1 row refused\n"},
-      {"head -c 100000000 /dev/zero | tr '\\0' h | $E import -",
-       "estate: standard input: line 1: a field longer than 64 KiB; reading stops here\n"
-       "estate: standard input: nothing written: 1 row refused\n"},
+       kTooLong},
+      {"$E import - < /dev/zero", kTooLong},
+      {"head -c 100000000 /dev/zero | tr '\\0' h | $E import -", kTooLong},
+      {"head -c 16777217 /dev/zero > big.csv; $E import big.csv",
+       "estate: big.csv: 16.0 MiB (16777217 bytes), more than the 16 MiB an import reads, far "
+       "more than 200 listings take; nothing written\n"},
       // 10^6 rows, each a syntax error: the rows with errors count toward the 200.
       {"set -o pipefail; (printf 'owner_last_name\\r\\n'; yes '\"x\"y' | head -n 1000000) | "
        "$E import - 2>&1 | tail -n 3 >&2",
-       "estate: standard input: and 181 more refused rows\n"
-       "estate: standard input: line 203: more than 200 listings; reading stops here\n"
-       "estate: standard input: nothing written: 202 rows refused\n"},
+       "estate: standard input: and 180 more refused rows\n"
+       "estate: standard input: line 202: more than 200 listings; reading stops here\n"
+       "estate: standard input: nothing written: 201 rows refused\n"},
+      // A header of 16 million empty names, and one of names repeated: 20 findings, the rest
+      // counted, in one pass.
+      {"set -o pipefail; head -c 16777000 /dev/zero | tr '\\0' , | $E import - 2>&1 | tail -n 3 "
+       ">&2",
+       "estate: standard input: line 1: and 16776981 more unknown or repeated columns\n" +
+           kColumns + "estate: standard input: nothing written: the header is refused\n"},
+      {"set -o pipefail; yes city, | head -c 16777000 | tr -d '\\n' | $E import - 2>&1 | "
+       "tail -n 3 >&2",
+       "estate: standard input: line 1: and 2796146 more unknown or repeated columns\n" + kColumns +
+           "estate: standard input: nothing written: the header is refused\n"},
       {"$E check - < /dev/zero",
        "estate: standard input: longer than 32 MiB, far more than a data file of 200 listings "
        "holds; reading stops there\n"},

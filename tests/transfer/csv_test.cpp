@@ -13,6 +13,20 @@ namespace {
 
 using Fields = std::vector<std::string>;
 
+// Every row of a text: those read, and those with an error.
+struct Read {
+  std::vector<CsvRow> rows;
+  std::vector<CsvRow> errors;
+};
+
+Read readCsv(std::string_view text) {
+  Read out;
+  CsvReader reader(text);
+  CsvRow row;
+  while (reader.next(row)) (row.error.empty() ? out.rows : out.errors).push_back(row);
+  return out;
+}
+
 std::string row(const Fields& fields) {
   std::string out;
   appendCsvRow(out, fields);
@@ -58,7 +72,7 @@ TEST(CsvReader, ReadsRowsAndTheLinesTheyStartOn) {
       {"  spaced  , x ", {{1, {"  spaced  ", " x "}}}},
   };
   for (const auto& c : cases) {
-    const CsvTable table = readCsv(c.text);
+    const Read table = readCsv(c.text);
     EXPECT_TRUE(table.errors.empty()) << c.text;
     ASSERT_EQ(table.rows.size(), c.rows.size()) << c.text;
     for (std::size_t i = 0; i < c.rows.size(); ++i) {
@@ -81,13 +95,13 @@ TEST(CsvReader, ReportsAQuoteNeverClosedOrTextAfterAClosingQuoteAndReadsOn) {
       {"\"two\r\nlines\" tail\r\nd", {3}, 2, "text after a field's closing double quote"},
   };
   for (const auto& c : cases) {
-    const CsvTable table = readCsv(c.text);
+    const Read table = readCsv(c.text);
     ASSERT_EQ(table.errors.size(), 1u) << c.text;
     std::vector<std::size_t> lines;
     for (const CsvRow& row : table.rows) lines.push_back(row.line);
     EXPECT_EQ(lines, c.rowLines) << c.text;
     EXPECT_EQ(table.errors[0].line, c.line);
-    EXPECT_EQ(table.errors[0].message, c.message);
+    EXPECT_EQ(table.errors[0].error, c.message);
   }
 }
 
@@ -104,7 +118,7 @@ TEST(CsvReader, ReadsBackWhatTheWriterWrote) {
       }
       appendCsvRow(text, fields);
     }
-    const CsvTable table = readCsv(text);
+    const Read table = readCsv(text);
     ASSERT_TRUE(table.errors.empty()) << text;
     ASSERT_EQ(table.rows.size(), rows.size()) << text;
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(table.rows[i].fields, rows[i]);
@@ -115,11 +129,41 @@ TEST(CsvReader, ReadsALongFieldWhole) {
   const std::string longField(kLongestCsvField, 'x');
   // The longest field the reader takes, bare and in quotes (with quotes inside).
   const std::string quotedField = "\"" + longField.substr(2) + "\"";
-  const CsvTable table = readCsv(row({longField, quotedField}));
+  const Read table = readCsv(row({longField, quotedField}));
   EXPECT_TRUE(table.errors.empty());
   ASSERT_EQ(table.rows.size(), 1u);
   EXPECT_EQ(table.rows[0].fields[0], longField);
   EXPECT_EQ(table.rows[0].fields[1], quotedField);
+}
+
+}  // namespace
+}  // namespace domuscan
+
+namespace domuscan {
+namespace {
+
+// A last row without a line end that ends in a bare field is told, as a file cut short ends; the
+// fields past those kept are counted.
+TEST(CsvReader, TellsARowThatEndsTheTextInABareFieldAndCountsFieldsPastThoseKept) {
+  const struct {
+    std::string text;
+    bool unended;
+  } cases[] = {
+      {"a,b\r\nc,25", true},      {"a,b\r\nc,", true},        {"a,b\r\nc,25\r\n", false},
+      {"a,b\r\nc,\"25\"", false}, {"a,b\r\nc,25\n\n", false},
+  };
+  for (const auto& c : cases) {
+    const Read table = readCsv(c.text);
+    ASSERT_EQ(table.rows.size(), 2u) << c.text;
+    EXPECT_FALSE(table.rows[0].unended) << c.text;
+    EXPECT_EQ(table.rows[1].unended, c.unended) << c.text;
+  }
+  const Read wide = readCsv(std::string(100000, ',') + "\r\nx\r\n");
+  ASSERT_EQ(wide.rows.size(), 2u);
+  EXPECT_EQ(wide.rows[0].fieldCount, 100001u);
+  EXPECT_EQ(wide.rows[0].fields.size(), kKeptCsvFields);
+  EXPECT_EQ(wide.rows[1].fieldCount, 1u);
+  EXPECT_EQ(wide.rows[1].fields, Fields{"x"});
 }
 
 }  // namespace

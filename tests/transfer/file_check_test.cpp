@@ -141,6 +141,19 @@ TEST(Check, NotesAByteOrderMarkAndUtf8TextWithTheWayToMendThem) {
   std::string cp437 = kLine;
   cp437.replace(0, kLine.find(','), "CAF\x82");
   EXPECT_EQ(checkFile("ESTATE", cp437 + kMarker).text, "ESTATE: 1 listing, loads whole\n");
+  // UTF-8 text in a file that holds code page 437 text too, before it or after it.
+  const std::string mixedNote =
+      "  note: line 2 holds UTF-8 text: \"G\xC3\x96RHAM\" shows as \"G\xE2\x94\x9C\xC3\xBBRHAM\"; "
+      "the program reads code page 437: convert the file with: iconv -f UTF-8 -t CP437 ESTATE > "
+      "ESTATE.new (line ";
+  EXPECT_EQ(checkFile("ESTATE", cp437 + utf8 + kMarker).text,
+            "ESTATE: 2 listings, loads whole\n" + mixedNote +
+                "1 holds code page 437 text too, where iconv stops: convert the lines of UTF-8 "
+                "text alone)\n");
+  EXPECT_EQ(checkFile("ESTATE", kLine + utf8 + cp437 + kMarker).text,
+            "ESTATE: 3 listings, loads whole\n" + mixedNote +
+                "3 holds code page 437 text too, where iconv stops: convert the lines of UTF-8 "
+                "text alone)\n");
 }
 
 // A comma missing (or one too many) on a listing line puts the items out of step; the reading

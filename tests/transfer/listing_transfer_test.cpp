@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -44,24 +45,29 @@ std::string demoFile() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+const std::string kColumnsLine =
+    "line 1: the columns are owner_last_name, loan_type, street_address, city, state, zip_code, "
+    "area_code, phone_number, property_type, bedrooms_baths, comments, schools, asking_price, "
+    "age_years, in any order, each at most once";
+
 std::vector<std::string> refusals(const std::string& csv, const ImportOptions& options = {}) {
   std::vector<std::string> out;
-  for (const Refusal& refusal : importCsv(csv, options).refusals) {
-    out.push_back(refusalText(refusal));
+  for (const Finding& refusal : importCsv(csv, options).refusals()) {
+    out.push_back(findingText(refusal));
   }
   return out;
 }
 
 std::vector<std::string> notes(const std::string& csv) {
   std::vector<std::string> out;
-  for (const Refusal& note : importCsv(csv).notes) out.push_back(refusalText(note));
+  for (const Finding& note : importCsv(csv).notes()) out.push_back(findingText(note));
   return out;
 }
 
 // The data file that importing the CSV into an empty table writes.
 std::string importedFile(const std::string& csv) {
   const ImportedListings imported = importCsv(csv);
-  EXPECT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front());
+  EXPECT_TRUE(imported.refusals().empty()) << findingText(imported.refusals().front());
   PropertyTable table;
   appendListings(table, imported);
   return tableText(table);
@@ -157,7 +163,7 @@ TEST(Import, TakesColumnsInAnyOrderTextsAsTheyStandAndNumbersAsTypedEntries) {
   };
   for (const auto& c : cases) {
     const ImportedListings imported = importCsv(c.csv);
-    ASSERT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front());
+    ASSERT_TRUE(imported.refusals().empty()) << findingText(imported.refusals().front());
     ASSERT_EQ(imported.listings.size(), 1u);
     PropertyTable expected;
     expected.recordAt(expected.appendSlot()) = c.expected;
@@ -182,7 +188,7 @@ TEST(Import, TakesColumnsInAnyOrderTextsAsTheyStandAndNumbersAsTypedEntries) {
   };
   for (const auto& v : values) {
     const ImportedListings imported = importCsv(kHeader + fields + v.rest + "\r\n");
-    ASSERT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front());
+    ASSERT_TRUE(imported.refusals().empty()) << findingText(imported.refusals().front());
     EXPECT_EQ(imported.listings.at(0).comments, v.comments);
     EXPECT_EQ(imported.listings.at(0).askingPrice, v.price);
     EXPECT_EQ(imported.listings.at(0).ageYears, v.age);
@@ -260,11 +266,37 @@ TEST(Import, ReportsEveryRefusedRowWithItsLineColumnAndReason) {
             "MORVANE,VA,\t\"Q,W,ME,04092,207,555-0148,H,,,, 1  2 \r\n" + kEndMarker);
 }
 
+// A header with an unknown or repeated name is refused with the names an import knows, once; at
+// most 20 findings are listed, however long the header, and it is read in one pass.
 TEST(Import, RefusesAHeaderWithUnknownOrRepeatedColumnsByName) {
   EXPECT_EQ(refusals("owner_last_name,Owner,city,city,\r\nX,Y,Z,W,V\r\n"),
             (std::vector<std::string>{"line 1: unknown column \"Owner\"",
                                       "line 1: column \"city\" appears twice",
-                                      "line 1: unknown column \"\""}));
+                                      "line 1: unknown column \"\"", kColumnsLine}));
+  const ImportedListings office = importCsv("Owner Last Name,ZIP,Price\r\nMORVANE,04092,1\r\n");
+  EXPECT_TRUE(office.headerRefused);
+  EXPECT_EQ(refusals("Owner Last Name,ZIP,Price\r\nMORVANE,04092,1\r\n"),
+            (std::vector<std::string>{"line 1: unknown column \"Owner Last Name\"",
+                                      "line 1: unknown column \"ZIP\"",
+                                      "line 1: unknown column \"Price\"", kColumnsLine}));
+  for (const std::string& huge : {std::string(16 * 1024 * 1024 - 2, ','), [] {
+                                    std::string names;
+                                    while (names.size() < 16 * 1024 * 1024 - 64) {
+                                      names += "city,x,";
+                                    }
+                                    return names;
+                                  }()}) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> refused = refusals(huge + "\r\nX\r\n");
+#if !defined(__SANITIZE_ADDRESS__) && defined(NDEBUG)  // timings of an optimised build alone
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+#else
+    static_cast<void>(start);
+#endif
+    ASSERT_EQ(refused.size(), kListedHeaderFindings + 2);
+    EXPECT_EQ(refused[kListedHeaderFindings].rfind("line 1: and ", 0), 0u);
+    EXPECT_EQ(refused.back(), kColumnsLine);
+  }
   EXPECT_TRUE(importCsv("").empty);
   EXPECT_TRUE(importCsv("\xEF\xBB\xBF\r\n\r\n").empty);
   EXPECT_FALSE(importCsv(kHeader).empty);
@@ -277,14 +309,14 @@ TEST(Import, TwoHundredListingsFitAndTheReadingStopsAtTheFirstBeyond) {
   std::string csv = kHeader;
   for (int i = 0; i < 200; ++i) csv += kRow;
   ImportedListings imported = importCsv(csv);
-  EXPECT_TRUE(imported.refusals.empty());
+  EXPECT_TRUE(imported.refusals().empty());
   PropertyTable table;
   appendListings(table, imported);
   EXPECT_EQ(table.count(), 200);
 
   imported = importCsv(csv + kRow + "a broken row\r\n\"never closed");
-  ASSERT_EQ(imported.refusals.size(), 1u);
-  EXPECT_EQ(refusalText(imported.refusals[0]),
+  ASSERT_EQ(imported.refusals().size(), 1u);
+  EXPECT_EQ(findingText(imported.refusals()[0]),
             "line 202: more than 200 listings; reading stops here");
   EXPECT_TRUE(imported.stoppedEarly);
 
@@ -331,7 +363,7 @@ TEST(Import, TakesASpreadsheetsFormsAndRefusesPricesWithSigns) {
   for (const auto& c : cases) {
     const ImportedListings imported = importCsv(
         kHeader + fields + c.zipArea + ",555-0148,H,3/2,CAPE,WESTBROOK HS," + c.price + ",42\r\n");
-    ASSERT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front());
+    ASSERT_TRUE(imported.refusals().empty()) << findingText(imported.refusals().front());
     EXPECT_EQ(imported.listings.at(0).zipCode, c.zip) << c.zipArea;
     EXPECT_EQ(imported.listings.at(0).areaCode, c.area) << c.zipArea;
     EXPECT_EQ(imported.listings.at(0).askingPrice, c.value) << c.price;
@@ -350,8 +382,8 @@ TEST(Import, TakesASpreadsheetsFormsAndRefusesPricesWithSigns) {
 // The notes but those on the add dialogue's rules.
 std::vector<std::string> mendNotes(const ImportedListings& imported) {
   std::vector<std::string> out;
-  for (const Refusal& note : imported.notes) {
-    if (note.reason.find("--strict") == std::string::npos) out.push_back(refusalText(note));
+  for (const Finding& note : imported.notes()) {
+    if (note.reason.find("--strict") == std::string::npos) out.push_back(findingText(note));
   }
   return out;
 }
@@ -359,7 +391,7 @@ std::vector<std::string> mendNotes(const ImportedListings& imported) {
 // What pandas and spreadsheets make of the code columns and of bedrooms_baths: codes written as
 // floats (a column of numbers with an empty cell) and without their zeros are mended with a
 // note; a text made a date is taken as it stands, with a note.
-TEST(Import, MendsCodesWrittenAsNumbersAndNotesTextsMadeDates) {
+TEST(Import, MendsCodesWrittenAsNumbersAndDatesInTheOrderTypedAndRefusesOtherDates) {
   const std::string columns = "owner_last_name,zip_code,area_code,phone_number,bedrooms_baths\r\n";
   const struct {
     std::string row;  // zip_code,area_code,phone_number,bedrooms_baths
@@ -389,17 +421,32 @@ TEST(Import, MendsCodesWrittenAsNumbersAndNotesTextsMadeDates) {
       // Not a number's float form: as they stand.
       {"4092.5,.0,555.0000,3/2/1", "4092.5", ".0", "555.0000", "3/2/1", {}},
       {"4092.00,207.,555.0148,3/2", "4092.00", "207.", "555.0148", "3/2", {}},
+      // A date in the order typed, with a year added, gives back what was typed.
       {"04092,207,555-0148,03/02/27",
        "04092",
        "207",
        "555-0148",
-       "03/02/27",
-       {"line 2, bedrooms_baths: \"03/02/27\" looks like a date that a spreadsheet made of a text "
-        "such as 3/2; taken as it stands (format the column as text)"}},
+       "3/2",
+       {"line 2, bedrooms_baths: 03/02/27 read as 3/2: a spreadsheet made a date of it; format "
+        "the column as text"}},
+      {"04092,207,555-0148,03/02/2027",
+       "04092",
+       "207",
+       "555-0148",
+       "3/2",
+       {"line 2, bedrooms_baths: 03/02/2027 read as 3/2: a spreadsheet made a date of it; "
+        "format the column as text"}},
+      {"04092,207,555-0148,10/2/27",
+       "04092",
+       "207",
+       "555-0148",
+       "10/2",
+       {"line 2, bedrooms_baths: 10/2/27 read as 10/2: a spreadsheet made a date of it; format "
+        "the column as text"}},
   };
   for (const auto& c : cases) {
     const ImportedListings imported = importCsv(columns + "MORVANE," + c.row + "\r\n");
-    ASSERT_TRUE(imported.refusals.empty()) << c.row;
+    ASSERT_TRUE(imported.refusals().empty()) << c.row;
     const PropertyRecord& listing = imported.listings.at(0);
     EXPECT_EQ(listing.zipCode, c.zip) << c.row;
     EXPECT_EQ(listing.areaCode, c.area) << c.row;
@@ -407,15 +454,24 @@ TEST(Import, MendsCodesWrittenAsNumbersAndNotesTextsMadeDates) {
     EXPECT_EQ(listing.bedroomsBaths, c.rooms) << c.row;
     EXPECT_EQ(mendNotes(imported), c.notes) << c.row;
   }
-  // The date forms spreadsheets write; and texts that are none.
-  const auto datesNoted = [&](const std::string& rooms) {
-    return mendNotes(importCsv(columns + "MORVANE,04092,207,555-0148," + rooms + "\r\n")).size();
+  // Dates in any other form refuse the row; texts that are no date are taken as they stand.
+  const auto withRooms = [&](const std::string& rooms) {
+    return importCsv(columns + "MORVANE,04092,207,555-0148," + rooms + "\r\n");
   };
-  for (const std::string rooms : {"3/2/27", "2027-03-02", "02.03.2027", "2-Mar", "Mar-02"}) {
-    EXPECT_EQ(datesNoted(rooms), 1u) << rooms;
+  for (const std::string rooms : {"2-Mar", "Mar 2", "2027-03-02", "02.03.2027", "03-02-27",
+                                  "Mar-02", "2 March 2027", "2027/03/02"}) {
+    EXPECT_EQ(refusals(columns + "MORVANE,04092,207,555-0148," + rooms + "\r\n"),
+              (std::vector<std::string>{
+                  "line 2, bedrooms_baths: \"" + rooms +
+                  "\" is a date that a spreadsheet made of a text such as 3/2, and what was typed "
+                  "cannot be told from it: format the column as text and type it again"}))
+        << rooms;
   }
-  for (const std::string rooms : {"3/2", "10/12", "3/2/1", "4-2", "2-MARCH", "1/2/345"}) {
-    EXPECT_EQ(datesNoted(rooms), 0u) << rooms;
+  for (const std::string rooms :
+       {"3/2", "10/12", "3/2/1", "4-2", "1/2/345", "123/2/27", "MAR", "2 1/2"}) {
+    const ImportedListings imported = withRooms(rooms);
+    EXPECT_TRUE(imported.refusals().empty() && mendNotes(imported).empty()) << rooms;
+    EXPECT_EQ(imported.listings.at(0).bedroomsBaths, rooms);
   }
 }
 
@@ -425,22 +481,44 @@ TEST(Import, AByteOrderMarkReadAsLatin1AndSemicolonsAreExplained) {
   EXPECT_EQ(refusals("owner_last_name;city\r\nMORVANE;BATH\r\n"),
             (std::vector<std::string>{
                 "line 1: unknown column \"owner_last_name;city\": the columns are separated by "
-                "semicolons or tabs; save the file as CSV with commas"}));
+                "semicolons or tabs; save the file as CSV with commas",
+                kColumnsLine}));
   EXPECT_EQ(refusals("\xC3\xAF\xC2\xBB\xC2\xBF" + kHeader + kRow),
             (std::vector<std::string>{
                 "line 1: unknown column \"\xC3\xAF\xC2\xBB\xC2\xBFowner_last_name\": the file "
                 "was opened in another character set than UTF-8 and saved again; open it with the "
-                "character set UTF-8"}));
+                "character set UTF-8",
+                kColumnsLine}));
 }
 
 // A row whose cells were all cleared in a spreadsheet is no listing: passed over, with a note.
 TEST(Import, PassesOverARowOfEmptyFields) {
   const ImportedListings imported = importCsv(kHeader + kRow + ",,,,,,,,,,,,,\r\n" + kRow);
-  EXPECT_TRUE(imported.refusals.empty());
+  EXPECT_TRUE(imported.refusals().empty());
   EXPECT_EQ(imported.listings.size(), 2u);
   EXPECT_EQ(imported.lines, (std::vector<std::size_t>{2, 4}));
   EXPECT_EQ(mendNotes(imported),
             (std::vector<std::string>{"line 3: every field is empty; passed over"}));
+}
+
+// A file that ends inside a number or a code without a line end may be cut short (25 cut to 2):
+// refused, with how to take it; a text's end, or a field in quotes, cannot be cut unseen.
+TEST(Import, RefusesAFileThatEndsInsideANumberOrACodeWithoutALineEnd) {
+  const std::string cut =
+      ": the file ends inside this field without a line end, as a file cut short does (a full "
+      "disk, a copy stopped): if the row is whole, end the file with a line end and import it "
+      "again";
+  const struct {
+    std::string csv;
+    std::vector<std::string> refused;
+  } cases[] = {
+      {kHeader + kRow + kRow.substr(0, kRow.size() - 3), {"line 3, age_years" + cut}},
+      {"owner_last_name,zip_code\r\nMORVANE,0409", {"line 2, zip_code" + cut}},
+      {"zip_code,owner_last_name\r\n04092,MORV", {}},
+      {"owner_last_name,zip_code\r\nMORVANE,\"04092\"", {}},
+      {"owner_last_name,zip_code\r\nMORVANE,04092\n", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refusals(c.csv), c.refused) << c.csv;
 }
 
 // Rows with syntax errors count toward the 200 as rows do: a file of errors is read no further.
@@ -448,9 +526,9 @@ TEST(Import, RowsWithSyntaxErrorsCountTowardTheLimit) {
   std::string csv = kHeader;
   for (int i = 0; i < 1000; ++i) csv += "\"x\"y\r\n";
   const std::vector<std::string> refused = refusals(csv);
-  ASSERT_EQ(refused.size(), 202u);
-  EXPECT_EQ(refused[200], "line 202: text after a field's closing double quote");
-  EXPECT_EQ(refused[201], "line 203: more than 200 listings; reading stops here");
+  ASSERT_EQ(refused.size(), 201u);
+  EXPECT_EQ(refused[199], "line 201: text after a field's closing double quote");
+  EXPECT_EQ(refused[200], "line 202: more than 200 listings; reading stops here");
 }
 
 // Every syntax error is reported, each on its line, and the rows between them are read.
@@ -470,6 +548,7 @@ TEST(Import, QuotedTextsInReportsAreEscapedAndCut) {
             (std::vector<std::string>{
                 "line 1: unknown column \"\\x1b]0;PWNED\\x07\"",
                 "line 1: unknown column \"\\x9b" + std::string(59, 'n') + "\u2026\"",
+                kColumnsLine,
             }));
   const std::vector<std::string> price =
       refusals(kHeader + "AB,B,C,D,ME,04092,207,555-0148,H,3/2,X,Y,\x1b[31m" +
@@ -478,6 +557,15 @@ TEST(Import, QuotedTextsInReportsAreEscapedAndCut) {
   EXPECT_EQ(price[0].rfind("line 2, asking_price: \"\\x1b[31m9999", 0), 0u) << price[0];
   EXPECT_NE(price[0].find("\u2026\""), std::string::npos) << price[0];
   EXPECT_EQ(price[0].find('\x1b'), std::string::npos);
+  // The controls of the text's direction would show another name than the file holds.
+  const std::vector<std::string> turned =
+      refusals(kHeader +
+               "AB\xE2\x80\xAE\xE2\x81\xA6,B,C,D,ME,04092,207,555-0148,H,3/2,X,Y,\xE2\x80\xAA"
+               "1,1\r\n");
+  ASSERT_EQ(turned.size(), 2u);
+  EXPECT_EQ(turned[0], "line 2, owner_last_name: \"\\u202E\" (U+202E) is not in code page 437");
+  EXPECT_EQ(turned[1].rfind("line 2, asking_price: \"\\u202A1\" is not a number", 0), 0u)
+      << turned[1];
 }
 
 // A text that starts like a formula goes out after an apostrophe, which the import takes away.
@@ -584,7 +672,8 @@ TEST(RoundTrip, FilesTheWriterMadeFromRandomTablesComeBackByteForByte) {
     const std::string file = tableText(loaded);
     const std::string csv = csvExport(loaded);
     const ImportedListings imported = importCsv(csv);
-    ASSERT_TRUE(imported.refusals.empty()) << refusalText(imported.refusals.front()) << "\n" << csv;
+    ASSERT_TRUE(imported.refusals().empty()) << findingText(imported.refusals().front()) << "\n"
+                                             << csv;
     PropertyTable back;
     appendListings(back, imported);
     ASSERT_EQ(tableText(back), file) << csv;
