@@ -450,7 +450,8 @@ const cases = {
       await page.waitForFunction(() => document.getElementById('report').textContent.includes('listings (was'));
       check(equalBytes(await storedEstate(page), imported), 'Import CSV… stored another ESTATE');
       const report = await page.evaluate(() => document.getElementById('report').textContent);
-      check(report.startsWith(said.toString().trim()), `the import's report: ${report}`);
+      // The verb's result line; the ESTATE it replaced the page keeps beside ESTATE, not as a file.
+      check(report.startsWith(said.toString().split('\n')[0] + '\n'), `the import's report: ${report}`);
     } finally {
       fs.rmSync(folder, {recursive: true, force: true});
     }
