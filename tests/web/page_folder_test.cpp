@@ -1,3 +1,4 @@
+// The page's folder: each answer of the page's storage as the program's report.
 #include "web/page_folder.h"
 
 #include <gtest/gtest.h>
