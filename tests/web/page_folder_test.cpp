@@ -1,4 +1,4 @@
-// The page's folder: each answer of the page's storage as the program's report.
+// The page's folder: the storage's answers as the program's reports.
 #include "web/page_folder.h"
 
 #include <gtest/gtest.h>
