@@ -179,8 +179,9 @@ var domuscanPage = (() => {
     mark.style.top = `${cursor.row * cell.height - height}px`;
     mark.style.width = `${cell.width}px`;
     mark.style.height = `${height}px`;
-    mark.style.background = kPalette[screenCells.attributes[at] & 15];
-    mark.style.opacity = cursor.block ? '0.7' : '1';
+    // The block lets the cell show through; its alpha is in the colour, as the blink animates
+    // the mark's opacity.
+    mark.style.background = kPalette[screenCells.attributes[at] & 15] + (cursor.block ? 'B3' : '');
     mark.dataset.shape = cursor.block ? 'block' : 'underline';
     mark.dataset.row = cursor.row;
     mark.dataset.column = cursor.column;

@@ -339,7 +339,9 @@ async function pageScreen(page) {
         const digit = (n) => (n < 0 ? '?' : n.toString(16).toUpperCase());
         fg += digit(toNumber(style.color)).repeat(cells.length);
         bg += digit(toNumber(style.backgroundColor)).repeat(cells.length);
-        blink += (style.animationName === 'text-blink' ? '1' : '0').repeat(cells.length);
+        // A blinking cell's text blinks under a cover of its background (its ::after).
+        const blinks = getComputedStyle(span, '::after').animationName === 'text-blink';
+        blink += (blinks ? '1' : '0').repeat(cells.length);
       }
       screen.rows.push(text);
       screen.fg.push(fg);
@@ -390,7 +392,7 @@ async function typeScript(page, script, name, atCheckpoint = async () => {}) {
 
 // The page at the main menu, for the README: blinking held still.
 async function screenshot(page) {
-  const still = await page.addStyleTag({content: '* { animation: none !important; }'});
+  const still = await page.addStyleTag({content: '*, *::after { animation: none !important; }'});
   const file = path.join(outputDir, 'web-main-menu.png');
   fs.mkdirSync(outputDir, {recursive: true});
   await page.screenshot({path: file});
@@ -897,7 +899,8 @@ const cases = {
     await page.goto(pathToFileURL(pagePath).href);
     await started(page);
     const moving = await page.evaluate(() => [...document.querySelectorAll('#screen .k, #cursor')]
-        .map((element) => getComputedStyle(element).animationName).filter((name) => name !== 'none'));
+        .map((element) => getComputedStyle(element, element.id === 'cursor' ? null : '::after').animationName)
+        .filter((name) => name !== 'none'));
     const blinking = await page.evaluate(() => document.querySelectorAll('#screen .k').length);
     check(blinking > 0, 'the title screen has no blinking cells to hold still');
     check(moving.length === 0, `still moving: ${moving.join(', ')}`);
