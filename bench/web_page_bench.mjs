@@ -199,8 +199,13 @@ function keyToPaint(events) {
   if (keys.length === 0) return [];
   const {pid, tid} = keys[0];
   const mine = events.filter((e) => e.pid === pid && e.tid === tid && e.ph === 'X');
-  const tasks = mine.filter((e) => e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask')
-      .sort((a, b) => a.ts - b.ts);
+  // The outermost of the nested task slices (RunTask, ThreadControllerImpl::RunTask) only.
+  const tasks = [];
+  for (const task of mine.filter((e) => e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask')
+      .sort((a, b) => a.ts - b.ts || b.dur - a.dur)) {
+    const last = tasks[tasks.length - 1];
+    if (!last || task.ts >= last.ts + last.dur) tasks.push(task);
+  }
   const paints = mine.filter((e) => e.name === 'Paint' || e.name === 'PrePaint').sort((a, b) => a.ts - b.ts);
   return keys.map((key) => {
     const paint = paints.find((p) => p.ts > key.ts + key.dur);

@@ -210,6 +210,7 @@ var domuscanPage = (() => {
   }
 
   function show(codes, attributes, rows, border, newCursor, bells) {
+    start();
     screenCells = {codes, attributes};
     for (const row of rows) writeRow(row - 1, rowRuns(codes, attributes, row - 1));
     if (border >= 0) element('border').style.background = kPalette[border];
@@ -520,6 +521,8 @@ var domuscanPage = (() => {
         ? ' This browser holds no ESTATE yet: to begin, add listings with 2 in the main menu ' +
           '(and save them), or Open ESTATE….'
         : '';
+    // Only a line that changed moves the screen (a save does not).
+    if (line.textContent === kept + none) return;
     line.textContent = kept + none;
     fit();
   }
@@ -741,6 +744,7 @@ var domuscanPage = (() => {
   }
 
   function ended(status) {
+    start();
     state = 'ended';
     if (releaseLock) releaseLock();
     element('cursor').style.display = 'none';
@@ -752,6 +756,7 @@ var domuscanPage = (() => {
   }
 
   function inUse() {
+    start();
     state = 'in-use';
     const line = element('in-use');
     line.textContent = `${kInUse} End it there (or close that tab), then reload this page.`;
@@ -759,10 +764,14 @@ var domuscanPage = (() => {
     fit();
   }
 
+  // The page's grid and handlers, once: at the document's end, or at the program's first call
+  // when the program, compiled as its script is read, comes first.
+  let begun = false;
   function start() {
+    if (begun) return;
+    begun = true;
     colourRules();
     buildGrid();
-    measure();
     fit();
     window.addEventListener('resize', fit);
     wireButtons();
