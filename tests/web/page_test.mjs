@@ -1111,7 +1111,16 @@ async function main() {
     return;
   }
   const puppeteer = await loadPuppeteer();
-  const browser = await Browser.start(puppeteer);
+  // A browser that is installed but cannot start here (Chromium without a usable sandbox for
+  // an ordinary user, no display for WebKitGTK): the machine's, not the page's; said as it said it.
+  let browser = null;
+  try {
+    browser = await Browser.start(puppeteer);
+  } catch (error) {
+    const said = String(error && error.message || error).split('\n').map((line) => line.trim())
+        .filter((line) => line && !line.startsWith('TROUBLESHOOTING')).slice(0, 3).join(' ');
+    skip(`${engine} did not start: ${said.slice(0, 300)}`);
+  }
   try {
     await cases[name](browser);
     check(browser.problems.length === 0, browser.problems.join('\n'));
