@@ -7,8 +7,9 @@ SETUP ?= tools/setup.sh
 # Make's own notes on entering and leaving folders would stand between the build's lines.
 MAKEFLAGS += --no-print-directory
 
-# The presets build with Ninja (a line for each step, nothing else). Where ninja is not
-# installed, Makefiles; a build folder keeps the generator it was configured with.
+# The presets name no generator, so that `cmake --preset` works wherever CMake does; here the
+# build is Ninja's (a line for each step, nothing else) where ninja is installed, Makefiles
+# otherwise, and a build folder keeps the generator it was configured with.
 generator = $(or $(shell sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' build/$(1)/CMakeCache.txt \
   2>/dev/null),$(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles))
 configure = cmake --preset $(1) -G "$(call generator,$(1))"
@@ -27,6 +28,8 @@ run: build
 	@[ -f demo/ESTATE ] || cp demo_data/ESTATE demo/ESTATE
 	cd demo && ../build/release/estate
 
+# The set-up names the command to run again when it cannot install what is missing.
+setup: export SETUP_CALLER = make $(or $(MAKECMDGOALS),setup)
 setup:
 	$(SETUP)
 
@@ -56,5 +59,7 @@ bench:
 # installs).
 .PHONY: web
 web:
+	@command -v emcc >/dev/null 2>&1 || \
+	  { echo "make web: needs emscripten (apt-get install emscripten, or tools/setup.sh)" >&2; exit 1; }
 	@out=$$($(call configure,web) 2>&1) || { echo "$$out"; exit 1; }
 	cmake --build --preset web -j $(JOBS)

@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "       estate check [FILE]\n";
 
 constexpr const char* kHelp =
-    "DOMUSCAN: a full-screen text program for a real-estate office's property listings.\n"
+    "DOMUSCAN: a full-screen text program for a real-estate office's listings.\n"
     "\n"
     "Start it without arguments in a terminal of at least 80 columns and 24 rows.\n"
     "It keeps its listings in the file ESTATE in the current folder.\n"
@@ -35,14 +35,15 @@ constexpr const char* kHelp =
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
-    "  export     write the listings of FILE (default ESTATE) as CSV or JSON to standard\n"
-    "             output (also -o -), or with -o/--output to OUTPUT whole or not at all\n"
-    "             (backups; never over a data file)\n"
-    "  import     replace the listings of ESTATE by those of a CSV file (- for standard\n"
-    "             input), or add them after the existing ones with --append; --strict\n"
-    "             refuses listings the add dialogue would not take\n"
-    "  check      tell whether FILE (default ESTATE; - for standard input) loads, and\n"
-    "             where it stops if not\n"
+    "  export     write the listings of FILE (default ESTATE) as CSV or JSON to\n"
+    "             standard output (also -o -), or with -o/--output to OUTPUT whole\n"
+    "             or not at all (backups; never over a data file)\n"
+    "  import     replace the listings of ESTATE by those of a CSV file (- for\n"
+    "             standard input), or add them after the existing ones with\n"
+    "             --append; --strict refuses listings the add dialogue would not\n"
+    "             take\n"
+    "  check      tell whether FILE (default ESTATE; - for standard input) loads,\n"
+    "             and where it stops if not\n"
     "\n"
     "See estate(1) for the keys, the data file and the exit status.\n";
 

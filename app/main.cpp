@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <exception>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/arguments.h"
 #include "console/text_console.h"
@@ -14,6 +16,7 @@
 #include "store/file_store.h"
 #include "store/folder_lock.h"
 #include "store/posix_folder.h"
+#include "store/rescue_file.h"
 #include "terminal/terminal_guard.h"
 #include "terminal/terminal_keyboard.h"
 #include "terminal/terminal_traits.h"
@@ -25,28 +28,66 @@ namespace {
 // end the last screen shown and the terminal given back.
 class TerminalFrontEnd final : public domuscan::FrontEnd {
  public:
-  TerminalFrontEnd(domuscan::TerminalKeyboard& keyboard, domuscan::TerminalGuard& guard)
-      : keyboard_(keyboard), guard_(guard) {}
+  TerminalFrontEnd(domuscan::TerminalKeyboard& keyboard, domuscan::TerminalGuard& guard,
+                   std::optional<std::string>& leftUnsavedIn)
+      : keyboard_(keyboard), guard_(guard), leftUnsavedIn_(leftUnsavedIn) {}
   domuscan::Keyboard& keyboard() override { return keyboard_; }
   domuscan::DataFolder& dataFolder() override { return domuscan::currentFolder(); }
   void ended(const domuscan::TextConsole&, int) override {
     keyboard_.present();
     guard_.restore();
   }
+  // Told on standard error once the terminal is given back.
+  void leftUnsaved(const std::string& path) override { leftUnsavedIn_ = path; }
+  // For the ending signals' handler (beforeEnding).
+  void keepUnsaved(std::string_view contents) override { domuscan::keepForEndingSignal(contents); }
+  const char* writeKeptUnsaved() override { return domuscan::writeKeptRescue(); }
 
  private:
   domuscan::TerminalKeyboard& keyboard_;
   domuscan::TerminalGuard& guard_;
+  std::optional<std::string>& leftUnsavedIn_;
 };
 
-int runOnTerminal(const domuscan::TerminalTraits& traits) {
+void writeError(std::string_view text) noexcept {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+// An ending signal, once the terminal is given back: no fresh file of a save left behind, and
+// the listings not saved in the rescue file, named on standard error.
+void beforeEnding() noexcept {
+  domuscan::removeUnfinishedSave();
+  if (const char* path = domuscan::writeKeptRescue()) {
+    writeError("estate: the listings not saved are in ");
+    writeError(path);
+    writeError("\n");
+  }
+}
+
+int runOnTerminal(const domuscan::TerminalTraits& traits,
+                  std::optional<std::string>& leftUnsavedIn) {
   using namespace domuscan;
   TerminalGuard guard(STDIN_FILENO, STDOUT_FILENO);
-  guard.setBeforeEnding(removeUnfinishedSave);
+  guard.setBeforeEnding(beforeEnding);
   TextConsole console;
   TerminalKeyboard keyboard(console, guard, traits);
-  TerminalFrontEnd frontEnd(keyboard, guard);
+  TerminalFrontEnd frontEnd(keyboard, guard, leftUnsavedIn);
   return runProgram(console, frontEnd);
+}
+
+// After the terminal went away with listings not saved: where they are, for a log or a pipe
+// that still takes standard error.
+void tellLeftUnsaved(const std::optional<std::string>& path) {
+  if (!path) return;
+  if (path->empty()) {
+    std::fputs("estate: the listings not saved could not be written to a file\n", stderr);
+  } else {
+    std::fprintf(stderr, "estate: the listings not saved are in %s\n", path->c_str());
+  }
 }
 
 }  // namespace
@@ -79,18 +120,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "estate: %s\n", lock.reason().c_str());
     return 1;
   }
+  std::optional<std::string> leftUnsaved;
   try {
-    return runOnTerminal(traits);
+    return runOnTerminal(traits, leftUnsaved);
   } catch (const domuscan::BreakWhileTooSmall&) {
+    tellLeftUnsaved(leftUnsaved);
     return 0;  // the guard has given the terminal back
   } catch (const domuscan::TerminalLost&) {
+    tellLeftUnsaved(leftUnsaved);
     return 1;  // nothing left to show anything on
   } catch (const std::exception& error) {
     // The guard has given the terminal back while the stack unwound.
     std::fprintf(stderr, "estate: %s\n", error.what());
+    tellLeftUnsaved(leftUnsaved);
     return 1;
   } catch (...) {
     std::fputs("estate: stopped by an unexpected error\n", stderr);
+    tellLeftUnsaved(leftUnsaved);
     return 1;
   }
 }

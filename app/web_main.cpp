@@ -114,22 +114,24 @@ class JavaScriptStorage final : public domuscan::PageStorage {
 
 class PageFrontEnd final : public domuscan::FrontEnd {
  public:
-  PageFrontEnd(domuscan::PageKeyboard& keyboard, domuscan::PageFolder& folder)
+  PageFrontEnd(domuscan::PageKeyboard& keyboard, domuscan::DataFolder& folder)
       : keyboard_(keyboard), folder_(folder) {}
   domuscan::Keyboard& keyboard() override { return keyboard_; }
   domuscan::DataFolder& dataFolder() override { return folder_; }
-  void listingsAre(const domuscan::PropertyTable& table) override { table_ = &table; }
+  // Given before each answer: whether the table holds listings not saved, for the page's
+  // question before its tab closes.
+  void keepUnsaved(std::string_view contents) override { unsaved_ = !contents.empty(); }
   void ended(const domuscan::TextConsole&, int status) override {
-    table_ = nullptr;
+    unsaved_ = false;
     keyboard_.present();
     pageEnded(status);
   }
-  bool unsaved() const { return table_ != nullptr && folder_.unsaved(*table_); }
+  bool unsaved() const { return unsaved_; }
 
  private:
   domuscan::PageKeyboard& keyboard_;
-  domuscan::PageFolder& folder_;
-  const domuscan::PropertyTable* table_ = nullptr;
+  domuscan::DataFolder& folder_;
+  bool unsaved_ = false;
 };
 
 // The running program's front end, for the page's question before its tab closes.

@@ -57,9 +57,10 @@ Taken<std::string> textItem(std::string_view entry) {
 Taken<float> numberItem(std::string_view entry) {
   const std::size_t start = skipBlanks(entry, 0);
   const ParsedNumber number = parseNumber(entry.substr(start));
-  if (skipBlanks(entry, start + number.used) != entry.size()) return {};
+  // The number's own error is met while it is read, before what follows it is looked at.
   const SingleItem single = toSingle(number);
   if (single.error != NumberError::None) return {std::nullopt, single.error};
+  if (skipBlanks(entry, start + number.used) != entry.size()) return {};
   return {single.value};
 }
 

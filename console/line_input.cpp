@@ -261,10 +261,9 @@ std::string LineInput::editLine(std::size_t maxLength) {
         editor.moveTo(0);
         break;
       case KeyName::Tab: {
+        // The blanks are typed as character keys are: each one the full entry refuses rings.
         const std::size_t blanks = 8 - position % 8;
-        for (std::size_t i = 0; i < blanks; ++i) {
-          if (!editor.type(' ')) break;
-        }
+        for (std::size_t i = 0; i < blanks; ++i) editor.type(' ');
         break;
       }
       case KeyName::Insert: editor.setInsert(!editor.insert()); break;
@@ -281,6 +280,13 @@ std::string LineInput::editLine(std::size_t maxLength) {
       case KeyName::Function:
       case KeyName::Ignored: break;
     }
+  }
+}
+
+void LineInput::awaitAnyKey() {
+  keyboard_.discardTypeAhead();
+  // A paste is text, and no key: only a key typed ends the wait.
+  while (isPasteKey(keyboard_.readKey())) {
   }
 }
 

@@ -42,10 +42,4 @@ class PasteRule {
   bool withoutCode_ = false;  // a character without a code handed on (one is enough)
 };
 
-// True for the keys of a paste: they are text, and never answer a wait for a key.
-constexpr bool isPasteKey(Key key) {
-  return key.name == KeyName::PasteStart || key.name == KeyName::Pasted ||
-         key.name == KeyName::PastedWithoutCode;
-}
-
 }  // namespace domuscan

@@ -23,18 +23,21 @@ float askNumber(Context& context, std::string_view prompt) {
   return context.input.inputNumber("");
 }
 
-// Asks until the entry meets the rule; each refusal prints the rule's message and then the prompt
-// again.
 void askChecked(Context& context, std::string& field, std::string_view prompt,
                 const LengthRule& rule) {
-  field = askText(context, prompt);
-  while (!rule.holds(field)) {
-    context.console.print(rule.message, NewLine);
-    field = askText(context, prompt);
-  }
+  field = askUntilHolds(context, prompt, rule);
 }
 
 }  // namespace
+
+std::string askUntilHolds(Context& context, std::string_view prompt, const LengthRule& rule) {
+  std::string answer = askText(context, prompt);
+  while (!rule.holds(answer)) {
+    context.console.print(rule.message, NewLine);
+    answer = askText(context, prompt);
+  }
+  return answer;
+}
 
 Next addDialogue(Context& context) {
   TextConsole& console = context.console;

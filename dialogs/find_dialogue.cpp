@@ -95,6 +95,10 @@ Next findDialogue(Context& context) {
     if (slot == 0) {
       console.print("NO SUCH PROPERTY ON FILE!", NewLine);
       console.print("", NewLine);
+      // Shown until read, as the modify dialogue's not-found screen is: the menu would clear it
+      // at once.
+      console.print("press enter to return to main menu", NewLine);
+      context.input.inputNumber("");
       return Next::MainMenu;
     }
     printListing(console, table.recordAt(slot));

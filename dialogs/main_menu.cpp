@@ -1,15 +1,15 @@
 #include "dialogs/main_menu.h"
 
-#include <cstdio>
 #include <new>
 #include <string>
 
 #include "calendar/calendar_dialogue.h"
 #include "console/line_input.h"
-#include "console/paste_rule.h"
 #include "console/whole_numbers.h"
 #include "dialogs/dialogues.h"
+#include "dialogs/rescue.h"
 #include "settings/settings.h"
+#include "store/data_file.h"
 #include "store/property_table.h"
 
 namespace domuscan {
@@ -51,6 +51,7 @@ void titleScreens(Context& context) {
   context.input.inputText("");
 
   context.table.setUp();
+  context.savedText = tableText(context.table);
   emptyLines(console, 3);
 }
 
@@ -131,44 +132,47 @@ Next mainMenu(Context& context) {
   if (choice == 4) return findDialogue(context);
   if (choice == 5) return exitDialogue(context);
   if (choice == 6) return helpDialogue(context);
-  if (choice == 7) return calendarDialogue(context.console, context.input);
+  if (choice == 7) {
+    const Next next = calendarDialogue(context.console, context.input);
+    if (next == Next::Restart && holdsUnsaved(context)) return reminderBeforeRestart(context);
+    return next;
+  }
   emptyLines(context.console, 2);
   return Next::MainMenu;
 }
 
-// The fatal report (or the break report) and its one-key wait.
-int report(TextConsole& console, Keyboard& keyboard, const FatalStop& stop) {
-  console.setLineInputActive(false);
-  if (stop.isBreak) {
-    console.writeReportText("*Break*");
-  } else {
-    // The report ends with a code location, segment:offset, four hexadecimal digits each. The
-    // program has no such location to give: the segment is fixed and the offset differs with
-    // the message, so that one fault reads the same on every run.
-    char address[16];
-    std::snprintf(address, sizeof address, "%04X:%04X", 0x1E4Au,
-                  0x0100u + static_cast<unsigned>(stop.message.size()) * 0x11u);
-    console.reportLineEnd();
-    console.writeReportText(stop.message + " in module ESTATE   at address " + address);
-    console.reportLineEnd();
+// The keys of the program, and before each answer's first key the table given to the front end
+// to keep for an ending signal: an answer goes into the table once it is typed, before the next
+// one is asked.
+class KeepingKeyboard final : public Keyboard {
+ public:
+  KeepingKeyboard(Keyboard& keys, FrontEnd* frontEnd) : keys_(keys), frontEnd_(frontEnd) {}
+  void watch(const Context& context) { context_ = &context; }
+  Key readKey() override {
+    if (lineStart_ && frontEnd_ != nullptr && context_ != nullptr) {
+      keepUnsavedFor(*frontEnd_, *context_);
+    }
+    const Key key = keys_.readKey();
+    lineStart_ = key.name == KeyName::Enter;
+    return key;
   }
-  console.reportLineEnd();
-  console.writeReportText("Hit any key to return to system");
-  keyboard.discardTypeAhead();
-  // A paste is text, and no key: only a key typed ends the wait.
-  while (isPasteKey(keyboard.readKey())) {
-  }
-  console.reportLineEnd();
-  return stop.isBreak ? 0 : 1;
-}
+  void discardTypeAhead() override { keys_.discardTypeAhead(); }
 
-}  // namespace
+ private:
+  Keyboard& keys_;
+  FrontEnd* frontEnd_;
+  const Context* context_ = nullptr;
+  bool lineStart_ = true;
+};
 
-namespace {
-
-int runOn(TextConsole& console, Keyboard& keyboard, DataFolder& folder, PropertyTable& table) {
-  LineInput input(console, keyboard);
+// The whole program; with a front end, an end by anything but the program's own (the terminal
+// gone) keeps the listings not saved too, and tells the front end where.
+int run(TextConsole& console, Keyboard& keyboard, DataFolder& folder, FrontEnd* frontEnd) {
+  KeepingKeyboard keys(keyboard, frontEnd);
+  LineInput input(console, keys);
+  PropertyTable table;
   Context context{console, input, table, folder};
+  keys.watch(context);
   FatalStop stop;
   try {
     startUp(context);
@@ -176,28 +180,36 @@ int runOn(TextConsole& console, Keyboard& keyboard, DataFolder& folder, Property
       switch (mainMenu(context)) {
         case Next::MainMenu: break;
         case Next::Restart: titleScreens(context); break;
-        case Next::Exit: return 0;
+        case Next::Exit: {
+          const std::string line = rescueUnsaved(context, frontEnd).line();
+          if (!line.empty()) console.print(line, NewLine);
+          return 0;
+        }
       }
     }
   } catch (const FatalStop& caught) {
     stop = caught;
   } catch (const std::bad_alloc&) {
     stop = FatalStop{"Out of memory", false};
+  } catch (...) {
+    if (frontEnd != nullptr) {
+      const Rescue rescue = rescueUnsaved(context, frontEnd);
+      if (rescue.needed) frontEnd->leftUnsaved(rescue.path);
+    }
+    throw;
   }
-  return report(console, keyboard, stop);
+  showReport(context, stop, rescueUnsaved(context, frontEnd).line());
+  return stop.isBreak ? 0 : 1;
 }
 
 }  // namespace
 
 int runProgram(TextConsole& console, Keyboard& keyboard, DataFolder& folder) {
-  PropertyTable table;
-  return runOn(console, keyboard, folder, table);
+  return run(console, keyboard, folder, nullptr);
 }
 
 int runProgram(TextConsole& console, FrontEnd& frontEnd) {
-  PropertyTable table;
-  frontEnd.listingsAre(table);
-  const int status = runOn(console, frontEnd.keyboard(), frontEnd.dataFolder(), table);
+  const int status = run(console, frontEnd.keyboard(), frontEnd.dataFolder(), &frontEnd);
   frontEnd.ended(console, status);
   return status;
 }

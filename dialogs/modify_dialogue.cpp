@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dialogs/dialogues.h"
+#include "store/length_rules.h"
 
 namespace domuscan {
 
@@ -134,7 +135,8 @@ void changeNameAndLoan(Context& context, PropertyRecord& record) {
   }
 }
 
-// Although its menu line reads ADDRESS/PHONE, the group leaves area code and phone alone.
+// The address, then the area code and the phone number, each new one held to the add
+// dialogue's length rule: a wrong one typed there could otherwise never be put right.
 void changeAddress(Context& context, PropertyRecord& record) {
   if (wantsChange(context, {"NEW STREET ADDRESS- IF NO, ENTER- N, IF YES, ENTER- Y"})) {
     changeText(context, {"NEW STREET ADDRESS"}, record.streetAddress);
@@ -147,6 +149,12 @@ void changeAddress(Context& context, PropertyRecord& record) {
   }
   if (wantsChange(context, {"NEW ZIP CODE- IF NO, ENTER- N, IF YES, ENTER- Y"})) {
     changeText(context, {"NEW ZIP CODE"}, record.zipCode);
+  }
+  if (wantsChange(context, {"NEW AREA CODE- IF NO, ENTER- N, IF YES, ENTER- Y"})) {
+    record.areaCode = askUntilHolds(context, "NEW AREA CODE", kAreaCodeRule);
+  }
+  if (wantsChange(context, {"NEW PHONE NUMBER- IF NO, ENTER- N, IF YES, ENTER- Y"})) {
+    record.phoneNumber = askUntilHolds(context, "NEW PHONE NUMBER", kPhoneNumberRule);
   }
 }
 

@@ -18,6 +18,9 @@ class DataFolder {
   // Replaces the file's contents whole or not at all: after a failure the old contents are
   // still there. Failures stop the program through fatalError ("Disk full", ...).
   virtual void replace(const std::string& name, std::string_view contents) = 0;
+
+  // Removes the file `name` if it is there; a failure is no fault (nothing is lost by it).
+  virtual void remove(const std::string& name) { static_cast<void>(name); }
 };
 
 }  // namespace domuscan

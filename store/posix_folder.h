@@ -12,6 +12,7 @@ class PosixFolder final : public DataFolder {
  public:
   std::string read(const std::string& name) override;
   void replace(const std::string& name, std::string_view contents) override;
+  void remove(const std::string& name) override;
 };
 
 // The current folder of the process: the terminal program's data folder, and the tests'.

@@ -138,10 +138,15 @@ void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
         paste_.character(c, keys);
         continue;
       }
+      // CR LF is one Enter, as CR and LF alone are.
+      const bool lineFeedAfterCr = c == '\n' && afterCr_;
+      afterCr_ = c == '\r';
+      if (lineFeedAfterCr) continue;
       const Key key = Key::fromByte(c);
       if (key.name != KeyName::Ignored) keys.push_back(key);
       continue;
     }
+    afterCr_ = false;
     pending_ += byte;
     decode(keys);
   }
@@ -220,6 +225,7 @@ std::size_t KeyDecoder::pasteStep(std::string_view bytes, std::deque<Key>& keys)
 }
 
 void KeyDecoder::expire(std::deque<Key>& keys) {
+  afterCr_ = false;
   if (pasting_) {
     // A paste whose end never came (the terminal's end marker lost, or the start typed by
     // hand): after a pause in it, what follows is typed again. A part of a character is lost.
@@ -242,11 +248,13 @@ void KeyDecoder::expire(std::deque<Key>& keys) {
 
 int KeyDecoder::waitMilliseconds() const {
   if (pasting_) return kPasteWaitMilliseconds;
+  if (afterCr_) return kLineFeedAfterCrMilliseconds;
   return pending_ == "\x1b" || pending_ == "\x1b\x1b" ? kEscapeWaitMilliseconds
                                                       : kSequenceWaitMilliseconds;
 }
 
 void KeyDecoder::reset() {
+  afterCr_ = false;
   pending_.clear();
   skipping_ = false;
   pasting_ = false;

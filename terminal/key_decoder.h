@@ -21,6 +21,9 @@ class KeyDecoder {
   // How long a paste whose end has not come is waited for before it is taken as ended: a
   // terminal sends a paste in one burst, but a slow link may pause in the middle of a long one.
   static constexpr int kPasteWaitMilliseconds = 1000;
+  // How long a LF after a CR still belongs to it: a terminal or tool that sends CR LF for Enter
+  // sends both at once, and nobody types Ctrl+J that quickly after Enter.
+  static constexpr int kLineFeedAfterCrMilliseconds = 50;
 
   explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
 
@@ -30,7 +33,7 @@ class KeyDecoder {
 
   // True while the bytes so far could still be the start of a longer sequence, or a paste's
   // end is still to come.
-  bool pending() const { return pasting_ || !pending_.empty(); }
+  bool pending() const { return pasting_ || !pending_.empty() || afterCr_; }
   // How long to wait for the next byte before what is pending is taken as it stands.
   int waitMilliseconds() const;
 
@@ -50,6 +53,7 @@ class KeyDecoder {
 
   bool utf8_;
   bool skipping_ = false;  // inside an overlong sequence, dropped up to its final byte
+  bool afterCr_ = false;   // the last key was a CR's Enter: a LF right after it is the same one
   std::string pending_;
   bool pasting_ = false;  // between a paste's start and its end
   PasteRule paste_;

@@ -363,19 +363,26 @@ void Renderer::renderNotice(std::string& out) {
 std::string Renderer::closingSequence() const {
   std::string out = kAttributesReset;
   if (traits_.scrollRegion) out += kWholeWindowRegion;
-  if (windowColumns_ > kColumns) {
-    for (int row = 1; row <= std::min(kRows, windowRows_); ++row) {
-      out += sequence::cursorPosition(row, kColumns + 1);
-      out += kEraseToRowEnd;
-    }
-  }
-  if (windowRows_ > kRows) {
-    out += sequence::cursorPosition(kRows + 1, 1);
-    out += kEraseToWindowEnd;
+  if (!windowLargeEnough()) {
+    // What the window shows is the notice, of no use once the program has ended: the shell's
+    // prompt takes its place (the shell's own lines went into the scrollback at the start).
+    out += kHome;
+    out += kEraseWindow;
   } else {
-    // The window holds the grid and no more: one line feed makes room for the prompt.
-    out += sequence::cursorPosition(windowRows_, 1);
-    out += kLineFeed;
+    if (windowColumns_ > kColumns) {
+      for (int row = 1; row <= std::min(kRows, windowRows_); ++row) {
+        out += sequence::cursorPosition(row, kColumns + 1);
+        out += kEraseToRowEnd;
+      }
+    }
+    if (windowRows_ > kRows) {
+      out += sequence::cursorPosition(kRows + 1, 1);
+      out += kEraseToWindowEnd;
+    } else {
+      // The window holds the grid and no more: one line feed makes room for the prompt.
+      out += sequence::cursorPosition(windowRows_, 1);
+      out += kLineFeed;
+    }
   }
   out += kAutowrapOn;
   out += kCursorShown;

@@ -33,10 +33,14 @@ std::vector<std::string> noticeLines(int rows, int columns) {
   const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
   // From the longest wording to the shortest; the first one is taken only with its lines as
   // they stand.
+  // Each says what to do as well as what is wrong, where there is room for it.
   const std::vector<std::vector<std::string>> wordings = {
-      {"DOMUSCAN needs a window", "of at least 80 columns", "and 24 rows.", "This window: " + size},
-      {"DOMUSCAN needs a window of at least 80 columns and 24 rows.", "This window: " + size},
-      {"DOMUSCAN needs 80 x 24; this window is " + size + "."},
+      {"DOMUSCAN needs a window", "of at least 80 columns", "and 24 rows.", "This window: " + size,
+       "Enlarge the window, or Ctrl+C to leave."},
+      {"DOMUSCAN needs a window of at least 80 columns and 24 rows.", "This window: " + size,
+       "Enlarge the window, or Ctrl+C to leave."},
+      {"DOMUSCAN needs 80 x 24; this window is " + size + ". Enlarge it, or Ctrl+C to leave."},
+      {"Needs 80 x 24", "Enlarge, or Ctrl+C"},
       {"Needs 80 x 24"},
       {"80x24"}};
   std::vector<std::string> lines;

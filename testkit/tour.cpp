@@ -102,12 +102,14 @@ std::vector<Key> tourKeys() {
       "",
       "",
       "7",
-      // The calendar for 2024, two passes, then the title screens again.
+      // The calendar for 2024, two passes, the reminder for ALDER's changes (not written), then
+      // the title screens again.
       "7",
       "Y",
       "2024",
       "5",
       "11",
+      "N",
       "",
       "",
       // End.

@@ -1,11 +1,15 @@
 #!/bin/sh
 # Puts in place, on a Debian machine, every tool that building and testing DOMUSCAN use, where
-# missing: with apt-get as root, through sudo otherwise. Where neither can, it stops with one
-# line naming the packages to install. The program alone needs only g++ and CMake.
+# missing: with apt-get as root, through sudo otherwise. Before it installs, it says what and how
+# much; where it can do neither, it stops with one line naming the packages to install. The
+# program alone needs only g++ and CMake.
 #
 #   tools/setup.sh        the tools of `make test`
 #   tools/setup.sh --ci   also those of .ci/run: clang, its formatter, its static checks and
-#                         its fuzzing run-time
+#                         its fuzzing run-time, and LibreOffice's Calc and pandas for the
+#                         spreadsheet round trips
+#
+# SETUP_CALLER names the command to run again after installing by hand (`make test` sets it).
 set -eu
 
 missing=""
@@ -52,9 +56,10 @@ need binutils readelf objcopy
 # puppeteer-core (package-lock.json), which npm puts into node_modules/ below.
 need emscripten emcc
 need chromium chromium
-# Chromium's sandbox for the tests as an ordinary user; the page's two other engines: Firefox
-# ESR (puppeteer-core drives it) and WebKitGTK (its WebDriver and MiniBrowser, under Xvfb).
+# Chromium run as an ordinary user needs its setuid sandbox ("No usable sandbox!" otherwise).
 need chromium-sandbox /usr/lib/chromium/chrome-sandbox
+# The page's two other engines: Firefox ESR (puppeteer-core drives it) and WebKitGTK (its
+# WebDriver and MiniBrowser, under Xvfb).
 need firefox-esr firefox-esr
 need webkit2gtk-driver WebKitWebDriver
 need xvfb Xvfb
@@ -65,16 +70,21 @@ if [ "${1:-}" = "--ci" ]; then
   need clang-format clang-format-14 clang-format
   need clang-tidy run-clang-tidy-14 run-clang-tidy
   need libclang-rt-14-dev '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a'
+  # The spreadsheet round trips (tests/e2e/spreadsheet_test.cpp): too large for every machine.
+  need libreoffice-calc-nogui /usr/lib/libreoffice/program/libsclo.so
+  need python3-pandas /usr/lib/python3/dist-packages/pandas
 fi
 
-# The npm packages of the browser tests, as package-lock.json names them; npm's own notes only
-# on a failure.
+caller=${SETUP_CALLER:-tools/setup.sh${1:+ $1}}
+
+# The npm packages of the browser tests, as package-lock.json names them. A failure (no network,
+# a registry that refuses) leaves only the page's tests without them: they skip, saying so, and
+# every other test runs.
 npm_packages() {
   [ -d node_modules/puppeteer-core ] && return 0
   out=$(npm ci --no-audit --no-fund 2>&1) || {
-    echo "$out" >&2
-    echo "setup: npm ci failed (the browser page's tests need puppeteer-core)" >&2
-    exit 1
+    echo "$out" | sed '/^$/d' | tail -n 5 >&2
+    echo "note: npm ci failed: the browser page's tests skip (run npm ci to have them)" >&2
   }
 }
 cd "$(dirname "$0")/.."
@@ -92,20 +102,39 @@ else
   as_root="none"
 fi
 if [ "$as_root" = none ] || ! command -v apt-get >/dev/null 2>&1; then
-  echo "setup: install these packages first (apt-get install$missing), then run this again" >&2
+  echo "setup: install these packages first (apt-get install$missing), then run $caller again" >&2
   exit 1
 fi
-echo "setup: installing$missing"
 # apt's and debconf's notes (debconf's "delaying package configuration" among them, on standard
 # error) are shown only when the installation fails.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-# shellcheck disable=SC2086  # $as_root and $missing are split into words on purpose
-if ! $as_root apt-get update -qq >"$log" 2>&1 ||
-  ! $as_root env DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes \
-    apt-get install -y -qq $missing >>"$log" 2>&1; then
+failed() {
   cat "$log" >&2
-  echo "setup: could not install$missing (apt-get install$missing)" >&2
+  echo "setup: could not install$missing; install them (apt-get install$missing), then run" \
+    "$caller again" >&2
   exit 1
+}
+# shellcheck disable=SC2086  # $as_root and $missing are split into words on purpose
+apt() { $as_root env LC_ALL=C DEBIAN_FRONTEND=noninteractive DEBCONF_NOWARNINGS=yes \
+  apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+apt update -qq >"$log" 2>&1 || failed
+# How much, in apt's own figures, from a run that stops before it changes anything.
+# shellcheck disable=SC2086
+plan=$(apt install --assume-no $missing 2>&1 || true)
+count=$(echo "$plan" | sed -n 's/.* \([0-9]*\) newly installed.*/\1/p')
+download=$(echo "$plan" | sed -n 's/^Need to get \([0-9.,]* [kMG]*B\).*/\1/p')
+disk=$(echo "$plan" | sed -n 's/^After this operation, \([0-9.,]* [kMG]*B\) of additional.*/\1/p')
+size=""
+if [ -n "$count" ] && [ -n "$download" ] && [ -n "$disk" ]; then
+  [ "$count" = 1 ] && packages=package || packages=packages
+  size=" ($count $packages in all: $download to download, $disk on disk)"
 fi
+echo "setup: installing$missing$size"
+# shellcheck disable=SC2086
+apt install -y -qq $missing >>"$log" 2>&1 || failed
 npm_packages
+case $caller in
+  tools/setup.sh* | "make setup") echo "setup: done" ;;
+  *) echo "setup: done; $caller goes on" ;;
+esac

@@ -168,18 +168,18 @@ std::vector<std::string> stopReport(std::string_view contents, const Places& pla
     if (follower.stopField == 0) {
       lines.push_back(place + "listing " + std::to_string(record) + ", " + field);
       if (contents.empty()) {
-        lines.emplace_back("the file is empty: a load stops the program");
+        lines.emplace_back("the file is empty: a load reports it and changes nothing");
       } else if (count == 0) {
         lines.emplace_back(
-            "the end marker is missing: the file holds no listing, and a load stops "
-            "the program");
+            "the end marker is missing: the file holds no listing, and a load reports it "
+            "and changes nothing");
       } else {
         lines.push_back("the end marker is missing: the file ends after " + listingCount(count) +
-                        ", and a load stops the program and loses them");
+                        ", and a load takes none of them");
       }
     } else if (inMarker) {
       lines.push_back(place + "the end marker, " + field);
-      lines.push_back("the end marker is cut short: a load stops the program and loses the " +
+      lines.push_back("the end marker is cut short: a load takes none of the " +
                       listingCount(count) + " read before it");
     } else {
       lines.push_back(place + "listing " + std::to_string(record) + ", " + field);

@@ -363,7 +363,9 @@ var domuscanPage = (() => {
     // A key that only begins a composed character (a dead key, an input method): the character
     // comes whole with the composition's end.
     if (event.isComposing || composing || event.key === 'Dead' || event.key === 'Process') return;
-    if (event.key === 'Tab' && event.shiftKey && !event.ctrlKey && !event.altKey && element('open')) {
+    // WebKitGTK names Shift+Tab (GTK's ISO_Left_Tab) no key: its code says Tab.
+    const tab = event.key === 'Tab' || (event.key === 'Unidentified' && event.code === 'Tab');
+    if (tab && event.shiftKey && !event.ctrlKey && !event.altKey && element('open')) {
       event.preventDefault();
       element('open').focus();
       return;

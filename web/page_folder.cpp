@@ -2,7 +2,6 @@
 #include "web/page_folder.h"
 
 #include "console/fatal_stop.h"
-#include "store/data_file.h"
 
 namespace domuscan {
 
@@ -25,28 +24,12 @@ std::string PageFolder::read(const std::string& name) {
   std::string contents;
   const StorageAnswer answer = storage_.read(name, contents);
   if (answer != StorageAnswer::Done) stopFor(answer);
-  if (name == kDataFileName) known_ = contents;
   return contents;
 }
 
 void PageFolder::replace(const std::string& name, std::string_view contents) {
   const StorageAnswer answer = storage_.replace(name, contents);
   if (answer != StorageAnswer::Done) stopFor(answer);
-  if (name == kDataFileName) known_ = std::string(contents);
-}
-
-bool PageFolder::unsaved(const PropertyTable& table) const {
-  if (table.count() == 0) return false;
-  if (!known_) return true;
-  // Compared as the file would hold them, so that a file of another writer's forms that loads
-  // into the same listings counts as saved.
-  try {
-    PropertyTable saved;
-    readTableText(*known_, saved);
-    return tableText(saved) != tableText(table);
-  } catch (const FatalStop&) {
-    return true;
-  }
 }
 
 }  // namespace domuscan

@@ -2,12 +2,10 @@
 // ESTATE in the page's storage: the browser's folder, for the program a DataFolder as the
 // terminal's current folder is. What the storage is (IndexedDB in this browser, or another
 // home the page is given) is page.js's; this side only turns its answers into the program's.
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "store/data_folder.h"
-#include "store/property_table.h"
 #include "web/page_boundary.h"
 
 namespace domuscan {
@@ -29,13 +27,8 @@ class PageFolder final : public DataFolder {
   std::string read(const std::string& name) override;
   void replace(const std::string& name, std::string_view contents) override;
 
-  // Whether `table` holds listings that ESTATE, as the program last read or wrote it, does not:
-  // the page asks before its tab closes. An empty table loses nothing.
-  bool unsaved(const PropertyTable& table) const;
-
  private:
   PageStorage& storage_;
-  std::optional<std::string> known_;  // ESTATE as last read or written here
 };
 
 }  // namespace domuscan

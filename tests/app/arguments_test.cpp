@@ -101,6 +101,24 @@ TEST(Arguments, HelpNamesBothOptionsTheDataFileAndTheWindowSize) {
   EXPECT_EQ(help.back(), '\n');
 }
 
+// An 80-column terminal wraps a line of 80 characters before the cursor can stand after it: the
+// answers, and the usage a refused verb prints, keep within 79.
+TEST(Arguments, AnswersFitAnEightyColumnTerminal) {
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"estate", "--help"},
+                                             {"estate", "--version"},
+                                             {"estate", "export", "--format", "xml"}}) {
+    const Outcome outcome = handle(words);
+    for (const std::string& text : {outcome.out, outcome.err}) {
+      std::size_t start = 0;
+      for (std::size_t end = text.find('\n'); end != std::string::npos;
+           start = end + 1, end = text.find('\n', start)) {
+        EXPECT_LE(end - start, 79u) << joined(words) << ": " << text.substr(start, end - start);
+      }
+    }
+  }
+}
+
 // Through the program itself: an answer that cannot be written ends with status 1 and says why,
 // and "--" goes on to start the program (which then wants a terminal).
 TEST(Arguments, TheProgramReportsWriteErrorsAndStartsAfterTheEndOfOptions) {

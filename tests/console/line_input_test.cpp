@@ -132,12 +132,13 @@ TEST(LineEditor, FullEntryRingsAndKeepsWhatWasTyped) {
   EXPECT_EQ(terminal.input.editLine(), std::string(255, 'A'));
   EXPECT_EQ(terminal.console.bellCount(), 1u);
 
-  // Full: overwriting still works, inserting and Tab ring, Right at the end rings.
+  // Full: overwriting still works, inserting rings, Tab rings once for each of its blanks (7
+  // from position 1), Right at the end rings.
   Terminal full;
   full.keyboard.add(keys({t(std::string(255, 'A')), one(Home), t("B"), one(Ins), t("C"), one(Tab),
                           one(End), one(Right), one(Enter)}));
   EXPECT_EQ(full.input.editLine(), "B" + std::string(254, 'A'));
-  EXPECT_EQ(full.console.bellCount(), 3u);
+  EXPECT_EQ(full.console.bellCount(), 9u);
 
   // Tab types what still fits, then rings.
   Terminal nearly;
@@ -367,6 +368,10 @@ TEST(PromptedInput, NumberItems) {
       {"-1E309", 0, "Overflow"},
       {"2.5%", 0, "Type mismatch"},
       {"40000%", 0, "Type mismatch"},
+      // The number's error is met before the text behind it.
+      {"1E400A", 0, "Overflow"},
+      {"1E39 X", 0, "Overflow"},
+      {"5.5%X", 0, "Type mismatch"},
   };
   checkItems<float>(
       cases, [](LineInput& input) { return input.inputNumber(""); }, 7.0f);
@@ -393,6 +398,9 @@ TEST(PromptedInput, IntegerItems) {
       {"1E40", 0, "Overflow"},
       {"19X", 0, ""},
       {"2.5%", 0, "Type mismatch"},
+      {"1E400A", 0, "Overflow"},
+      // Out of the integer range, but a good number with text behind it: no error line.
+      {"40000A", 0, ""},
   };
   checkItems<std::int16_t>(
       cases, [](LineInput& input) { return input.inputInteger(""); }, std::int16_t{7});

@@ -439,7 +439,7 @@ TEST_F(PackageBuild, TwoFoldersAndTwoUmasksGiveTheSamePackage) {
 // Configured where neither the JSON library nor terminfo's headers are found, the build is not
 // packaged: one line names what it lacks. Allowed by the option, the program alone is built (as
 // `make run` does), installs with its manual page, and is packaged with a description that says
-// what it leaves out and the one library it links.
+// what it leaves out and the one library it links; without the upstream changelog where asked.
 TEST_F(PackageBuild, AReducedBuildIsPackagedOnlyWhenAllowedAndThenSaysSo) {
   const fs::path folder = scratch_ / "reduced";
   copySources(folder / "src");
@@ -481,6 +481,16 @@ TEST_F(PackageBuild, AReducedBuildIsPackagedOnlyWhenAllowedAndThenSaysSo) {
         runCommand("lintian --no-cfg --fail-on error,warning " + quoted(deb(folder)) + " 2>&1");
     EXPECT_EQ(report.status, 0) << report.output;
   }
+
+  // A distribution that ships its own changelog leaves out the upstream one.
+  const CommandResult withoutChangelog =
+      runCommand(configure(folder, without + " -DDOMUSCAN_INSTALL_CHANGELOG=OFF") +
+                 " >/dev/null && cmake --install " + quoted(folder / "build") + " --prefix " +
+                 quoted(folder / "distribution") + " 2>&1");
+  EXPECT_EQ(withoutChangelog.status, 0) << withoutChangelog.output;
+  EXPECT_TRUE(fs::exists(folder / "distribution/share/doc/estate/copyright"));
+  EXPECT_FALSE(fs::exists(folder / "distribution/share/doc/estate/changelog.gz"));
+  EXPECT_TRUE(fs::exists(folder / "usr/share/doc/estate/changelog.gz"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // An exported CSV opened by a real spreadsheet (LibreOffice Calc, headless): no text of a listing
 // becomes a formula cell, and what Calc and pandas save again imports to the same data file.
 // Skipped where LibreOffice or pandas is not installed (Debian's libreoffice-calc-nogui and
-// python3-pandas, too large to be among the tools every test machine gets).
+// python3-pandas: too large for every test machine, `tools/setup.sh --ci` installs them for CI).
 #include <gtest/gtest.h>
 
 #include <string>

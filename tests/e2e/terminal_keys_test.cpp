@@ -1,5 +1,5 @@
-// Keys as real terminals deliver them: tmux's keypad Enter, Esc typed quickly before a letter,
-// Ctrl+C while the window is too small for the screen, and a paste.
+// Keys as real terminals deliver them: tmux's keypad Enter, CR LF, Esc typed quickly before a
+// letter, Ctrl+C while the window is too small for the screen, and a paste.
 #include <fstream>
 
 #include "testkit/tour.h"
@@ -21,6 +21,22 @@ TEST_F(Estate, KeypadEnterEndsAnEntry) {
   ASSERT_TRUE(run.toMenu()) << run.screen();
   run.keys("5 KPEnter");
   EXPECT_TRUE(run.screenShows("Are you sure you want to exit  program?")) << run.screen();
+}
+
+// A terminal or tool that sends CR LF for Enter: one Enter, so that 5 at the menu waits at the
+// exit question instead of taking the LF as an empty answer there.
+TEST_F(Estate, CrLfIsOneEnter) {
+  TmuxRun run;
+  ASSERT_TRUE(run.start());
+  ASSERT_TRUE(run.toMenu()) << run.screen();
+  run.keys("-H 35 0d 0a");
+  ASSERT_TRUE(run.screenShows("Are you sure you want to exit  program?")) << run.screen();
+  EXPECT_FALSE(run.ended(500)) << run.screen();
+  run.keys("-H 59 0d 0a");
+  ASSERT_TRUE(run.ended()) << run.screen();
+  EXPECT_EQ(run.file("status"), "0\n");
+  EXPECT_NE(run.screen().find("If so 'Y' = YES, 'N' = NO.\n? Y"), std::string::npos)
+      << run.screen();
 }
 
 TEST_F(Estate, EscThenALetterLeavesTheLetterAloneInTheEntry) {
@@ -45,8 +61,10 @@ TEST_F(Estate, BreakWhileTheWindowIsTooSmallEndsTheProgram) {
   ASSERT_TRUE(run.toMenu()) << run.screen();
   run.tmux("resize-window -t e2e -x 60 -y 20");
   ASSERT_TRUE(run.screenShows("DOMUSCAN needs a window")) << run.screen();
+  EXPECT_TRUE(run.screenShows("Enlarge the window, or Ctrl+C to leave.")) << run.screen();
   run.keys("C-c");
   ASSERT_TRUE(run.ended()) << run.screen();
+  EXPECT_EQ(run.screen().find("This window"), std::string::npos) << run.screen();
   EXPECT_EQ(run.file("status"), "0\n");
   EXPECT_EQ(run.file("before"), run.file("after"));
 }

@@ -1,6 +1,6 @@
-// The terminal is given back whole however the program ends: after the fatal report, and on a
-// signal that comes while the report waits or while a key sequence is half read. Keys typed
-// while the report waits never reach the shell.
+// The terminal is given back whole however the program ends, also on a signal that comes while
+// a file's report waits or while a key sequence is half read. Keys typed while the report waits
+// are dropped.
 
 #include "tests/support/tmux_run.h"
 
@@ -13,25 +13,27 @@ bool showsReport(const TmuxRun& run, const std::string& message) {
          run.screenShows("Hit any key to return to system");
 }
 
-TEST_F(Estate, FatalReportGivesTheTerminalBackAndKeepsItsKeys) {
-  TmuxRun run;  // its folder holds no ESTATE: loading ends in "File not found"
+TEST_F(Estate, FileReportDropsTheKeysOfItsPauseThenTheMenu) {
+  TmuxRun run;  // its folder holds no ESTATE: loading gives "File not found"
   ASSERT_TRUE(run.start());
   ASSERT_TRUE(run.toMenu()) << run.screen();
   run.keys("1 Enter");
   ASSERT_TRUE(run.screenShows("ENTER- ESTATE")) << run.screen();
   run.keys("E S T A T E Enter");
   ASSERT_TRUE(showsReport(run, "File not found")) << run.screen();
-  // Typed at once, during the report's pause: dropped. Then a key with an escape sequence and
-  // a whole command line behind it: the first key ends the program, the rest is drained.
+  // Typed at once, during the report's pause: dropped. Then a key with an escape sequence: the
+  // whole key goes back to the menu, none of its bytes into the menu's entry.
   run.keys("l s Enter");
   ASSERT_TRUE(waitUntil([&] { return run.waitsForAKey(); }));
-  run.keys("Home e c h o Space L E A K E D Enter");
+  run.keys("Home");
+  ASSERT_TRUE(run.screenShows("SELECT NUMBER 1 TO 7 ?")) << run.screen();
+  EXPECT_EQ(run.screen().find("Hit any key"), std::string::npos) << run.screen();
+  run.keys("5 Enter Y Enter");
   ASSERT_TRUE(run.ended()) << run.screen();
-  EXPECT_EQ(run.file("status"), "1\n");
+  EXPECT_EQ(run.file("status"), "0\n");
   EXPECT_EQ(run.file("before"), run.file("after"));
   EXPECT_EQ(run.display(kModes), kModesRestored);
   EXPECT_EQ(run.file("leaked"), "");
-  EXPECT_EQ(run.screen().find("LEAKED"), std::string::npos) << run.screen();
 }
 
 TEST_F(Estate, SignalsWhileTheReportWaitsRestoreTheTerminal) {

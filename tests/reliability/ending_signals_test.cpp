@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -42,6 +43,23 @@ std::string fileOf(int listings) {
         ",VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE VIEW,LHS, 200000  25 \r\n";
   }
   return contents + kEndMarker;
+}
+
+// The file with the listing of kLoadAddAndSave after its own listings.
+std::string withSmithAdded(const std::string& file) {
+  return file.substr(0, file.size() - kEndMarker.size()) +
+         "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS, 200000  25 \r\n" +
+         kEndMarker;
+}
+
+// The load and the added listing of kLoadAddAndSave, but "X" where it answers N to save: back at
+// the menu, every key taken (the program waits for the next one without a time limit).
+bool addedWithoutSave(PtyProgram& run) {
+  if (!run.toMenu()) return false;
+  const std::string save = "N\rESTATE\r";
+  run.type(kLoadAddAndSave.substr(0, kLoadAddAndSave.size() - save.size()) + "X\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return waitUntil([&] { return pollState(std::to_string(run.pid())) == PollState::NoTimeLimit; });
 }
 
 std::vector<std::string> namesIn(const fs::path& folder) {
@@ -101,6 +119,11 @@ TEST(EndingSignals, StopTurnsBracketedPasteOffAndContinueOnAgain) {
   EXPECT_LT(run.output.find(kPasteOn), run.output.find("press enter to continue?"));
   ASSERT_EQ(::kill(run.pid(), SIGTSTP), 0);
   EXPECT_TRUE(run.readUntil(kPasteOff)) << run.output;
+  // Continued once the stop's handler is done, as a shell's fg comes: a SIGCONT while it still
+  // gives the terminal back would be overtaken by it. The program is in a group of its own,
+  // orphaned, so the kernel drops the stop itself and the program waits for a key again.
+  const std::string task = std::to_string(run.pid());
+  EXPECT_TRUE(waitUntil([&] { return pollState(task) == PollState::NoTimeLimit; }));
   ASSERT_EQ(::kill(run.pid(), SIGCONT), 0);
   EXPECT_TRUE(run.readUntil(kPasteOn)) << run.output;
   EXPECT_TRUE(run.readUntil("SELECT NUMBER 1 TO 7 ?")) << run.output;
@@ -134,9 +157,10 @@ TEST(EndingSignals, SignalsIgnoredAtStartStayIgnored) {
   EXPECT_TRUE(sameModes(run.modes(), run.modesAtStart()));
 }
 
-// A write past the file size limit fails like a write to a full disk: the report, the terminal
-// given back, and no fresh file left behind.
-TEST(EndingSignals, FileSizeLimitEndsInTheDiskFullReport) {
+// A write past the file size limit fails like a write to a full disk: the report, no fresh file
+// left behind, and after its key the menu. At the end the rescue file does not fit either: the
+// last screen says so.
+TEST(EndingSignals, FileSizeLimitIsTheDiskFullReport) {
   TemporaryFolder folder;
   const std::string old = fileOf(20);
   folder.writeFile("ESTATE", old);
@@ -153,9 +177,15 @@ TEST(EndingSignals, FileSizeLimitEndsInTheDiskFullReport) {
   ASSERT_TRUE(
       waitUntil([&] { return pollState(std::to_string(run.pid())) == PollState::NoTimeLimit; }));
   run.type("X");
+  ASSERT_TRUE(run.readUntil("SELECT NUMBER 1 TO 7 ?")) << run.output;
+  EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"ESTATE"});
+  run.type("5\rY\r");
   const std::optional<int> status = run.waitEnd();
   ASSERT_TRUE(status) << "still running";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << describe(*status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describe(*status);
+  EXPECT_NE(run.output.find("The listings not saved could not be written to a file"),
+            std::string::npos)
+      << run.output;
   EXPECT_TRUE(sameModes(run.modes(), run.modesAtStart()));
   EXPECT_EQ(folder.readFile("ESTATE"), old);
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"ESTATE"});
@@ -210,8 +240,9 @@ TEST(EndingSignals, ASignalBeforeTheFirstFrameActsOnceTheFrameIsOut) {
 }
 
 // A signal while the save's fresh file is being flushed to disk (held there for a second by
-// the tracer): the fresh file goes with the program, the old ESTATE stays.
-TEST(EndingSignals, SignalMidSaveLeavesNoFreshFile) {
+// the tracer): the fresh file goes with the program, the old ESTATE stays, and the listings not
+// saved are in the rescue file, named on standard error once the terminal is given back.
+TEST(EndingSignals, SignalMidSaveLeavesNoFreshFileAndTheRescueFile) {
   if (!straceWorks()) GTEST_SKIP() << "strace is not installed or cannot trace here";
   for (const int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
@@ -230,8 +261,64 @@ TEST(EndingSignals, SignalMidSaveLeavesNoFreshFile) {
     EXPECT_TRUE(endedBy(status, signal)) << describe(*status);
     EXPECT_TRUE(sameModes(run.modes(), run.modesAtStart()));
     EXPECT_EQ(folder.readFile("ESTATE"), old);
-    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"ESTATE"});
+    std::vector<std::string> names = namesIn(folder.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ESTATE", "ESTATE.unsaved"}));
+    EXPECT_EQ(folder.readFile("ESTATE.unsaved"), withSmithAdded(old));
+    const std::size_t restored = run.output.rfind(kPasteOff);
+    EXPECT_NE(run.output.find("estate: the listings not saved are in ESTATE.unsaved", restored),
+              std::string::npos)
+        << run.output;
   }
+}
+
+// An ending signal at the menu with an added listing not saved: the rescue file, whole, in the
+// folder, or in $HOME where the folder takes no new file.
+TEST(EndingSignals, SignalWithListingsNotSavedLeavesTheRescueFile) {
+  for (const bool folderRefuses : {false, true}) {
+    SCOPED_TRACE(folderRefuses ? "the folder refuses it" : "in the folder");
+    TemporaryFolder folder;
+    const std::string old = fileOf(3);
+    folder.writeFile("ESTATE", old);
+    fs::create_directory(folder.path() / "home");
+    PtyProgram run(folder.path(), {DOMUSCAN_ESTATE_BINARY}, [folderRefuses] {
+      // As an ordinary user: the owner of a folder without write permission may not add to it.
+      if (folderRefuses && ::geteuid() == 0) {
+        if (::chown(".", 65534, 65534) != 0 || ::chown("home", 65534, 65534) != 0 ||
+            ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+          ::_exit(125);
+        }
+      }
+      if (folderRefuses) ::chmod(".", 0555);
+    });
+    ASSERT_TRUE(addedWithoutSave(run)) << run.output;
+    ASSERT_EQ(::kill(run.pid(), SIGTERM), 0);
+    const std::optional<int> status = run.waitEnd();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(endedBy(status, SIGTERM)) << describe(*status);
+    fs::permissions(folder.path(), fs::perms::owner_all, fs::perm_options::add);
+    const std::string rescue = folderRefuses ? "home/ESTATE.unsaved" : "ESTATE.unsaved";
+    EXPECT_EQ(folder.readFile(rescue), withSmithAdded(old));
+    EXPECT_NE(run.output.find("estate: the listings not saved are in " +
+                              (folderRefuses ? (folder.path() / rescue).string() : rescue)),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(folder.readFile("ESTATE"), old);
+  }
+}
+
+// The terminal closed under the program (its window shut) with an added listing not saved: the
+// listing is in the rescue file, whole, and ESTATE is as it was.
+TEST(EndingSignals, ClosedTerminalLeavesTheRescueFile) {
+  TemporaryFolder folder;
+  const std::string old = fileOf(3);
+  folder.writeFile("ESTATE", old);
+  PtyProgram run(folder.path());
+  ASSERT_TRUE(addedWithoutSave(run)) << run.output;
+  run.hangUp();
+  ASSERT_TRUE(run.waitEnd(10000, false)) << "still running";
+  EXPECT_EQ(folder.readFile("ESTATE.unsaved"), withSmithAdded(old));
+  EXPECT_EQ(folder.readFile("ESTATE"), old);
 }
 
 }  // namespace

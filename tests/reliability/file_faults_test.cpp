@@ -1,5 +1,6 @@
-// File faults met through the whole program: each ends in the fatal report with its exact text,
-// and the ESTATE that was there before is still there, byte for byte. Every run happens in a
+// File faults met through the whole program: each is shown in the fatal report with its exact
+// text, waiting for its key before the menu comes back, and the ESTATE that was there before is
+// still there, byte for byte. Every run happens in a
 // child process, so that it can become an ordinary user or mount a disk of its own.
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -51,8 +52,6 @@ std::vector<Key> addAndSave() {
   return answers({"2", "SMITH", "VA", "12 OAK ST", "WESTBROOK", "ME", "04092", "207", "555-0148",
                   "H", "3/2", "200000", "NICE", "25", "LHS", "WELL", "N", "ESTATE"});
 }
-// The key for the report's wait.
-const Key kAnyKey = Key::character('X');
 
 // What a run in the child saw: the screen, the exit status, and the folder afterwards.
 struct Outcome {
@@ -145,12 +144,11 @@ std::string becomeOrdinaryUser() {
   return "";
 }
 
-// The report as it stands at the bottom of the screen: the message line, one row passed over,
-// "Hit any key to return to system", and the row the last key's line end opened.
+// The report as it stands at the bottom of the screen, waiting for its key: the message line, one
+// row passed over, "Hit any key to return to system". The program goes on after it.
 ::testing::AssertionResult showsReport(const Outcome& outcome, const std::string& message) {
   if (!outcome.failure.empty()) return ::testing::AssertionFailure() << outcome.failure;
-  if (!outcome.ended) return ::testing::AssertionFailure() << "the program did not end";
-  if (outcome.status != 1) return ::testing::AssertionFailure() << "exit status " << outcome.status;
+  if (outcome.ended) return ::testing::AssertionFailure() << "the program ended";
   std::vector<std::string> lines;
   std::string screen = outcome.screen + "\n";
   for (std::size_t at; (at = screen.find('\n')) != std::string::npos; screen.erase(0, at + 1)) {
@@ -178,7 +176,7 @@ std::string ownersView(ProgramRun& run) {
   return contents;
 }
 
-TEST(FileFaults, EachFaultEndsInItsReportAndLeavesTheOldFile) {
+TEST(FileFaults, EachFaultIsReportedAndLeavesTheOldFile) {
   struct Case {
     const char* what;
     std::function<void(ProgramRun&)> setUp;  // as the owner of the folder
@@ -222,7 +220,7 @@ TEST(FileFaults, EachFaultEndsInItsReportAndLeavesTheOldFile) {
     ProgramRun run;
     c.setUp(run);
     const std::string before = fs::is_regular_file(run.folder() / "ESTATE") ? ownersView(run) : "";
-    const Outcome outcome = runInChild(run, c.prepare, passTitles() + c.keys + kAnyKey);
+    const Outcome outcome = runInChild(run, c.prepare, passTitles() + c.keys);
     EXPECT_TRUE(showsReport(outcome, c.message));
     if (fs::is_directory(run.folder() / "ESTATE")) {
       EXPECT_TRUE(fs::is_empty(run.folder() / "ESTATE"));
@@ -240,7 +238,7 @@ TEST(FileFaults, EachFaultEndsInItsReportAndLeavesTheOldFile) {
 }
 
 // A disk too small for the fresh file next to the old one: the save fails part-way.
-TEST(FileFaults, FullDiskEndsInDiskFullAndLeavesTheOldFile) {
+TEST(FileFaults, FullDiskIsReportedAsDiskFullAndLeavesTheOldFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "a full disk is made from a small tmpfs, which needs root";
   ProgramRun run;
   const std::string old = fileOf(150);  // about 16 KB: it fits once, not twice
@@ -261,8 +259,7 @@ TEST(FileFaults, FullDiskEndsInDiskFullAndLeavesTheOldFile) {
     std::ofstream("ESTATE", std::ios::binary) << old;
     return "";
   };
-  const Outcome outcome =
-      runInChild(run, mountSmallDisk, passTitles() + load() + addAndSave() + kAnyKey);
+  const Outcome outcome = runInChild(run, mountSmallDisk, passTitles() + load() + addAndSave());
   if (outcome.failure.rfind("SKIP", 0) == 0) GTEST_SKIP() << outcome.failure;
   EXPECT_TRUE(showsReport(outcome, "Disk full"));
   EXPECT_EQ(outcome.estate, old);

@@ -1,5 +1,6 @@
 // Menu choice 7: the confirmation, the year and month prompts, the two-month screens and the
 // restart at the title screens, run from the program's entry.
+#include <filesystem>
 #include <string>
 
 #include "tests/support/menu_screen.h"
@@ -59,6 +60,20 @@ TEST(CalendarDialogue, YearOutOfRangeAsksAgainWithTheWholePromptInLightRed) {
                        menuColours(28).substr(2) + "F\nF\n" + std::string(40, 'C') + "F\nF\n" +
                            std::string(8, 'C') + "F\n" + std::string(15, 'C') + "F\n" +
                            std::string(39, 'C') + "F\nE\n" + std::string(60, 'E') + "F\nE"));
+}
+
+// A number too large with text behind it: its "Overflow" line all the same.
+TEST(CalendarDialogue, OverflowLineAlsoWithTextBehindTheYear) {
+  ProgramRun run;
+  run.run(calendar("1E400A") + answers({"2024"}));
+  EXPECT_NE(screenText(run.console())
+                .find("ENTER THE YEAR (ALL FOUR DIGITS) ? 1E400A\n"
+                      "\n"
+                      "Overflow\n"
+                      "Redo from start\n"
+                      "ENTER THE YEAR (ALL FOUR DIGITS) ? 2024\n"),
+            std::string::npos)
+      << screenText(run.console());
 }
 
 TEST(CalendarDialogue, DeclinedConfirmationShowsTheMainMenu) {
@@ -220,11 +235,60 @@ TEST(CalendarDialogue, TheRestartEmptiesTheTable) {
     run.run(passTitles() + addListing + answers({"4", "MORVANE"}));
     EXPECT_NE(screenText(run.console()).find("LOOK FOR ANOTHER ESTATE"), std::string::npos);
   }
+  // The listing is not saved: the reminder comes before the restart, and "N" lets it go.
   ProgramRun run;
-  run.run(passTitles() + addListing + answers({"7", "Y", "2024", "11"}) + passTitles() +
+  run.run(passTitles() + addListing + answers({"7", "Y", "2024", "11", "N"}) + passTitles() +
           answers({"4", "MORVANE"}));
-  // Nothing found: the menu is drawn again at once, without a listing below it.
-  EXPECT_TRUE(screenIs(run.console(), menuWithChoice("")));
+  const std::string screen = screenText(run.console());
+  EXPECT_NE(screen.find("NO SUCH PROPERTY ON FILE!"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("LOOK FOR ANOTHER ESTATE"), std::string::npos) << screen;
+}
+
+// Listings not saved: the save reminder comes below the last calendar before the restart, its
+// first two lines in the calendar's yellow, the question and the first answer row yellow too.
+TEST(CalendarDialogue, ReminderBeforeTheRestartWhenListingsAreNotSaved) {
+  const std::vector<Key> toReminder =
+      passTitles() +
+      answers({"2",        "MORVANE", "VA",  "12 ELM STREET", "PORTLAND", "ME", "04101",     "207",
+               "555-0148", "H",       "3/2", "100000",        "QUIET",    "10", "OAK GROVE", "WELL",
+               "X",        "7",       "Y",   "2024",          "11"});
+  ProgramRun run;
+  run.run(toReminder + answers({"y"}));
+  EXPECT_EQ(rows(run.console(), 8, 16),
+            "\n"
+            "\n"
+            "REMINDER: IF YOU FORGOT TO WRITE  THE FILE TO DISK:\n"
+            "ALL OF YOUR CHANGES WILL BE LOST!!!!!\n"
+            "DO YOU WANT TO WRITE THE FILE NOW?\n"
+            "enter 'Y' for yes or 'N' for no.\n"
+            "? y\n"
+            "?\n");
+  // Rows 10 to 14 yellow; the second "? " white, on cells the calendar cleared in yellow.
+  const std::string colours = screenColours(run.console());
+  std::size_t row10 = 0;
+  for (int row = 1; row < 10; ++row) row10 = colours.find('\n', row10) + 1;
+  EXPECT_EQ(colours.substr(row10, 14), "E\nE\nE\nE\nE\nFFE\n") << colours;
+
+  // "Y" saves, then the title screens come again in the calendar's yellow.
+  ProgramRun saved;
+  saved.run(toReminder + answers({"Y", "ESTATE"}));
+  EXPECT_EQ(saved.readFile("ESTATE"),
+            "MORVANE,VA,12 ELM STREET,PORTLAND,ME,04101,207,555-0148,H,3/2,QUIET,OAK GROVE, "
+            "100000  10 \r\n" +
+                kEndMarker);
+  int title = 0;
+  for (int row = 1; row <= 25; ++row) {
+    if (rows(saved.console(), row, row) == "                             DOMUSCAN-!!!") title = row;
+  }
+  ASSERT_NE(title, 0) << screenText(saved.console());
+  EXPECT_EQ(saved.console().cell(title, 30).attribute.foreground(), 14);
+
+  // A save that fails there: its report, then the main menu with the listing still in the table.
+  ProgramRun failed;
+  std::filesystem::create_directory(failed.folder() / "ESTATE");
+  failed.run(toReminder + answers({"Y", "ESTATE"}) + typed("Q") + answers({"4", "MORVANE"}));
+  EXPECT_NE(screenText(failed.console()).find("MORVANE,LOAN TYPE:VA"), std::string::npos)
+      << screenText(failed.console());
 }
 
 }  // namespace

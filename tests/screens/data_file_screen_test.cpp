@@ -40,7 +40,11 @@ TEST(LoadRequest, AsksAgainUntilEstate) {
   EXPECT_EQ(run.console().cursorColumn(), 3);
 }
 
-TEST(LoadRequest, MissingFileEndsWithTheReport) {
+TEST(LoadRequest, MissingFileReportsThenTheMenu) {
+  ProgramRun back;
+  EXPECT_FALSE(back.run(passTitles() + answers({"1", "ESTATE"}) + Key::character('Q')));
+  EXPECT_TRUE(screenIs(back.console(), kMenu, kMenuColours));
+
   ProgramRun run;
   EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE"})));
   EXPECT_TRUE(screenIs(run.console(),
@@ -54,15 +58,42 @@ TEST(LoadRequest, MissingFileEndsWithTheReport) {
                        kMenuColourRows + menuChoiceColours("1") + "F"));
 }
 
-// A paste at "Hit any key to return to system" is no key: the report stays until a key is typed.
+// A paste at "Hit any key to return to system" is no key: the report stays until a key is typed,
+// then the menu comes again.
 TEST(LoadRequest, PasteAtTheReportIsNoKey) {
   const std::vector<Key> paste = {Key::named(KeyName::PasteStart), Key::pasted('Y'),
                                   Key::named(KeyName::PastedWithoutCode)};
   ProgramRun run;
   EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE"}) + paste));
+  EXPECT_NE(screenText(run.console()).find("Hit any key to return to system"), std::string::npos);
   ProgramRun typedAfter;
-  EXPECT_TRUE(typedAfter.run(passTitles() + answers({"1", "ESTATE"}) + paste + typed("N")));
-  EXPECT_EQ(typedAfter.exitStatus(), 1);
+  EXPECT_FALSE(typedAfter.run(passTitles() + answers({"1", "ESTATE"}) + paste + typed("N")));
+  EXPECT_EQ(screenText(typedAfter.console()).find("Hit any key to return to system"),
+            std::string::npos);
+}
+
+// A file that does not load whole replaces nothing: its report and key, then the menu with the
+// listing typed before it, not saved, still in the table.
+TEST(LoadRequest, FailedLoadKeepsTheTable) {
+  const auto added =
+      passTitles() + answers({"2", "SMITH", "VA", "12 OAK ST", "WESTBROOK", "ME", "04092", "207",
+                              "555-0148", "H", "3/2", "200000", "NICE", "25", "LHS", "WELL", "X"});
+  ProgramRun run;
+  // Cut short inside its second listing.
+  const std::string sample = sampleFile();
+  run.writeFile("ESTATE", sample.substr(0, sample.find("\r\n") + 40));
+  EXPECT_FALSE(run.run(added + answers({"1", "ESTATE"})));
+  EXPECT_EQ(rows(run.console(), 17, 22),
+            "ENTER- ESTATE\n"
+            "? ESTATE\n"
+            "\n"
+            "Input past end of file in module ESTATE   at address 1E4A:0276\n"
+            "\n"
+            "Hit any key to return to system");
+  EXPECT_FALSE(
+      run.run(added + answers({"1", "ESTATE"}) + Key::character('Q') + answers({"4", "SMITH"})));
+  EXPECT_EQ(rows(run.console(), 15, 16), "SMITH,LOAN TYPE:VA\n(207)555-0148");
+  EXPECT_TRUE(run.readFile("ESTATE.unsaved").empty());
 }
 
 // The sample file loads; its first listing of MORVANE is the first one found.
@@ -123,26 +154,48 @@ TEST(SaveRequest, FromTheAddDialogue) {
 }
 
 // A save that fails on the bottom row: each line end of the report on row 25 scrolls the whole
-// screen, so the message, the row passed over and the one-key wait end up at the bottom.
-TEST(SaveRequest, FailedSaveReportsAtTheBottom) {
+// screen, so the message, the row passed over and the one-key wait end up at the bottom. After
+// the key the menu comes back with the table as it was: once the fault is mended (ESTATE no
+// longer a folder), the same listing saves.
+TEST(SaveRequest, FailedSaveReportsThenKeepsTheTable) {
+  const auto toSave =
+      passTitles() +
+      answers({"2",   "SMITH",    "VA", "12 OAK ST", "WESTBROOK", "ME",     "04092",
+               "207", "555-0148", "H",  "3/2",       "200000",    "NICE",   "25",
+               "LHS", "WELL",     "N",  "estate",    "estate",    "estate", "ESTATE"});
+  const std::string report =
+      "? N\n"
+      "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate\n"
+      "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate\n"
+      "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate\n"
+      "    NAME OF FILE TO WRITE- ENTER - ESTATE? ESTATE\n"
+      "\n"
+      "Path/File access error in module ESTATE   at address 1E4A:0276\n"
+      "\n"
+      "Hit any key to return to system\n";
+  {
+    ProgramRun run;
+    std::filesystem::create_directory(run.folder() / "ESTATE");
+    EXPECT_FALSE(run.run(toSave));
+    EXPECT_EQ(rows(run.console(), 17, 25), report.substr(0, report.size() - 1));
+  }
   ProgramRun run;
   std::filesystem::create_directory(run.folder() / "ESTATE");
-  const auto listing = answers({"2",   "SMITH",    "VA", "12 OAK ST", "WESTBROOK", "ME",    "04092",
-                                "207", "555-0148", "H",  "3/2",       "200000",    "NICE",  "25",
-                                "LHS", "WELL",     "N",  "estate",    "estate",    "estate"});
-  EXPECT_TRUE(run.run(passTitles() + listing + answers({"ESTATE"}) + Key::character('Q')));
-  EXPECT_EQ(run.exitStatus(), 1);
-  EXPECT_EQ(rows(run.console(), 16, 25),
-            "? N\n"
-            "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate\n"
-            "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate\n"
-            "    NAME OF FILE TO WRITE- ENTER - ESTATE? estate\n"
-            "    NAME OF FILE TO WRITE- ENTER - ESTATE? ESTATE\n"
-            "\n"
-            "Path/File access error in module ESTATE   at address 1E4A:0276\n"
-            "\n"
-            "Hit any key to return to system\n");
+  EXPECT_FALSE(run.run(toSave + Key::character('Q')));
+  EXPECT_TRUE(screenIs(run.console(), kMenu, kMenuColours));
   EXPECT_TRUE(std::filesystem::is_directory(run.folder() / "ESTATE"));
+
+  ProgramRun mended;
+  std::filesystem::create_directory(mended.folder() / "ESTATE");
+  mended.beforeKey(toSave.size() + 1,
+                   [&mended] { std::filesystem::remove(mended.folder() / "ESTATE"); });
+  // Modify choice 6 saves the table as it stands.
+  EXPECT_FALSE(
+      mended.run(toSave + Key::character('Q') + answers({"3", "SMITH", "N", "6", "Y", "ESTATE"})));
+  EXPECT_TRUE(screenIs(mended.console(), kMenu, kMenuColours));
+  EXPECT_EQ(mended.readFile("ESTATE"),
+            "SMITH,VA,12 OAK ST,WESTBROOK,ME,04092,207,555-0148,H,3/2,NICE,LHS, 200000  25 \r\n" +
+                kEndMarker);
 }
 
 // What one run saves, the next run loads: the save replaces the old file whole.

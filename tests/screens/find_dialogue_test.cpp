@@ -104,10 +104,8 @@ TEST(FindDialogue, ListingWithLongCommentsMovesThemToTheNextRowAndWraps) {
 // Slots 2, 5 and 9 one below the other; the near misses in slots 4 and 6 are passed over.
 TEST(FindDialogue, ThreeListingsOfOneOwnerWalkedToTheEnd) {
   DialogueRun run(kEstate);
-  EXPECT_EQ(run.find(answers({"MORVANE", "Y", "Y", "Y"})), Next::MainMenu);
+  EXPECT_EQ(run.find(answers({"MORVANE", "Y", "Y", "Y", ""})), Next::MainMenu);
   EXPECT_TRUE(screenIs(run.console,
-                       "(000)000-0000\n"
-                       "TYPE OF PROPERTY:L\n"
                        "9 MILL LN\n"
                        "BRUNSWICK,ME.04011\n"
                        "\n"
@@ -130,7 +128,9 @@ TEST(FindDialogue, ThreeListingsOfOneOwnerWalkedToTheEnd) {
                        "LOOK FOR ANOTHER ESTATE WITH SAME OWNER LAST NAME- 'Y'=YES, 'N'=NO\n"
                        "? Y\n"
                        "NO SUCH PROPERTY ON FILE!\n"
-                       "\n",
+                       "\n"
+                       "press enter to return to main menu\n"
+                       "?\n",
                        "F"));
   EXPECT_EQ(run.console.foreground(), 15);
 }
@@ -156,8 +156,9 @@ TEST(FindDialogue, FirstOfSeveralListingsComesFromTheFirstSlot) {
             "?");
 }
 
-// Names are compared exactly; an empty table finds nothing, not even the empty name.
-TEST(FindDialogue, NoMatchEndsAtOnce) {
+// Names are compared exactly; an empty table finds nothing, not even the empty name. The
+// message stays until Enter; a text there is no number and is asked again.
+TEST(FindDialogue, NoMatchWaitsForEnter) {
   const struct {
     std::string estateFile;
     std::string name;
@@ -168,22 +169,28 @@ TEST(FindDialogue, NoMatchEndsAtOnce) {
                {kEndMarker, "SMITH"}};
   for (const auto& c : cases) {
     DialogueRun run(c.estateFile);
-    EXPECT_EQ(run.find(answers({c.name})), Next::MainMenu);
-    EXPECT_TRUE(screenIs(run.console,
-                         "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
-                         "FOR AN EXAMPLE- TYPE IN MORVANE\n"
-                         "? " +
-                             c.name + "\nNO SUCH PROPERTY ON FILE!\n",
-                         "F"))
+    const std::string shown =
+        "TO SEE PROPERTY, TYPE IN LAST NAME OF OWNER/MORTAGE OWNER\n"
+        "FOR AN EXAMPLE- TYPE IN MORVANE\n"
+        "? " +
+        c.name +
+        "\nNO SUCH PROPERTY ON FILE!\n"
+        "\n"
+        "press enter to return to main menu\n";
+    EXPECT_EQ(run.find(answers({c.name})), std::nullopt);
+    EXPECT_TRUE(screenIs(run.console, shown + "? ", "F")) << "name [" << c.name << "]";
+    DialogueRun answered(c.estateFile);
+    EXPECT_EQ(answered.find(answers({c.name, "OK", ""})), Next::MainMenu);
+    EXPECT_TRUE(screenIs(answered.console, shown + "? OK\n\nRedo from start\n?\n", "F"))
         << "name [" << c.name << "]";
-    EXPECT_EQ(run.console.cursorRow(), 6);
+    EXPECT_EQ(answered.console.cursorRow(), 11);
   }
 }
 
 TEST(FindDialogue, EndOfTheWalkShowsTheMenuAgain) {
   ProgramRun run;
   run.writeFile("ESTATE", kEstate);
-  run.run(loadThen({"4", "MORVANE", "Y", "Y", "Y"}));
+  run.run(loadThen({"4", "MORVANE", "Y", "Y", "Y", ""}));
   EXPECT_TRUE(screenIs(run.console(), kMenu, kMenuColours));
 }
 

@@ -66,10 +66,14 @@ TEST(LineInputScreen, RedoFromStartAtTheViewportBottom) {
 
 TEST(LineInputScreen, OverflowRepeatsTheWholePrompt) {
   Terminal terminal;
-  terminal.keyboard.add(answers({"40000", "1988"}));
+  terminal.keyboard.add(answers({"40000", "1E400A", "1988"}));
   EXPECT_EQ(terminal.input.inputInteger("ENTER THE YEAR (ALL FOUR DIGITS) "), 1988);
   EXPECT_TRUE(screenIs(terminal.console,
                        "ENTER THE YEAR (ALL FOUR DIGITS) ? 40000\n"
+                       "\n"
+                       "Overflow\n"
+                       "Redo from start\n"
+                       "ENTER THE YEAR (ALL FOUR DIGITS) ? 1E400A\n"
                        "\n"
                        "Overflow\n"
                        "Redo from start\n"

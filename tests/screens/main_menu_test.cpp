@@ -1,4 +1,5 @@
 // The title, credit and menu screens and the menu's answers, run from the program's entry.
+#include <algorithm>
 #include <string>
 
 #include "settings/settings.h"
@@ -91,6 +92,38 @@ TEST(MainMenu, RefusedEntryIsAskedAgainWithoutThePrompt) {
             "\n"
             "Redo from start\n"
             "?\n");
+}
+
+// The number's own error comes with its line whatever follows it; text after a good number
+// gives "Redo from start" alone.
+TEST(MainMenu, NumberErrorLineAlsoWithTextBehindTheNumber) {
+  const struct {
+    const char* entry;
+    const char* errorLine;
+  } cases[] = {{"1E400A", "Overflow\n"},
+               {"1E400", "Overflow\n"},
+               {"5.5%X", "Type mismatch\n"},
+               {"3.4E39 2", "Overflow\n"},
+               {"12A", ""}};
+  for (const auto& c : cases) {
+    ProgramRun run;
+    run.run(passTitles() + answers({c.entry}));
+    const std::string shown = std::string("    SELECT NUMBER 1 TO 7 ? ") + c.entry + "\n\n" +
+                              c.errorLine + "Redo from start\n?";
+    const auto rowCount = static_cast<int>(std::count(shown.begin(), shown.end(), '\n')) + 1;
+    EXPECT_EQ(rows(run.console(), 16, 15 + rowCount), shown) << c.entry;
+    EXPECT_EQ(rows(run.console(), 16 + rowCount, 16 + rowCount), "") << c.entry;
+  }
+}
+
+// Tab at a full entry in insert mode types its blanks as character keys would: each refused
+// blank rings, 8 from the entry's start.
+TEST(MainMenu, TabAtAFullEntryRingsForEachBlank) {
+  ProgramRun run;
+  run.run(passTitles() + typed(std::string(255, '1')) + Key::named(KeyName::Home) +
+          Key::named(KeyName::Insert) + Key::named(KeyName::Tab));
+  EXPECT_EQ(run.console().bellCount(), 8u);
+  EXPECT_EQ(rows(run.console(), 16, 16), "    SELECT NUMBER 1 TO 7 ? " + std::string(53, '1'));
 }
 
 TEST(MainMenu, WholeNumberWrittenWithAPointRunsItsDialogue) {

@@ -224,7 +224,7 @@ TEST(ModifyDialogue, CardIsRedrawnAfterAGroupAndTheSearchKeepsItsFirstName) {
   EXPECT_TRUE(screenIs(back.console(), screen({kCardA, jones, lookForAnother("")}), jonesColours));
 }
 
-TEST(ModifyDialogue, GroupTwoScrollsWithinTheBottomRowsAndChangesTheAddressOnly) {
+TEST(ModifyDialogue, GroupTwoScrollsWithinTheBottomRows) {
   ProgramRun run;
   run.writeFile("ESTATE", kFile);
   run.run(modify({"MORVANE", "N", "2", "N", "", "BLACKSBURG", "Y", "", "y"}));
@@ -244,12 +244,66 @@ TEST(ModifyDialogue, GroupTwoScrollsWithinTheBottomRowsAndChangesTheAddressOnly)
 
   ProgramRun done;
   done.writeFile("ESTATE", kFile);
-  done.run(modify({"MORVANE", "N", "2", "N", "", "BLACKSBURG", "Y", "", "y", "24060"}));
-  // The state is stored empty; area code and phone are not part of the group.
+  done.run(modify({"MORVANE", "N", "2", "N", "", "BLACKSBURG", "Y", "", "y", "24060", "N", "N"}));
+  // The state is stored empty; area code and phone kept by their "N".
   EXPECT_TRUE(
       screenIs(done.console(),
                screen({kCardA, {{3, "         12 OAK ST,BLACKSBURG,,24060"}}, lookForAnother("")}),
                "F\n" + cells('E', 44) + "F\n" + cells('E', 36) + "F\nF"));
+}
+
+// After the address, group 2 asks the area code and the phone number, each held to the add
+// dialogue's length rule with its message; the card and then the saved file show them.
+TEST(ModifyDialogue, GroupTwoChangesAreaCodeAndPhone) {
+  ProgramRun area;
+  area.writeFile("ESTATE", kFile);
+  area.run(modify({"MORVANE", "N", "2", "N", "N", "N", "N", "Y", "20"}));
+  // The question has scrolled out of rows 20 to 25 (row 19 is outside them and stays blank).
+  EXPECT_TRUE(screenIs(area.console(),
+                       screen({kCardA,
+                               modifyMenu("2"),
+                               {
+                                   {20, "? Y"},
+                                   {21, "NEW AREA CODE"},
+                                   {22, "? 20"},
+                                   {23, "AREA CODE HAS 3 DIGITS"},
+                                   {24, "NEW AREA CODE"},
+                                   {25, "? "},
+                               }}),
+                       cardAndMenuColours("2")));
+
+  const std::vector<Key> toPhone =
+      modify({"MORVANE", "N", "2", "N", "N", "N", "N", "Y", "20", "5400", "276", "", "555-12"});
+  ProgramRun run;
+  run.writeFile("ESTATE", kFile);
+  run.run(toPhone);
+  EXPECT_TRUE(screenIs(run.console(),
+                       screen({kCardA,
+                               modifyMenu("2"),
+                               {
+                                   {20, "?"},
+                                   {21, "NEW PHONE NUMBER"},
+                                   {22, "? 555-12"},
+                                   {23,
+                                    "PHONE# SHOULD BE 8 CHARACTERS, COUNTING THE DASH! IF NO "
+                                    "PHONE ENTER 000-0000"},
+                                   {24, "NEW PHONE NUMBER"},
+                                   {25, "? "},
+                               }}),
+                       cardAndMenuColours("2")));
+
+  ProgramRun card;
+  card.writeFile("ESTATE", kFile);
+  card.run(toPhone + answers({"555-6789"}));
+  EXPECT_EQ(rows(card.console(), 2, 2), "         MORVANE,LOAN TYPE:VA,(276)555-6789,");
+
+  ProgramRun saved;
+  saved.writeFile("ESTATE", kFile);
+  saved.run(toPhone + answers({"555-6789", "N", "6", "Y", "ESTATE"}));
+  const std::string file = saved.readFile("ESTATE");
+  EXPECT_EQ(file.substr(0, file.find("\r\n") + 2),
+            "MORVANE,VA,12 OAK ST,SALEM,VA,24153,276,555-6789,H,3/2,QUIET STREET,OAK GROVE, "
+            "200000  25 \r\n");
 }
 
 // Every question and new-value line of groups 2 to 5 as rows 20 to 25 show it at one moment of

@@ -56,16 +56,18 @@ TEST(Reminder, NoLeavesTheFileAsItWas) {
   EXPECT_EQ(run.readFile("ESTATE"), sampleFile());
 }
 
-// Only "N" returns to the menu; anything else ends the program with the screen left as it is.
-TEST(ExitQuestion, EveryAnswerButNEnds) {
-  for (const char* answer : {"Y", "n", "", "NO", "y"}) {
+// "N" and "n" return to the menu, Enter alone asks again; anything else ends the program with
+// the screen left as it is.
+TEST(ExitQuestion, EveryAnswerButNOrEmptyEnds) {
+  for (const char* answer : {"Y", "NO", "y", "X"}) {
     ProgramRun run;
-    EXPECT_TRUE(run.run(passTitles() + answers({"5", answer}))) << "[" << answer << "]";
+    EXPECT_TRUE(run.run(passTitles() + answers({"5", "", answer}))) << "[" << answer << "]";
     EXPECT_EQ(run.exitStatus(), 0);
     EXPECT_TRUE(screenIs(run.console(),
                          kMenuRows + menuChoiceRow("5") +
                              " Are you sure you want to exit  program?\n"
                              " If so 'Y' = YES, 'N' = NO.\n"
+                             "? \n"
                              "? " +
                              answer,
                          kMenuColourRows + menuChoiceColours("5") + "F"))
@@ -73,10 +75,12 @@ TEST(ExitQuestion, EveryAnswerButNEnds) {
   }
 }
 
-TEST(ExitQuestion, NReturnsToTheMenu) {
-  ProgramRun run;
-  EXPECT_FALSE(run.run(passTitles() + answers({"5", "N"})));
-  EXPECT_TRUE(screenIs(run.console(), kMenu, kMenuColours));
+TEST(ExitQuestion, NAndLowerCaseNReturnToTheMenu) {
+  for (const char* answer : {"N", "n"}) {
+    ProgramRun run;
+    EXPECT_FALSE(run.run(passTitles() + answers({"5", answer})));
+    EXPECT_TRUE(screenIs(run.console(), kMenu, kMenuColours)) << answer;
+  }
 }
 
 }  // namespace

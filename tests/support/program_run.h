@@ -3,9 +3,13 @@
 // and screens compared cell by cell with expected 80x25 screens written out in the tests.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/text_console.h"
@@ -17,11 +21,23 @@
 namespace domuscan::testing {
 
 // A program run from its entry with scripted keys, in a fresh temporary folder that is the
-// current folder for the run (put an ESTATE there first with writeFile).
+// current folder for the run (put an ESTATE there first with writeFile); $HOME is the folder
+// "home" in it.
 class ProgramRun {
  public:
   // Runs until the program ends or the keys run out. Returns true when the program ended.
   bool run(const std::vector<Key>& keys);
+  // The same on a front end, whose keys running out is the terminal gone: the program's end
+  // by anything but itself. Returns true when the program ended by itself.
+  bool runOnFrontEnd(const std::vector<Key>& keys);
+  // Runs `action` just before the key of this index (counted from 0) is read, as if the
+  // operator did something outside the program meanwhile.
+  void beforeKey(std::size_t index, std::function<void()> action) {
+    actions_.emplace_back(index, std::move(action));
+  }
+  // What the front end was told of the listings not saved when the keys ran out: nothing, or
+  // the rescue file's path ("" when no place took it).
+  const std::optional<std::string>& leftUnsaved() const { return leftUnsaved_; }
   int exitStatus() const { return exitStatus_; }
   TextConsole& console() { return console_; }
   const std::filesystem::path& folder() const { return folder_.path(); }
@@ -34,6 +50,8 @@ class ProgramRun {
   TemporaryFolder folder_{"domuscan-test"};
   TextConsole console_;
   int exitStatus_ = -1;
+  std::vector<std::pair<std::size_t, std::function<void()>>> actions_;
+  std::optional<std::string> leftUnsaved_;
 };
 
 // The screen's foreground colours: one character a cell, hex digit 0-F, or g-v for 0-15 blinking;

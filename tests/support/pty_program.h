@@ -47,6 +47,9 @@ class PtyProgram {
       ::setenv("TERM", "xterm-256color", 1);
       ::setenv("LANG", "C.UTF-8", 1);
       ::unsetenv("LC_ALL");
+      // A rescue file the folder refuses goes to $HOME: "home" in the test's folder (made by a
+      // test that wants it), never the tester's home.
+      ::setenv("HOME", (folder / "home").c_str(), 1);
       const rlimit noCore{0, 0};  // the signals that dump core leave no core file in the folder
       ::setrlimit(RLIMIT_CORE, &noCore);
       sigset_t none;
@@ -92,6 +95,12 @@ class PtyProgram {
     if (!readUntil("PRESS ENTER TO CONTINUE:")) return false;
     type("\r");
     return readUntil("SELECT NUMBER 1 TO 7 ?");
+  }
+  // The terminal closed, as a terminal window is: the program's side hangs up.
+  void hangUp() {
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    master_ = slave_ = -1;
   }
   void type(const std::string& bytes) const {
     if (::write(master_, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "cannot type";

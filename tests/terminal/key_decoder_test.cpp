@@ -135,6 +135,33 @@ TEST(KeyDecoder, ScriptedBytesAreTheKeysTheTerminalGives) {
   EXPECT_EQ(show(testing::typed("\n")), show({named(KeyName::Enter)}));
 }
 
+// CR LF is one Enter, in one read or in two before the short wait after the CR ends; CR and
+// LF alone, and a LF that comes after the wait, are each an Enter.
+TEST(KeyDecoder, CrLfIsOneEnter) {
+  const Key enter = named(KeyName::Enter);
+  EXPECT_EQ(show(decode("5\r\n")), show({character('5'), enter}));
+  EXPECT_EQ(show(decode("\r\n\r\n")), show({enter, enter}));
+  EXPECT_EQ(show(decode("\n\r")), show({enter, enter}));
+  EXPECT_EQ(show(decode("\n\n")), show({enter, enter}));
+  EXPECT_EQ(show(decode("\r\r\n")), show({enter, enter}));
+  EXPECT_EQ(show(decode("\r5\n")), show({enter, character('5'), enter}));
+  EXPECT_EQ(show(decode("\r\x1b[D\n")), show({enter, named(KeyName::Left), enter}));
+
+  KeyDecoder decoder;
+  std::deque<Key> keys;
+  decoder.feed("\r", keys);
+  EXPECT_TRUE(decoder.pending());
+  EXPECT_EQ(decoder.waitMilliseconds(), KeyDecoder::kLineFeedAfterCrMilliseconds);
+  decoder.feed("\n", keys);
+  EXPECT_EQ(show({keys.begin(), keys.end()}), show({enter}));
+  EXPECT_FALSE(decoder.pending());
+  decoder.feed("\r", keys);
+  decoder.expire(keys);
+  EXPECT_FALSE(decoder.pending());
+  decoder.feed("\n", keys);
+  EXPECT_EQ(show({keys.begin(), keys.end()}), show({enter, enter, enter}));
+}
+
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   // PageUp, PageDown alone, Shift+F1, a kitty key, a mouse-like reply, a private reply.
   for (const char* bytes :

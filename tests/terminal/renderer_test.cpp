@@ -295,6 +295,25 @@ TEST(Renderer, LargerWindowShowsTheBorderColourAroundTheGrid) {
   EXPECT_TRUE(h.screen.attributesReset());
 }
 
+// Ended at the notice (Ctrl+C there), the program leaves none of its lines behind.
+TEST(Renderer, ClosingAtTheNoticeClearsIt) {
+  for (const auto& [rows, columns] : {std::pair{20, 70}, std::pair{20, 100}, std::pair{30, 60}}) {
+    Harness h(rows, columns);
+    h.frame();
+    ASSERT_EQ(h.screen.text(1), "DOMUSCAN needs a window");
+    EXPECT_EQ(h.screen.text(5), "Enlarge the window, or Ctrl+C to leave.");
+    h.screen.feed(h.renderer.closingSequence());
+    for (int row = 1; row <= rows; ++row) {
+      EXPECT_EQ(h.screen.text(row), "") << columns << "x" << rows << " row " << row;
+    }
+    EXPECT_EQ(h.screen.row(), 1);
+    EXPECT_EQ(h.screen.column(), 1);
+    EXPECT_TRUE(h.screen.cursorVisible());
+    EXPECT_TRUE(h.screen.autowrap());
+    EXPECT_TRUE(h.screen.attributesReset());
+  }
+}
+
 TEST(Renderer, ClosingInAWindowOfTheGridsSizeMakesRoomForThePrompt) {
   Harness h;
   h.console.setColor(15, 1);

@@ -231,10 +231,10 @@ TEST(TerminalKinds, TheNoticeFitsAnyWindow) {
           << all;
     }
   }
-  // At 20x5 the whole text, wrapped.
+  // At 20x5 the shorter text, wrapped, what to do included.
   EXPECT_EQ(noticeLines(5, 20),
-            (std::vector<std::string>{"DOMUSCAN needs a", "window of at least", "80 columns and 24",
-                                      "rows.", "This window: 20 x 5"}));
+            (std::vector<std::string>{"DOMUSCAN needs 80 x", "24; this window is",
+                                      "20 x 5. Enlarge it,", "or Ctrl+C to leave."}));
 }
 
 }  // namespace

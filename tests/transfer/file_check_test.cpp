@@ -50,21 +50,21 @@ TEST(Check, ReportsWhereABrokenFileStopsLoading) {
       {demo.substr(0, 1199), false,
        "ESTATE: Input past end of file\n"
        "  at byte 1199 (line 11, column 1): listing 11, owner_last_name\n"
-       "  the end marker is missing: the file ends after 10 listings, and a load stops the "
-       "program and loses them\n"},
+       "  the end marker is missing: the file ends after 10 listings, and a load takes none of "
+       "them\n"},
       {"", false,
        "ESTATE: Input past end of file\n"
        "  at byte 0 (line 1, column 1): listing 1, owner_last_name\n"
-       "  the file is empty: a load stops the program\n"},
+       "  the file is empty: a load reports it and changes nothing\n"},
       {"   ", false,
        "ESTATE: Input past end of file\n"
        "  at byte 3 (line 1, column 4): listing 1, owner_last_name\n"
-       "  the end marker is missing: the file holds no listing, and a load stops the program\n"},
+       "  the end marker is missing: the file holds no listing, and a load reports it and "
+       "changes nothing\n"},
       {demo.substr(0, 1240), false,
        "ESTATE: Input past end of file\n"
        "  at byte 1240 (line 11, column 42): the end marker, bedrooms_baths\n"
-       "  the end marker is cut short: a load stops the program and loses the 10 listings read "
-       "before it\n"},
+       "  the end marker is cut short: a load takes none of the 10 listings read before it\n"},
       {demo.substr(0, 300) + "\x1A" + demo.substr(300), false,
        "ESTATE: Input past end of file\n"
        "  at byte 300 (line 3, column 69): listing 3, comments\n"

@@ -27,17 +27,25 @@ if(NOT DOMUSCAN_SANITIZE)
   set_tests_properties(WebPage.Build PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 LABELS web
                        FIXTURES_SETUP web_page RUN_SERIAL ON)
   set(every_engine Tour SaveKeptAcrossReload SecondTabInUse ExportAndImportAsTheVerbs PasteIsText
-      CopyAsInATerminal InUseTabButtonsRefused OpenChecksFirst ContentSecurityPolicy)
-  set(chromium_only SelfContainedWithinItsSize SampleOpenedFromDisk BreakAndExit FatalReportEnds
-      BellRings TypedAhead TypedAheadWhileLoading ComposedCharacter StorageThatStays
-      ReportInItsOwnBox RowsMeetAtAnyScale KeyboardRouteToButtons ReducedMotionHoldsStill
-      ScreenReaderHearsEachAnswerOnce ImportRefusalShown ImportOfEighteenMegabytes ServedOverHttp)
+      CopyAsInATerminal InUseTabButtonsRefused OpenChecksFirst ContentSecurityPolicy
+      KeyboardRouteToButtons ScreenReaderHearsEachAnswerOnce ReportInItsOwnBox ImportRefusalShown
+      BreakAndExit FileReportThenTheMenu BellRings SampleOpenedFromDisk ServedOverHttp)
+  # These need puppeteer's page (a script before the page's own, the display's scale, an 18 MB
+  # file handed to the page).
+  set(puppeteer_engines TypedAhead RowsMeetAtAnyScale ImportOfEighteenMegabytes)
+  # These need Chromium's DevTools protocol (a slowed processor, an input method, cleared site
+  # data, emulated media) or only make sense once (the page's file).
+  set(chromium_only SelfContainedWithinItsSize TypedAheadWhileLoading ComposedCharacter
+      StorageThatStays ReducedMotionHoldsStill)
   set(runs)
-  foreach(case ${every_engine} ${chromium_only})
+  foreach(case ${every_engine} ${puppeteer_engines} ${chromium_only})
     list(APPEND runs "${case}|chromium|WebPage.${case}")
   endforeach()
+  foreach(case ${every_engine} ${puppeteer_engines})
+    list(APPEND runs "${case}|firefox|WebPage.Firefox.${case}")
+  endforeach()
   foreach(case ${every_engine})
-    list(APPEND runs "${case}|firefox|WebPage.Firefox.${case}" "${case}|webkit|WebPage.WebKit.${case}")
+    list(APPEND runs "${case}|webkit|WebPage.WebKit.${case}")
   endforeach()
   foreach(run ${runs})
     string(REPLACE "|" ";" run "${run}")

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "store/data_file.h"
-#include "testkit/sample_listing.h"
 #include "tests/support/fatal_message.h"
 
 namespace domuscan::testing {
@@ -47,28 +45,6 @@ TEST(PageFolder, StorageAnswersAreTheProgramsReports) {
       EXPECT_EQ(storage.kept, "new");
     }
   }
-}
-
-// Listings are unsaved while ESTATE, as last read or written, holds other ones; an empty table
-// loses nothing, and a file of another writer's number forms that loads the same counts as saved.
-TEST(PageFolder, UnsavedListingsAreThoseTheFileLacks) {
-  AnsweringStorage storage(StorageAnswer::Done);
-  PageFolder folder(storage);
-  PropertyTable table;
-  EXPECT_FALSE(folder.unsaved(table));
-  table.recordAt(table.appendSlot()) = sampleListing();
-  EXPECT_TRUE(folder.unsaved(table)) << "nothing read or written yet";
-  folder.replace("ESTATE", tableText(table));
-  EXPECT_FALSE(folder.unsaved(table));
-  table.recordAt(1).city = "PORTLAND";
-  EXPECT_TRUE(folder.unsaved(table));
-  std::string text = tableText(table);
-  const std::size_t price = text.find(" 189500 ");
-  ASSERT_NE(price, std::string::npos);
-  text.replace(price, 8, "189500.0");
-  storage.kept = text;
-  folder.read("ESTATE");
-  EXPECT_FALSE(folder.unsaved(table));
 }
 
 }  // namespace

@@ -607,15 +607,15 @@ const cases = {
     check((await pageScreen(page)).rows.join('\n').includes('*Break*'), 'no *Break* on the screen');
   },
 
-  // A fatal report (no ESTATE stored yet to load) ends the program too, with its status.
-  async FatalReportEnds(browser) {
+  // A file that cannot be loaded (no ESTATE stored yet) gets its report and, after a key, the
+  // menu again: the program goes on.
+  async FileReportThenTheMenu(browser) {
     const script = native('missing');
     const page = await browser.open();
     await started(page);
     await typeScript(page, script, 'missing ESTATE');
-    const line = await endedLine(page);
-    check(/ended \(status 1\)/.test(line), `the end's line says: ${line}`);
-    check((await pageScreen(page)).rows.join('\n').includes('File not found'), 'no report on the screen');
+    check(await page.evaluate(() => domuscanPage.state) !== 'ended', 'the program ended');
+    check((await pageScreen(page)).rows.join('\n').includes('SELECT NUMBER 1 TO 7'), 'no menu on the screen');
   },
 
   // Keys typed while the page still loads wait for the program.
@@ -857,6 +857,8 @@ const cases = {
     for (const scale of [1.25, 1.5]) {
       const page = await browser.open(undefined, scale);
       await started(page);
+      const ratio = await page.evaluate(() => devicePixelRatio);
+      check(ratio === scale, `the browser shows the page at ${ratio * 100} %, not ${scale * 100} %`);
       const edges = await page.evaluate(() => [...document.querySelectorAll('#screen .r')].flatMap((row) => {
         const box = row.getBoundingClientRect();
         return [box.top * devicePixelRatio, box.bottom * devicePixelRatio];
