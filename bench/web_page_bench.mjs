@@ -108,7 +108,7 @@ function xtermPage(chunks) {
 // Injected before each page's own script: the first frame painted with the first screen (the
 // frame's paint done by the timer after its animation frame), and the DOM change of each key.
 function watch() {
-  window.bench = {firstScreenPainted: 0, bytes: [], added: 0, pending: false};
+  window.bench = {firstScreenPainted: 0, bytes: [], added: 0, pending: false, paintedAt: 0};
   const ready = () => (window.domuscanPage ? domuscanPage.stats.frames > 0 : !!window.firstScreenAt);
   const poll = () => {
     if (ready()) setTimeout(() => { bench.firstScreenPainted = performance.now(); }, 0);
@@ -127,9 +127,15 @@ function watch() {
         for (const node of record.addedNodes) bench.added += (node.outerHTML || node.textContent).length;
         if (record.type === 'characterData') bench.added += record.target.data.length;
       }
-      if (!bench.pending) return;
+      if (!bench.pending) {
+        requestAnimationFrame(() => setTimeout(() => { bench.paintedAt = performance.now(); }, 0));
+        return;
+      }
       bench.pending = false;
-      requestAnimationFrame(() => setTimeout(() => bench.bytes.push(bench.added), 0));
+      requestAnimationFrame(() => setTimeout(() => {
+        bench.bytes.push(bench.added);
+        bench.paintedAt = performance.now();
+      }, 0));
     }).observe(screen, {childList: true, subtree: true, characterData: true});
   };
   observe();
@@ -232,11 +238,22 @@ async function echoes(browser, page, kind) {
   return {paints, bytes};
 }
 
-// One listing added and saved, timed from Enter on the save's answer to the menu shown again.
+// One listing added and saved, timed from Enter on the save's answer to the menu shown again
+// (the program's frame in the document) and to that frame painted; and the storage's step in it
+// (the page's storeFile, from the program's call to its answer).
 const kAdd = ['2', 'ALDER', 'VA', '12 ELM ST', 'PORTLAND', 'ME', '04101', '207', '555-1234', 'H',
               '3/2', '200000', 'QUIET STREET NEAR THE PARK', '25', 'LHS', 'WELL. SEPTIC', 'N'];
 async function save(page) {
-  await page.evaluate(() => addEventListener('keydown', (event) => { window.keyAt = event.timeStamp; }, true));
+  await page.evaluate(() => {
+    addEventListener('keydown', (event) => { window.keyAt = event.timeStamp; }, true);
+    const store = domuscanPage.storeFile;
+    domuscanPage.storeFile = async (...args) => {
+      const at = performance.now();
+      const answer = await store(...args);
+      window.stored = performance.now() - at;
+      return answer;
+    };
+  });
   for (const text of kAdd) {
     await page.keyboard.type(text);
     await page.keyboard.press('Enter');
@@ -249,7 +266,10 @@ async function save(page) {
   await page.waitForFunction((before) => domuscanPage.waiting && domuscanPage.stats.frames > before &&
                              document.getElementById('screen').textContent.includes('SELECT NUMBER 1 TO 7'),
                              {}, frames);
-  return page.evaluate(() => domuscanPage.stats.lastFrameAt - window.keyAt);
+  const shown = await page.evaluate(() => domuscanPage.stats.lastFrameAt);
+  await page.waitForFunction((at) => bench.paintedAt > at, {}, shown);
+  return page.evaluate(() => ({shown: domuscanPage.stats.lastFrameAt - window.keyAt,
+                               painted: bench.paintedAt - window.keyAt, stored: window.stored}));
 }
 
 // One durable IndexedDB write of ESTATE as the page stored it, in a database of its own.
@@ -351,7 +371,9 @@ try {
   row('open to first screen painted (median)', each((f) => median(f.opened)), 'ms');
   row('key to paint: main-thread work (median)', each((f) => median(f.paints)), 'ms', 2);
   row('DOM bytes written per key echo (median)', each((f) => median(f.bytes)), 'bytes', 0);
-  row('save, Enter to the menu (median)', [median(saves), NaN, NaN], 'ms');
+  row('save, Enter to the menu shown (median)', [median(saves.map((s) => s.shown)), NaN, NaN], 'ms');
+  row('save, Enter to the menu painted (median)', [median(saves.map((s) => s.painted)), NaN, NaN], 'ms');
+  row('save, its storage step (median)', [median(saves.map((s) => s.stored)), NaN, NaN], 'ms');
   row('one durable IndexedDB write of ESTATE (median)', [median(writes), NaN, NaN], 'ms');
   console.log(`(${runs} openings of each, ${kEchoes / 2} echoes an opening, ${runs} saves; at rest over ` +
               `${kIdleSeconds} s; load average ${loadBefore} before, ${load()} after; ` +
