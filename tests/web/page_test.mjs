@@ -418,9 +418,9 @@ async function storedEstate(page) {
 }
 
 async function chooseFile(page, button, file) {
-  if (engine === 'webkit') {
-    // WebDriver answers no file dialog: the file is given to the page's file field as the
-    // dialog would give it.
+  if (engine !== 'chromium') {
+    // WebDriver answers no file dialog, and Firefox's through puppeteer was seen missed under
+    // load: the file is given to the page's file field as the dialog would give it.
     await page.evaluate((name, bytes) => {
       const click = HTMLInputElement.prototype.click;
       HTMLInputElement.prototype.click = function () {
