@@ -1,3 +1,4 @@
+// The command line: the one usage text, the options, and the verbs' words as transfer's operations.
 #include "app/arguments.h"
 
 #include <unistd.h>

@@ -1,4 +1,5 @@
 #pragma once
+// The command line, read once at the entry: the options, the verbs, the usage.
 #include <optional>
 
 namespace domuscan {

@@ -1,3 +1,4 @@
+// The output benchmark's reference: the tour's frames drawn through ncurses.
 #include "bench/ncurses_replay.h"
 
 #include <fcntl.h>

@@ -12,7 +12,7 @@ FILE_RUNS=${FILE_RUNS:-41}
 
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOMUSCAN_BENCH=ON -DDOMUSCAN_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target estate output_bench key_bench process_bench \
-  one_screen terminfo_screen file_bench estate_static_runtime estate_static >/dev/null
+  one_screen terminfo_screen file_bench estate_static >/dev/null
 BIN=$(cd "$BUILD" && pwd)
 WORK=$(mktemp -d "$BIN/bench-work-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -56,11 +56,10 @@ row "instructions/key: insert mid 200" "$insert_cost" - - 20000 "< 20000" none
 cd "$WORK"
 set -- $("$BIN/bench/process_bench" pty "$RUNS" "$BIN/bench/one_screen" \
   -- "$BIN/bench/terminfo_screen" -- "$BIN/estate" \
-  -- "$BIN/bench/estate_static_runtime" -- "$BIN/bench/estate_static" | sed 's/[a-z_]*=//g')
-ref_us=$1 floor_us=$4 ours_us=$7 ours_rss=$9 rt_us=${10} static_us=${13} static_rss=${15}
+  -- "$BIN/bench/estate_static" | sed 's/[a-z_]*=//g')
+ref_us=$1 floor_us=$4 ours_us=$7 ours_rss=$9 static_us=${10} static_rss=${12}
 row "start-up to first frame (us)" "$ours_us" "$floor_us" - 1.1 "<= 1.1x C + setupterm" ref "median of $RUNS"
 row "  same, vs C writing one screen" "$ours_us" "$ref_us" - - "(no terminfo read)" ref
-row "  same, -static-libstdc++ -libgcc" "$rt_us" "$floor_us" - - "(shipped mode, rebuilt)" ref
 row "  same, -static" "$static_us" "$floor_us" - - "(variant, not shipped)" ref
 row "peak RSS at start-up (KiB)" "$ours_rss" - - 4096 "<= 4096" none "-static: $static_rss KiB"
 

@@ -1,3 +1,4 @@
+// Menu choice 7: the two-month calendar as the console shows it, and its questions.
 #include "calendar/calendar_dialogue.h"
 
 #include <cstddef>

@@ -1,4 +1,5 @@
 #pragma once
+// The calendar dialogue (menu choice 7).
 #include "console/line_input.h"
 #include "console/text_console.h"
 #include "flow/next.h"

@@ -1,3 +1,4 @@
+// Calendar arithmetic: the weekday of a month's first day, month lengths, month names.
 #include "calendar/calendar_math.h"
 
 #include <cstddef>

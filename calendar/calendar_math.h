@@ -1,4 +1,5 @@
 #pragma once
+// Calendar arithmetic for the calendar dialogue, in the Gregorian calendar.
 #include <cstdint>
 #include <string>
 

@@ -1,3 +1,4 @@
+// Code page 437 text as UTF-8 and back: the glyphs' bytes, the writer and the reader.
 #include "codepage/cp437.h"
 
 #include <cstring>
@@ -7,14 +8,6 @@
 namespace domuscan {
 
 namespace {
-
-// The UTF-8 bytes of every code's glyph, made once; code 0 stays code 0.
-constexpr std::array<Utf8Bytes, 256> kTextGlyphs = [] {
-  std::array<Utf8Bytes, 256> table{};
-  for (int code = 0; code < 256; ++code)
-    table[code] = encodeUtf8(code == 0 ? 0 : kCp437ToUnicode[code]);
-  return table;
-}();
 
 // The length of the run of printable ASCII (32 to 126) that starts the text, tested eight bytes
 // at a time: this runs over every byte of an export.
@@ -78,11 +71,6 @@ std::size_t asciiRun(std::string_view text) {
 }
 
 }  // namespace
-
-std::string glyphUtf8(std::uint8_t code) {
-  const Utf8Bytes glyph = encodeUtf8(kCp437ToUnicode[code]);
-  return std::string(glyph.bytes, glyph.length);
-}
 
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character) {
   const std::size_t block = character / 256;

@@ -1,4 +1,5 @@
 #pragma once
+// Code page 437: the character each code shows as, and text converted to and from UTF-8.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,9 @@
 
 namespace domuscan {
 
-// The Unicode character each code page 437 code shows as: the graphic table, where codes 1-31
-// and 127 are pictures (0x10 is U+25BA, 0x7F U+2302) and code 0 shows as a blank.
+// How each code page 437 code looks, the one table of it: the Unicode character of its glyph, from
+// the graphic table, where codes 1-31 and 127 are pictures (0x10 is U+25BA, 0x7F U+2302) and
+// code 0 shows as a blank.
 inline constexpr std::array<char32_t, 256> kCp437ToUnicode = [] {
   std::array<char32_t, 256> table{};
   constexpr char32_t low[32] = {
@@ -45,69 +47,21 @@ inline constexpr std::array<char32_t, 256> kCp437ToUnicode = [] {
   return table;
 }();
 
-// A plain ASCII look-alike for each code, for terminals whose locale is not UTF-8: letters
-// without their accents, '+' for box corners, '#' for solid blocks. Never a control code.
-inline constexpr std::array<char, 256> kCp437ToAscii = [] {
-  std::array<char, 256> table{};
-  constexpr char low[] = " oov***.#o#mfdd*><|!PS_|^v><L-^v";
-  constexpr char high[] =
-      "CueaaaaceeeiiiAA"  // 80
-      "EaAooouuyOUcLYPf"  // 90
-      "aiounNao?--?"
-      "?!<>"               // A0
-      ":%#|++++++|+++++"   // B0
-      "++++-++++++++=++"   // C0
-      "+++++++++++#_||-"   // D0
-      "aBGpEoutOOOd8oen"   // E0
-      "=+><()/~o..vn2# ";  // F0
-  static_assert(sizeof low == 33 && sizeof high == 129);
-  for (int i = 0; i < 32; ++i) table[i] = low[i];
-  for (int i = 32; i < 127; ++i) table[i] = static_cast<char>(i);
-  table[127] = '^';
-  for (int i = 0; i < 128; ++i) table[128 + i] = high[i];
-  return table;
-}();
-
-// The codes that show as an empty cell: the space, code 0 and code 255 (a no-break space).
-// Only their background shows, whatever their foreground.
-constexpr bool showsAsBlank(std::uint8_t code) { return code == ' ' || code == 0 || code == 255; }
-
-// Whether two cells (a code and an attribute with its background) look alike on the screen:
-// blanks do whatever their foreground, since only the background shows.
-template <typename Cell>
-constexpr bool looksSame(const Cell& a, const Cell& b) {
-  return a == b || (showsAsBlank(a.code) && showsAsBlank(b.code) &&
-                    a.attribute.background() == b.attribute.background());
-}
-
-// The UTF-8 bytes of a code's glyph, as a cell shows it (code 0 as a space).
-std::string glyphUtf8(std::uint8_t code);
-
-// The bytes that draw each code in a cell: a blank as one space whichever code it is, every
-// other code by its glyph in UTF-8 or by its ASCII look-alike. Made by the compiler, so that
-// nothing is built at start.
-inline constexpr std::array<Utf8Bytes, 256> kCellGlyphsUtf8 = [] {
+// The view of that table for text written to files (exports, reports): every code by its
+// glyph in UTF-8, except code 0, which stays code 0, so that the text comes back byte for byte.
+// Cells on the screen have a view of their own (console/cell_looks.h).
+inline constexpr std::array<Utf8Bytes, 256> kTextGlyphs = [] {
   std::array<Utf8Bytes, 256> table{};
   for (int code = 0; code < 256; ++code) {
-    table[code] =
-        encodeUtf8(showsAsBlank(static_cast<std::uint8_t>(code)) ? U' ' : kCp437ToUnicode[code]);
-  }
-  return table;
-}();
-inline constexpr std::array<Utf8Bytes, 256> kCellGlyphsAscii = [] {
-  std::array<Utf8Bytes, 256> table{};
-  for (int code = 0; code < 256; ++code) {
-    table[code] =
-        Utf8Bytes{{showsAsBlank(static_cast<std::uint8_t>(code)) ? ' ' : kCp437ToAscii[code]}, 1};
+    table[code] = encodeUtf8(code == 0 ? 0 : kCp437ToUnicode[code]);
   }
   return table;
 }();
 
 // The code page 437 code of a Unicode character, if it has one.
 std::optional<std::uint8_t> cp437FromUnicode(char32_t character);
-// A text of code page 437 bytes in UTF-8, every code by its glyph, except code 0: it shows as a
-// blank but stays code 0, so that the text comes back byte for byte (utf8ToCp437). The one
-// writer of code page 437 text as UTF-8.
+// A text of code page 437 bytes in UTF-8 by kTextGlyphs, so that it comes back byte for byte
+// (utf8ToCp437). The one writer of code page 437 text as UTF-8.
 void appendCp437AsUtf8(std::string& out, std::string_view text);
 std::string cp437ToUtf8(std::string_view text);
 // A UTF-8 text as code page 437 bytes: each character by the code whose glyph it is, and the

@@ -1,3 +1,4 @@
+// The one UTF-8 decoder and encoder.
 #include "codepage/utf8.h"
 
 namespace domuscan {

@@ -31,7 +31,7 @@ double roundHalfEven(double value) {
   return isWhole(half) ? below : below + 1;
 }
 
-Taken<std::string> textItem(std::string_view entry) {
+EntryItem<std::string> textItem(std::string_view entry) {
   std::size_t at = skipBlanks(entry, 0);
   std::string item;
   if (at < entry.size() && entry[at] == '"') {
@@ -54,7 +54,7 @@ Taken<std::string> textItem(std::string_view entry) {
   return {std::move(item)};
 }
 
-Taken<float> numberItem(std::string_view entry) {
+EntryItem<float> numberItem(std::string_view entry) {
   const std::size_t start = skipBlanks(entry, 0);
   const ParsedNumber number = parseNumber(entry.substr(start));
   // The number's own error is met while it is read, before what follows it is looked at.
@@ -64,8 +64,8 @@ Taken<float> numberItem(std::string_view entry) {
   return {single.value};
 }
 
-Taken<std::int16_t> integerItem(std::string_view entry) {
-  const Taken<float> number = numberItem(entry);
+EntryItem<std::int16_t> integerItem(std::string_view entry) {
+  const EntryItem<float> number = numberItem(entry);
   if (!number.item) return {std::nullopt, number.error};
   const double whole = roundHalfEven(*number.item);
   if (whole < -32768 || whole > 32767) return {std::nullopt, NumberError::Overflow};
@@ -94,7 +94,7 @@ auto promptedInput(TextConsole& console, LineInput& input, std::string_view prom
   }
 }
 
-Taken<float> numberEntry(std::string_view entry) { return numberItem(entry); }
+EntryItem<float> entryAsNumber(std::string_view entry) { return numberItem(entry); }
 
 std::string LineInput::inputText(std::string_view prompt) {
   return promptedInput(console_, *this, prompt, textItem);

@@ -1,3 +1,4 @@
+// The two ways the program stops at once: a fatal error and the break.
 #include "console/fatal_stop.h"
 
 namespace domuscan {

@@ -1,4 +1,5 @@
 #pragma once
+// The data file's items read one by one, as the line input reads typed ones.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// Numbers printed in their plain form: seven significant digits, plain or with an exponent.
 #include "console/format_number.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #pragma once
+// The printed form of a number.
 #include <cstdint>
 #include <string>
 

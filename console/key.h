@@ -1,4 +1,5 @@
 #pragma once
+// A key as the line editor knows it: a character or a named key.
 #include <cstdint>
 
 namespace domuscan {

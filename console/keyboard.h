@@ -1,4 +1,5 @@
 #pragma once
+// The Keyboard interface: where keys come from.
 #include "console/key.h"
 
 namespace domuscan {

@@ -1,4 +1,5 @@
 #pragma once
+// LineInput: every answer typed, through the line editor, taken as one item of its type.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,15 +37,15 @@ class LineInput {
   Keyboard& keyboard_;
 };
 
-// The outcome of taking one item from an entry: the item, or a refusal with the error that
-// refuses it (None when only "Redo from start" would be shown).
+// The item an entry gives, or none, with the error that refuses it (None when only "Redo from
+// start" would be shown).
 template <typename T>
-struct Taken {
+struct EntryItem {
   std::optional<T> item;
   NumberError error = NumberError::None;
 };
 
-// An entry taken as a number prompt takes it.
-Taken<float> numberEntry(std::string_view entry);
+// An entry as a number prompt takes it.
+EntryItem<float> entryAsNumber(std::string_view entry);
 
 }  // namespace domuscan

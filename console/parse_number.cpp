@@ -1,3 +1,4 @@
+// Numbers read from text: decimal, exponent and radix forms, to the nearest double.
 #include "console/parse_number.h"
 
 #include <algorithm>

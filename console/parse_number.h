@@ -1,4 +1,5 @@
 #pragma once
+// Numbers read from text, with the overflow and the type mismatch found on the way.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -1,3 +1,4 @@
+// formatUsing: a template's text and number fields filled with items.
 #include "console/template_output.h"
 
 #include <optional>

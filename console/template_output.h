@@ -1,4 +1,5 @@
 #pragma once
+// formatUsing: items printed through a template of text and number fields.
 #include <cstdint>
 #include <string>
 #include <string_view>

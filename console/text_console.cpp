@@ -1,3 +1,4 @@
+// TextConsole: the 80x25 cells and what printing, moving and scrolling do to them.
 #include "console/text_console.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// TextConsole, the exact screen model: cells, cursor, colours, viewport, print zones.
 #include <array>
 #include <cstdint>
 #include <optional>

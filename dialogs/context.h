@@ -1,4 +1,5 @@
 #pragma once
+// Context: what every dialogue works on.
 #include <string>
 
 #include "console/line_input.h"

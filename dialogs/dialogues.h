@@ -1,4 +1,5 @@
 #pragma once
+// The dialogue functions, one a dialogue.
 #include <string>
 #include <string_view>
 

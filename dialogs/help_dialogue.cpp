@@ -1,3 +1,4 @@
+// Menu choice 6: the four help pages.
 #include <initializer_list>
 #include <string>
 #include <string_view>

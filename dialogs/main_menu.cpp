@@ -1,3 +1,4 @@
+// The program from its entry: the title screens, the main menu and the way out.
 #include "dialogs/main_menu.h"
 
 #include <new>

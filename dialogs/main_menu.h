@@ -1,4 +1,5 @@
 #pragma once
+// runProgram: the whole program from its entry.
 #include "console/keyboard.h"
 #include "console/text_console.h"
 #include "dialogs/front_end.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Next: where a dialogue leads when it ends.
 
 namespace domuscan {
 

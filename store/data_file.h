@@ -1,4 +1,5 @@
 #pragma once
+// The data file ESTATE: its name, its end marker, its reader and its writer.
 #include <cstddef>
 #include <string>
 #include <string_view>

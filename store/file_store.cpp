@@ -1,3 +1,4 @@
+// The data file on disk: read whole, replaced whole by a crash-safe save, errors as messages.
 #include "store/file_store.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// The folder lock: one program at a time for a folder's data file.
 #include "store/folder_lock.h"
 
 #include <fcntl.h>

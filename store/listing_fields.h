@@ -2,6 +2,7 @@
 // The fields of a listing as they go out of the program: the data file's items, the CSV columns
 // and the JSON keys, all in this order (a listing line's order): twelve texts, then the asking
 // price and the age. services is not among them: it lives in memory only.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -57,6 +58,11 @@ inline constexpr std::size_t kTextFieldCount = [] {
   while (count < kListingFields.size() && kListingFields[count].kind == FieldKind::Text) ++count;
   return count;
 }();
+// The data file's reader takes a record's texts, then its numbers, by these counts: no text
+// field may follow a number field.
+static_assert(std::all_of(kListingFields.begin() + kTextFieldCount, kListingFields.end(),
+                          [](const ListingField& f) { return f.kind == FieldKind::Number; }),
+              "every text field comes before every number field");
 
 // The index of the field with this external name.
 inline std::optional<std::size_t> listingFieldIndex(std::string_view name) {

@@ -1,3 +1,4 @@
+// PosixFolder: the data folder as the process's current folder.
 #include "store/posix_folder.h"
 
 #include <unistd.h>

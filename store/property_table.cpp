@@ -1,3 +1,4 @@
+// PropertyTable: the 200 slots, made when first used.
 #include "store/property_table.h"
 
 namespace domuscan {

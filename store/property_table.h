@@ -1,4 +1,5 @@
 #pragma once
+// PropertyTable and PropertyRecord: the listings in memory.
 #include <array>
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+// The cheapest cursor move from where the terminal's cursor is known to be.
 #include "terminal/cursor_moves.h"
 
 #include "terminal/sequences.h"

@@ -1,3 +1,4 @@
+// Every terminal's key sequences, in one table.
 #include "terminal/key_sequences.h"
 
 namespace domuscan::key_sequences {

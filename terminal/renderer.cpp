@@ -1,3 +1,4 @@
+// The renderer: each frame as only what changed, in one write.
 #include "terminal/renderer.h"
 
 #include <algorithm>
@@ -5,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "codepage/cp437.h"
+#include "console/cell_looks.h"
 #include "terminal/cursor_moves.h"
 #include "terminal/escape_sequence.h"
 #include "terminal/sequences.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "codepage/cp437.h"
+#include "console/cell_looks.h"
 #include "terminal/cursor_moves.h"
 #include "terminal/renderer.h"
 #include "terminal/sequences.h"

@@ -1,3 +1,4 @@
+// Attribute changes as SGR sequences.
 #include "terminal/sgr.h"
 
 #include <cstdint>

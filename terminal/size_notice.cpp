@@ -1,3 +1,4 @@
+// The notice that asks for a larger window.
 #include "terminal/size_notice.h"
 
 #include <algorithm>

@@ -1,3 +1,38 @@
+// The tty in raw mode for the program's run and the signal handlers that give it back: the
+// guard's states, in the order they come.
+//
+//   state      lasts                  held                  handlers in         given back by
+//   ---------  ---------------------  --------------------  ------------------  -------------------
+//   waiting    a background start,    as found              as found            - (not yet taken)
+//              until in the
+//              foreground
+//   made       to the first frame's   every signal but      the faults' (in     a fault's handler,
+//              first bytes out        the faults', TTOU     before raw mode)    restore(), exit()
+//                                     and TTIN
+//   running    to restore()           none; TSTP and CONT   every ending        an ending signal's
+//                                     while a frame is      signal's, TSTP's,   handler, restore(),
+//                                     written               CONT's, WINCH's;    exit()
+//                                                           XFSZ ignored
+//   suspended  from TSTP to CONT      none                  as running, TSTP    TSTP's handler,
+//                                                           at its default      before the stop
+//   restored   to the end             as found              as found            -
+//
+// - Started in the background (estate &), the guard first sets the modes it found: the job stops
+//   on SIGTTOU, the terminal untouched and nothing held, until the shell brings it to the
+//   foreground. TTOU and TTIN are never held, so that a background job stops rather than set or
+//   read a terminal that is not its own.
+// - The faults (ILL, TRAP, ABRT, BUS, FPE, SEGV, SYS) are never held: the kernel ends a process
+//   at once on a fault whose signal is blocked, with no handler run.
+// - The other handlers go in at once after the first frame's first bytes (as many as the
+//   terminal takes without waiting), while their signals are still held: the first screen waits
+//   for no system call a signal, and no signal meets raw mode without a handler. One that came
+//   meanwhile acts just after those bytes.
+// - An ending signal's handler runs with every signal held: the modes at once (TCSANOW, unread
+//   input dropped), the closing bytes without waiting long on a stalled terminal, then the
+//   signal's own course. A signal found ignored stays ignored.
+// - restore() and TSTP's handler give back with the output drained; CONT's handler takes raw
+//   mode again and asks for a repaint (also after a SIGSTOP, which no handler sees).
+// Each state has its test in tests/terminal/terminal_guard_test.cpp.
 #include "terminal/terminal_guard.h"
 
 #include <fcntl.h>
@@ -58,8 +93,8 @@ struct GuardState {
   std::size_t closingLength = 0;
   int wakeRead = -1;
   int wakeWrite = -1;
-  // From the guard's making until its first frame is out every signal is held; this is the
-  // mask from before.
+  // From the guard's making until its first frame is out the signals are held (the table
+  // above); this is the mask from before.
   bool holding = false;
   sigset_t heldFrom{};
   void (*beforeEnding)() noexcept = nullptr;
@@ -350,9 +385,10 @@ TerminalGuard::TerminalGuard(int inputFd, int outputFd) : inputFd_(inputFd), out
   static const bool registered = std::atexit(restoreAtExit) == 0;
   (void)registered;
 
-  // Every signal but the faults' is held until the first frame is out, and their handlers go in
-  // then (write): the first screen does not wait for one system call for each signal, and no
-  // signal meanwhile finds the terminal in raw mode without a handler to give it back.
+  // Every signal but the faults', TTOU and TTIN is held until the first frame is out, and their
+  // handlers go in then (write): the first screen does not wait for one system call for each
+  // signal, and no signal meanwhile finds the terminal in raw mode without a handler to give it
+  // back.
   holdAll();
   setClosingSequence(kDefaultClosing);
 

@@ -35,8 +35,9 @@ class TerminalGuard {
 
   // Writes every byte (one frame), with a stop held back meanwhile. An ending signal still acts
   // in the middle of it: the closing bytes then first end any escape sequence left open.
-  // Until the first frame every signal but a fault's is held; the handlers go in once the terminal
-  // has taken what it takes of it at once. Throws TerminalLost.
+  // Until the first frame every signal is held but a fault's and the terminal's stops (TTOU,
+  // TTIN); the handlers go in once the terminal has taken what it takes of it at once. Throws
+  // TerminalLost.
   void write(std::string_view bytes);
 
   // Run by the handler of an ending signal after the terminal is given back, just before the

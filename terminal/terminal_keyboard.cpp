@@ -1,3 +1,4 @@
+// TerminalKeyboard: the frame shown, then the tty's next key.
 #include "terminal/terminal_keyboard.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// The terminal's traits from TERM, its terminfo entry and the locale.
 #include "terminal/terminal_traits.h"
 
 #if DOMUSCAN_TERMINFO

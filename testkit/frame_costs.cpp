@@ -1,9 +1,10 @@
+// What each way of drawing the tour's frames writes.
 #include "testkit/frame_costs.h"
 
 #include <algorithm>
 #include <array>
 
-#include "codepage/cp437.h"
+#include "console/cell_looks.h"
 #include "terminal/renderer.h"
 
 namespace domuscan::testing {
@@ -12,9 +13,7 @@ namespace {
 
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-std::size_t glyphBytes(std::uint8_t code) {
-  return showsAsBlank(code) ? 1 : glyphUtf8(code).size();
-}
+std::size_t glyphBytes(std::uint8_t code) { return kCellGlyphsUtf8[code].length; }
 
 std::string fullAttribute(Attribute attribute) {
   const int f = attribute.foreground();
@@ -56,7 +55,7 @@ std::vector<std::size_t> naiveFrameBytes(const std::vector<TextConsole>& frames)
           bytes += fullAttribute(cell.attribute);
           attribute = cell.attribute.value;
         }
-        bytes += showsAsBlank(cell.code) ? std::string(" ") : glyphUtf8(cell.code);
+        bytes.append(kCellGlyphsUtf8[cell.code].bytes, kCellGlyphsUtf8[cell.code].length);
       }
     }
     if (frame.cursorShown()) {

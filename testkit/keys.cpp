@@ -1,3 +1,4 @@
+// Scripted keys and the keyboard that hands them out.
 #include "testkit/keys.h"
 
 namespace domuscan::testing {

@@ -1,6 +1,7 @@
+// The console's screen as text.
 #include "testkit/screen_text.h"
 
-#include "codepage/cp437.h"
+#include "console/cell_looks.h"
 
 namespace domuscan::testing {
 
@@ -10,7 +11,8 @@ std::string rows(const TextConsole& console, int from, int to) {
     if (row > from) out += '\n';
     std::string text;
     for (int column = 1; column <= TextConsole::kColumns; ++column) {
-      text += glyphUtf8(console.cell(row, column).code);
+      const Utf8Bytes& glyph = kCellGlyphsUtf8[console.cell(row, column).code];
+      text.append(glyph.bytes, glyph.length);
     }
     text.erase(text.find_last_not_of(' ') + 1);
     out += text;

@@ -1,3 +1,4 @@
+// TemporaryFolder: a fresh current folder for a test.
 #include "testkit/temporary_folder.h"
 
 #include <stdlib.h>

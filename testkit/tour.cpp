@@ -1,3 +1,4 @@
+// The scripted tour of the whole program, recorded as frames.
 #include "testkit/tour.h"
 
 #include <stdexcept>
@@ -32,7 +33,7 @@ std::string tourEstate() {
 }
 
 std::vector<Key> tourKeys() {
-  return answers({
+  std::vector<Key> keys = answers({
       // Title and credit screens.
       "",
       "",
@@ -40,27 +41,15 @@ std::vector<Key> tourKeys() {
       "1",
       "estate",
       "ESTATE",
-      // Add one, with a short name, a long state and a short zip code refused on the way.
-      "2",
-      "S",
-      "ALDER",
-      "VA",
-      "12 ELM ST",
-      "PORTLAND",
-      "MAINE",
-      "ME",
-      "0410",
-      "04101",
-      "207",
-      "555-1234",
-      "H",
-      "3/2",
-      "200000",
-      "QUIET STREET NEAR THE PARK",
-      "25",
-      "LHS",
-      "WELL. SEPTIC",
-      "N",
+  });
+  // Add ALDER's listing, with a short name, a long state and a short zip code refused on the way.
+  for (const std::string& answer : alderAnswers()) {
+    if (answer == "ALDER") keys = keys + answers({"S"});
+    if (answer == "ME") keys = keys + answers({"MAINE"});
+    if (answer == "04101") keys = keys + answers({"0410"});
+    keys = keys + answers({answer});
+  }
+  const std::vector<Key> rest = answers({
       // The save that follows, with one wrong name first.
       "ESTATE.DAT",
       "ESTATE",
@@ -116,6 +105,31 @@ std::vector<Key> tourKeys() {
       "5",
       "Y",
   });
+  keys.insert(keys.end(), rest.begin(), rest.end());
+  return keys;
+}
+
+const std::vector<std::string>& alderAnswers() {
+  static const std::vector<std::string> kAnswers = {
+      "2",
+      "ALDER",
+      "VA",
+      "12 ELM ST",
+      "PORTLAND",
+      "ME",
+      "04101",
+      "207",
+      "555-1234",
+      "H",
+      "3/2",
+      "200000",
+      "QUIET STREET NEAR THE PARK",
+      "25",
+      "LHS",
+      "WELL. SEPTIC",
+      "N",
+  };
+  return kAnswers;
 }
 
 std::vector<TextConsole> recordFrames(const std::vector<Key>& keys, bool partial) {

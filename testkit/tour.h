@@ -13,6 +13,10 @@ namespace domuscan::testing {
 // and deletes one, a modify of two groups, three help pages, a calendar, and the exit.
 std::vector<Key> tourKeys();
 
+// The tour's add: menu choice 2, every answer of ALDER's listing, and N to adding another (the
+// save's question follows).
+const std::vector<std::string>& alderAnswers();
+
 // Ten listings, three of them MORVANE's; the tour loads them first.
 std::string tourEstate();
 

@@ -1,9 +1,10 @@
 #!/bin/sh
-# Style checks: layout (clang-format), static checks (clang-tidy through compile_commands.json)
-# and the manual page (groff warnings). Exits non-zero when any check finds something.
+# Style checks: layout (clang-format, and every source opening with one line saying what it
+# holds), static checks (clang-tidy through compile_commands.json) and the manual page (groff
+# warnings). Exits non-zero when any check finds something.
 #
 #   tools/check_style.sh              all checks
-#   tools/check_style.sh format       clang-format only
+#   tools/check_style.sh format       clang-format and the opening lines only
 #   tools/check_style.sh tidy [DIR]   clang-tidy only, with DIR/compile_commands.json
 #                                     (default build/tidy, configured here when missing);
 #                                     TIDY_FOLDERS="app|console" checks only those folders
@@ -36,6 +37,20 @@ check_format() {
   format=$(pick clang-format-14 clang-format)
   echo "== $format --dry-run -Werror"
   sources | xargs "$format" --dry-run -Werror
+  check_openings
+}
+
+# A source's first line (a header's first after #pragma once) is a comment saying what it holds.
+check_openings() {
+  echo "== the opening line of every source"
+  missing=$(sources | while read -r file; do
+    awk 'NR == 1 && $0 == "#pragma once" { next } { if ($0 !~ /^(\/\/|\/\*) /) print FILENAME; exit }' \
+      "$file"
+  done)
+  if [ -n "$missing" ]; then
+    echo "$missing" | sed 's/$/: the first line does not say what the file holds/'
+    return 1
+  fi
 }
 
 fix_format() {

@@ -1,3 +1,4 @@
+// The CSV writer and reader (RFC 4180).
 #include "transfer/csv.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The check verb: a data file loaded as the menu loads it, and what it found.
 #include "transfer/file_check.h"
 
 #include <algorithm>
@@ -161,6 +162,7 @@ std::vector<std::string> stopReport(std::string_view contents, const Places& pla
     InputFile file{contents, recordStart};
     inMarker = readTextItem(file) == kEndMarkerOwner;
   }
+  if (follower.stopField >= static_cast<int>(kListingFields.size())) return lines;  // full, above
   const std::string field = fieldName(follower.stopField);
   if (follower.stop == ReadStop::PastEnd) {
     const std::size_t at = follower.stopPosition;

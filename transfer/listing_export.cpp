@@ -1,3 +1,4 @@
+// The export verb's writers: CSV and JSON.
 #include "transfer/listing_export.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// The import verb's reader: listings from CSV, held to the typed listing's rules.
 #include "transfer/listing_import.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ std::optional<float> numberField(std::string_view field, std::string& reason) {
              "currency sign, no thousands separators)";
     return std::nullopt;
   }
-  const Taken<float> entry = numberEntry(field);
+  const EntryItem<float> entry = entryAsNumber(field);
   if (entry.item) return toSingle(parseNumber(formatNumber(*entry.item))).value;
   reason = entry.error == NumberError::None
                ? quoted(field) + " is not a number (Redo from start)"

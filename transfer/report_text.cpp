@@ -1,3 +1,4 @@
+// Text from a file made safe to show in the verbs' messages.
 #include "transfer/report_text.h"
 
 #include <cstdio>

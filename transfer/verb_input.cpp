@@ -1,3 +1,4 @@
+// The files the verbs read: any readable file, a pipe or standard input.
 #include "transfer/verb_input.h"
 
 #include <fcntl.h>

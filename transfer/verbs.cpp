@@ -1,3 +1,4 @@
+// The verbs export, import and check as operations with output, messages and status.
 #include "transfer/verbs.h"
 
 #include <sys/stat.h>

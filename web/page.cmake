@@ -6,10 +6,8 @@
 # for the tty.
 set_target_properties(domuscan_terminal PROPERTIES EXCLUDE_FROM_ALL ON)
 
-# The buttons Export CSV and Import CSV… run the verbs' own operations, on a scratch folder in
-# memory.
-domuscan_layer(domuscan_transfer transfer domuscan_store domuscan_codepage domuscan_console)
-
+# The buttons Export CSV and Import CSV… run the verbs' own operations (domuscan_transfer), on a
+# scratch folder in memory.
 add_executable(estate_page app/web_main.cpp)
 target_link_libraries(estate_page PRIVATE domuscan_dialogs domuscan_web domuscan_transfer)
 domuscan_layer_includes(estate_page app PRIVATE)

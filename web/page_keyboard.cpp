@@ -1,3 +1,4 @@
+// PageKeyboard: the frame shown, then the page's next key event.
 #include "web/page_keyboard.h"
 
 #include <string_view>

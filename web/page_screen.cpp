@@ -1,3 +1,4 @@
+// PageScreen: what changed on the console since the page's last frame.
 #include "web/page_screen.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Code page 437 and UTF-8: every code there and back, the glyphs, the UTF-8 lengths.
 #include "codepage/cp437.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,6 @@ TEST(Cp437Text, GlyphsAsTheGraphicTableHasThem) {
       {"\xFF", "\u00A0"},
   };
   for (const Case& c : cases) EXPECT_EQ(cp437ToUtf8(c.cp437), c.utf8) << c.utf8;
-  EXPECT_EQ(glyphUtf8(0), " ");
 }
 
 // The printable run is found eight bytes at a time: a special code at each place of texts up to
@@ -70,7 +70,8 @@ TEST(Cp437Text, ASpecialCodeAnywhereInARunIsConverted) {
         std::string text(length, 'A');
         text[at] = special;
         std::string expected(at, 'A');
-        expected += glyphUtf8(static_cast<std::uint8_t>(special));
+        const Utf8Bytes& glyph = kTextGlyphs[static_cast<unsigned char>(special)];
+        expected.append(glyph.bytes, glyph.length);
         expected += std::string(length - at - 1, 'A');
         ASSERT_EQ(cp437ToUtf8(text), expected) << int(special) << " at " << at << " of " << length;
       }

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "codepage/cp437.h"
-#include "console/keyboard.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
 #include "store/posix_folder.h"
 #include "terminal/renderer.h"
+#include "testkit/recording_keyboard.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pty_program.h"
 #include "tests/terminal/vt_screen.h"
@@ -53,44 +53,36 @@ std::vector<Key> showTheListingAndTheCard() {
   return passTitles() + answers({"1", "ESTATE", "4", "EVIL", "N", "1", "3", "EVIL"});
 }
 
-// Renders the console before every key, as the real keyboard does, into one recording.
-class RecordingKeyboard : public Keyboard {
- public:
-  RecordingKeyboard(TextConsole& console, std::vector<Key> keys)
-      : console_(console), script_(std::move(keys)) {}
-  Key readKey() override {
-    renderer_.render(console_, recording);
-    return script_.readKey();
-  }
-  void discardTypeAhead() override {}
+// The frames shown before every key, rendered as the real keyboard renders them, in one recording.
+std::string rendered(std::vector<TextConsole> frames) {
+  Renderer renderer;
   std::string recording;
-
- private:
-  TextConsole& console_;
-  Renderer renderer_;
-  ScriptedKeyboard script_;
-};
+  for (TextConsole& frame : frames) renderer.render(frame, recording);
+  return recording;
+}
 
 TEST(TerminalInjection, RenderedFramesHoldOnlyGlyphsOfTheData) {
   ProgramRun run;
   run.writeFile("ESTATE", kHostileFile);
-  RecordingKeyboard keyboard(run.console(), showTheListingAndTheCard());
-  EXPECT_THROW(runProgram(run.console(), keyboard, currentFolder()), ScriptEnded);
+  const std::vector<Key> keys = showTheListingAndTheCard();
+  RecordingKeyboard keyboard(run.console(), keys);
+  EXPECT_THROW(runProgram(run.console(), keyboard, currentFolder()), KeysRanOut);
+  const std::string recording = rendered(keyboard.takeFrames());
   const std::string screen = screenText(run.console());
   ASSERT_NE(screen.find("look for another property"), std::string::npos) << screen;
 
   // The strict model fails the test on any sequence or control byte a renderer never sends.
   VtScreen terminal(TextConsole::kRows, TextConsole::kColumns);
-  terminal.feed(keyboard.recording);
+  terminal.feed(recording);
   EXPECT_EQ(terminal.bells(), 0);
   for (int row = 1; row <= TextConsole::kRows; ++row) {
     EXPECT_EQ(terminal.text(row), rows(run.console(), row, row)) << "row " << row;
   }
   for (const std::string& text : expectedGlyphTexts()) {
-    EXPECT_NE(keyboard.recording.find(text), std::string::npos) << text;
+    EXPECT_NE(recording.find(text), std::string::npos) << text;
   }
   for (const char* introducer : {"\x1b]", "\x1bP", "\x1b_", "\x1b^", "\x1bX", "\x07"}) {
-    EXPECT_EQ(keyboard.recording.find(introducer), std::string::npos)
+    EXPECT_EQ(recording.find(introducer), std::string::npos)
         << "byte " << static_cast<int>(introducer[0]) << " " << static_cast<int>(introducer[1]);
   }
 }

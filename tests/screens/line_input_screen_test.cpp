@@ -1,6 +1,8 @@
 // Whole screens of line input: refused entries, the break report and a long entry that wraps
 // and scrolls at the viewport bottom.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/line_input.h"
 #include "tests/support/program_run.h"
@@ -27,21 +29,6 @@ std::string lines(int from, int to) {
   return text;
 }
 
-TEST(LineInputScreen, RedoFromStartPassesOneRowOver) {
-  Terminal terminal;
-  terminal.console.print("ASKING PRICE", Semicolon);
-  terminal.keyboard.add(answers({"12ABC", "200000"}));
-  EXPECT_EQ(terminal.input.inputNumber(""), 200000.0f);
-  EXPECT_TRUE(screenIs(terminal.console,
-                       "ASKING PRICE? 12ABC\n"
-                       "\n"
-                       "Redo from start\n"
-                       "? 200000\n",
-                       "F"));
-  EXPECT_EQ(terminal.console.cursorRow(), 5);
-  EXPECT_EQ(terminal.console.cursorColumn(), 1);
-}
-
 // At the viewport bottom the row passed over is the blank row opened by scrolling; row 25,
 // outside the viewport, stays.
 TEST(LineInputScreen, RedoFromStartAtTheViewportBottom) {
@@ -64,34 +51,63 @@ TEST(LineInputScreen, RedoFromStartAtTheViewportBottom) {
   EXPECT_EQ(terminal.console.cursorRow(), 24);
 }
 
-TEST(LineInputScreen, OverflowRepeatsTheWholePrompt) {
-  Terminal terminal;
-  terminal.keyboard.add(answers({"40000", "1E400A", "1988"}));
-  EXPECT_EQ(terminal.input.inputInteger("ENTER THE YEAR (ALL FOUR DIGITS) "), 1988);
-  EXPECT_TRUE(screenIs(terminal.console,
-                       "ENTER THE YEAR (ALL FOUR DIGITS) ? 40000\n"
-                       "\n"
-                       "Overflow\n"
-                       "Redo from start\n"
-                       "ENTER THE YEAR (ALL FOUR DIGITS) ? 1E400A\n"
-                       "\n"
-                       "Overflow\n"
-                       "Redo from start\n"
-                       "ENTER THE YEAR (ALL FOUR DIGITS) ? 1988\n",
-                       "F"));
-}
-
-TEST(LineInputScreen, TypeMismatchLine) {
-  Terminal terminal;
-  terminal.keyboard.add(answers({"2.5%", "2.5"}));
-  EXPECT_EQ(terminal.input.inputNumber(""), 2.5f);
-  EXPECT_TRUE(screenIs(terminal.console,
-                       "? 2.5%\n"
-                       "\n"
-                       "Type mismatch\n"
-                       "Redo from start\n"
-                       "? 2.5\n",
-                       "F"));
+// A refused entry: a blank row passed over, the error if there is one, "Redo from start", and
+// the whole prompt again; the cursor then stands at the start of the row below the answer.
+TEST(LineInputScreen, ARefusedEntryIsAnsweredAndAskedAgain) {
+  const struct {
+    const char* printed;  // before the question, on its row
+    const char* prompt;
+    bool integer;
+    std::vector<std::string> entries;
+    float taken;
+    std::string screen;
+  } cases[] = {
+      {"ASKING PRICE",
+       "",
+       false,
+       {"12ABC", "200000"},
+       200000.0f,
+       "ASKING PRICE? 12ABC\n"
+       "\n"
+       "Redo from start\n"
+       "? 200000\n"},
+      {"",
+       "ENTER THE YEAR (ALL FOUR DIGITS) ",
+       true,
+       {"40000", "1E400A", "1988"},
+       1988.0f,
+       "ENTER THE YEAR (ALL FOUR DIGITS) ? 40000\n"
+       "\n"
+       "Overflow\n"
+       "Redo from start\n"
+       "ENTER THE YEAR (ALL FOUR DIGITS) ? 1E400A\n"
+       "\n"
+       "Overflow\n"
+       "Redo from start\n"
+       "ENTER THE YEAR (ALL FOUR DIGITS) ? 1988\n"},
+      {"",
+       "",
+       false,
+       {"2.5%", "2.5"},
+       2.5f,
+       "? 2.5%\n"
+       "\n"
+       "Type mismatch\n"
+       "Redo from start\n"
+       "? 2.5\n"},
+  };
+  for (const auto& c : cases) {
+    Terminal terminal;
+    if (*c.printed != 0) terminal.console.print(c.printed, Semicolon);
+    terminal.keyboard.add(answers(c.entries));
+    const float taken =
+        c.integer ? terminal.input.inputInteger(c.prompt) : terminal.input.inputNumber(c.prompt);
+    EXPECT_EQ(taken, c.taken) << c.entries.front();
+    EXPECT_TRUE(screenIs(terminal.console, c.screen, "F")) << c.entries.front();
+    EXPECT_EQ(terminal.console.cursorRow(),
+              static_cast<int>(std::count(c.screen.begin(), c.screen.end(), '\n')) + 1);
+    EXPECT_EQ(terminal.console.cursorColumn(), 1);
+  }
 }
 
 const std::string kTitleRows =

@@ -45,6 +45,13 @@ std::vector<Key> modify(std::initializer_list<std::string_view> lines) {
   return passTitles() + answers({"1", "ESTATE", "3"}) + answers(lines);
 }
 
+// Into the modify menu for the first of MORVANE's listings, then the menu choice and on.
+std::vector<Key> modifyMenuAnswers(const std::vector<std::string_view>& lines) {
+  std::vector<Key> keys = modify({"MORVANE", "N"});
+  for (std::string_view line : lines) keys = keys + typed(line) + Key::named(KeyName::Enter);
+  return keys;
+}
+
 const Rows kCardA = {
     {2, "         MORVANE,LOAN TYPE:VA,(540)555-1234,"},
     {3, "         12 OAK ST,SALEM,VA,24153"},
@@ -152,43 +159,69 @@ TEST(ModifyDialogue, WrongAnswerToLookForAnotherScrollsTheCardWithoutRedrawingIt
   EXPECT_EQ(rows(again.console(), 2, 2), "         MORVANE,LOAN TYPE:FHA,(540)555-9876,");
 }
 
-TEST(ModifyDialogue, WrongChoicesAreAnsweredInRowsTwentyToTwentyFive) {
-  ProgramRun run;
-  run.writeFile("ESTATE", kFile);
-  run.run(modify({"MORVANE", "N", "9", "2.5"}));
-  // The look-for-another lines went with the first clear; the second clear wiped "? 2.5".
-  EXPECT_TRUE(screenIs(
-      run.console(),
-      screen(
-          {kCardA, modifyMenu("9"), {{20, "CHOOSE BY NUMBER: 1,2,3,4,5,6,7 ONLY!"}, {21, "? "}}}),
-      cardAndMenuColours("9")));
+// The whole screen at a moment of a choice: the card, the yellow menu over it with the choice,
+// and rows 20 to 25 below, in their colours.
+TEST(ModifyDialogue, TheBottomRowsOfAChoiceUnderTheCardAndTheMenu) {
+  const struct {
+    const char* what;
+    std::vector<std::string_view> answers;  // the menu choice first
+    Rows bottomRows;
+    std::string bottomColours;  // after the card's and the menu's
+  } cases[] = {
+      // The look-for-another lines went with the first clear; the second clear wiped "? 2.5".
+      {"a wrong choice, then one that is no whole number",
+       {"9", "2.5"},
+       {{20, "CHOOSE BY NUMBER: 1,2,3,4,5,6,7 ONLY!"}, {21, "? "}},
+       ""},
+      // Rows 20 to 25 were cleared in the menu's yellow; the group prints in white.
+      {"group 1 asks in the bottom rows",
+       {"1", "Y", "JONES"},
+       {{20, "NEW LAST NAME- IF NO, ENTER- N, IF YES, ENTER- Y"},
+        {21, "? Y"},
+        {22, "NEW LAST NAME"},
+        {23, "? JONES"},
+        {24, "NEW LOAN TYPE- IF NO, ENTER- N, IF YES, ENTER- Y"},
+        {25, "? "}},
+       "\n" + cells('F', 48) + "E\nFFFE\n" + cells('F', 13) + "E\n" + cells('F', 7) + "E\n" +
+           cells('F', 48) + "E\nFFE"},
+      // Rows 1 to 19 stand still while rows 20 to 25 scroll; every bottom row was opened by a
+      // scroll.
+      {"group 2 scrolls within the bottom rows",
+       {"2", "N", "", "BLACKSBURG", "Y", "", "y"},
+       {{20, "NEW STATE"},
+        {21, "? "},
+        {22, "NEW ZIP CODE- IF NO, ENTER- N, IF YES, ENTER- Y"},
+        {23, "? y"},
+        {24, "NEW ZIP CODE"},
+        {25, "? "}},
+       ""},
+      // Row 23 is the last row of the yellow clear, moved up by the two scrolls.
+      {"group 3 refuses a price that is no number",
+       {"3", "Y", "12A"},
+       {{20, "ENTER PRICE AS EXAMPLE:200000- NO COMMAS"},
+        {21, "ENTER NEW PRICE"},
+        {22, "? 12A"},
+        {24, "Redo from start"},
+        {25, "? "}},
+       "\n" + cells('F', 40) + "E\n" + cells('F', 15) + "E\nFFFFFE\nE\nF"},
+  };
+  for (const auto& c : cases) {
+    ProgramRun run;
+    run.writeFile("ESTATE", kFile);
+    run.run(modifyMenuAnswers(c.answers));
+    const std::string choice(c.answers.front());
+    EXPECT_TRUE(screenIs(run.console(), screen({kCardA, modifyMenu(choice), c.bottomRows}),
+                         cardAndMenuColours(choice) + c.bottomColours))
+        << c.what;
+  }
+}
 
+TEST(ModifyDialogue, AWholeNumberWrittenWithAPointIsAChoice) {
   ProgramRun wholeTwo;
   wholeTwo.writeFile("ESTATE", kFile);
   wholeTwo.run(modify({"MORVANE", "N", "", "2.0"}));
   EXPECT_EQ(rows(wholeTwo.console(), 18, 21),
             "?\n\nNEW STREET ADDRESS- IF NO, ENTER- N, IF YES, ENTER- Y\n?");
-}
-
-TEST(ModifyDialogue, GroupOneAsksInTheBottomRows) {
-  ProgramRun run;
-  run.writeFile("ESTATE", kFile);
-  run.run(modify({"MORVANE", "N", "1", "Y", "JONES"}));
-  // Rows 20 to 25 were cleared in the menu's yellow; the group prints in white.
-  EXPECT_TRUE(screenIs(run.console(),
-                       screen({kCardA,
-                               modifyMenu("1"),
-                               {
-                                   {20, "NEW LAST NAME- IF NO, ENTER- N, IF YES, ENTER- Y"},
-                                   {21, "? Y"},
-                                   {22, "NEW LAST NAME"},
-                                   {23, "? JONES"},
-                                   {24, "NEW LOAN TYPE- IF NO, ENTER- N, IF YES, ENTER- Y"},
-                                   {25, "? "},
-                               }}),
-                       cardAndMenuColours("1") + "\n" + cells('F', 48) + "E\nFFFE\n" +
-                           cells('F', 13) + "E\n" + cells('F', 7) + "E\n" + cells('F', 48) +
-                           "E\nFFE"));
 }
 
 TEST(ModifyDialogue, CardIsRedrawnAfterAGroupAndTheSearchKeepsItsFirstName) {
@@ -224,24 +257,7 @@ TEST(ModifyDialogue, CardIsRedrawnAfterAGroupAndTheSearchKeepsItsFirstName) {
   EXPECT_TRUE(screenIs(back.console(), screen({kCardA, jones, lookForAnother("")}), jonesColours));
 }
 
-TEST(ModifyDialogue, GroupTwoScrollsWithinTheBottomRows) {
-  ProgramRun run;
-  run.writeFile("ESTATE", kFile);
-  run.run(modify({"MORVANE", "N", "2", "N", "", "BLACKSBURG", "Y", "", "y"}));
-  // Rows 1 to 19 stand still while rows 20 to 25 scroll; every bottom row was opened by a scroll.
-  EXPECT_TRUE(screenIs(run.console(),
-                       screen({kCardA,
-                               modifyMenu("2"),
-                               {
-                                   {20, "NEW STATE"},
-                                   {21, "? "},
-                                   {22, "NEW ZIP CODE- IF NO, ENTER- N, IF YES, ENTER- Y"},
-                                   {23, "? y"},
-                                   {24, "NEW ZIP CODE"},
-                                   {25, "? "},
-                               }}),
-                       cardAndMenuColours("2")));
-
+TEST(ModifyDialogue, GroupTwoChangesTheAddressOnly) {
   ProgramRun done;
   done.writeFile("ESTATE", kFile);
   done.run(modify({"MORVANE", "N", "2", "N", "", "BLACKSBURG", "Y", "", "y", "24060", "N", "N"}));
@@ -342,33 +358,14 @@ TEST(ModifyDialogue, QuestionAndNewValueLinesOfEachGroup) {
   for (const auto& c : cases) {
     ProgramRun run;
     run.writeFile("ESTATE", kFile);
-    std::vector<Key> keys = modify({"MORVANE", "N"});
-    for (std::string_view line : c.answers) keys = keys + typed(line) + Key::named(KeyName::Enter);
-    run.run(keys);
+    run.run(modifyMenuAnswers(c.answers));
     EXPECT_EQ(rows(run.console(), 20, 25), c.bottomRows) << "choice " << c.answers.front();
     // The card above the bottom rows stands still.
     EXPECT_EQ(rows(run.console(), 2, 2), "         MORVANE,LOAN TYPE:VA,(540)555-1234,");
   }
 }
 
-TEST(ModifyDialogue, GroupThreeRefusesAPriceThatIsNoNumber) {
-  ProgramRun run;
-  run.writeFile("ESTATE", kFile);
-  run.run(modify({"MORVANE", "N", "3", "Y", "12A"}));
-  // Row 23 is the last row of the yellow clear, moved up by the two scrolls.
-  EXPECT_TRUE(screenIs(run.console(),
-                       screen({kCardA,
-                               modifyMenu("3"),
-                               {
-                                   {20, "ENTER PRICE AS EXAMPLE:200000- NO COMMAS"},
-                                   {21, "ENTER NEW PRICE"},
-                                   {22, "? 12A"},
-                                   {24, "Redo from start"},
-                                   {25, "? "},
-                               }}),
-                       cardAndMenuColours("3") + "\n" + cells('F', 40) + "E\n" + cells('F', 15) +
-                           "E\nFFFFFE\nE\nF"));
-
+TEST(ModifyDialogue, GroupThreeTakesAPriceAfterARefusal) {
   ProgramRun done;
   done.writeFile("ESTATE", kFile);
   done.run(modify({"MORVANE", "N", "3", "Y", "12A", "189500", "Y", "NEW PAINT. LARGE LOT."}));

@@ -1,3 +1,4 @@
+// ProgramRun: the program from its entry with scripted keys.
 #include "tests/support/program_run.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// TerminalSession: the program on the real keyboard over a pseudo-terminal.
 #include "tests/support/terminal_session.h"
 
 #include <fcntl.h>

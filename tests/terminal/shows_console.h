@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "codepage/cp437.h"
+#include "console/cell_looks.h"
 #include "console/text_console.h"
 #include "tests/terminal/vt_screen.h"
 

@@ -1,126 +1,27 @@
-// The guard and the real keyboard on a pseudo-terminal: raw mode and its exact restoration,
-// frames before waits, keys across reads and pauses, type-ahead dropped, resizes.
+// The real keyboard on a pseudo-terminal, over the guard: frames before waits, keys across reads
+// and pauses, type-ahead dropped, resizes, raw mode again after a stop.
 #include "terminal/terminal_keyboard.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
 #include "terminal/terminal_guard.h"
 #include "tests/support/poll_state.h"
+#include "tests/support/pty.h"
 
 namespace domuscan {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class Pty {
- public:
-  Pty() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) std::abort();
-    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    if (slave_ < 0) std::abort();
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    resize(25, 80);
-  }
-  ~Pty() {
-    close(slave_);
-    close(master_);
-  }
-  int slave() const { return slave_; }
-  void type(std::string_view bytes) const {
-    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-      std::abort();
-    }
-  }
-  void resize(int rows, int columns) const {
-    winsize size{};
-    size.ws_row = static_cast<unsigned short>(rows);
-    size.ws_col = static_cast<unsigned short>(columns);
-    ioctl(master_, TIOCSWINSZ, &size);
-  }
-  // Everything the program wrote so far.
-  std::string output() const {
-    std::string out;
-    char buffer[4096];
-    for (ssize_t n; (n = read(master_, buffer, sizeof buffer)) > 0;) {
-      out.append(buffer, static_cast<std::size_t>(n));
-    }
-    return out;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
-
-bool sameModes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-TEST(TerminalGuard, RawModeWhileRunningAndTheModesAsFoundAfterwards) {
-  Pty pty;
-  termios before{};
-  ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
-  {
-    TerminalGuard guard(pty.slave(), pty.slave());
-    termios raw{};
-    ASSERT_EQ(tcgetattr(pty.slave(), &raw), 0);
-    EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
-    EXPECT_EQ(raw.c_iflag & (IXON | ICRNL | INLCR | IGNCR), 0u);
-    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
-    guard.setClosingSequence("BYE");
-    pty.output();
-  }  // the guard's end restores
-  termios after{};
-  ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
-  EXPECT_TRUE(sameModes(before, after));
-  EXPECT_EQ(pty.output(), "BYE");
-}
-
-// Translations a shell or an earlier program may have left on: each is off while the program
-// runs (IUCLC would turn typed capitals into small letters) and on again afterwards.
-TEST(TerminalGuard, RawModeTurnsOffEveryTranslationFoundAndGivesThemBack) {
-  Pty pty;
-  termios found{};
-  ASSERT_EQ(tcgetattr(pty.slave(), &found), 0);
-  tcflag_t input = IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | INPCK | PARMRK | BRKINT;
-#ifdef IUCLC
-  input |= IUCLC;
-#endif
-  found.c_iflag |= input;
-  found.c_oflag |= OPOST;
-  found.c_lflag |= ECHO | ECHONL | ICANON | ISIG | IEXTEN;
-  ASSERT_EQ(tcsetattr(pty.slave(), TCSANOW, &found), 0);
-  ASSERT_EQ(tcgetattr(pty.slave(), &found), 0);
-  {
-    TerminalGuard guard(pty.slave(), pty.slave());
-    termios raw{};
-    ASSERT_EQ(tcgetattr(pty.slave(), &raw), 0);
-    EXPECT_EQ(raw.c_iflag & input, 0u);
-    EXPECT_EQ(raw.c_oflag & OPOST, 0u);
-    EXPECT_EQ(raw.c_lflag & (ECHO | ECHONL | ICANON | ISIG | IEXTEN), 0u);
-    EXPECT_EQ(raw.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
-    EXPECT_EQ(raw.c_cc[VMIN], 1);
-    EXPECT_EQ(raw.c_cc[VTIME], 0);
-  }
-  termios after{};
-  ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
-  EXPECT_TRUE(sameModes(found, after));
-}
+using testing::Pty;
 
 // The real keyboard on a pseudo-terminal, raw mode taken and given back.
 struct KeyboardOnPty {

@@ -1,3 +1,4 @@
+// The browser's key events as the terminal's keys.
 #include "web/browser_keys.h"
 
 #include <gtest/gtest.h>

@@ -33,28 +33,10 @@ struct Script {
   std::vector<Key> keys;
 };
 
-const std::vector<std::string> kAddAlder = {"2",
-                                            "ALDER",
-                                            "VA",
-                                            "12 ELM ST",
-                                            "PORTLAND",
-                                            "ME",
-                                            "04101",
-                                            "207",
-                                            "555-1234",
-                                            "H",
-                                            "3/2",
-                                            "200000",
-                                            "QUIET STREET NEAR THE PARK",
-                                            "25",
-                                            "LHS",
-                                            "WELL. SEPTIC",
-                                            "N",
-                                            "ESTATE"};
-
 std::vector<Key> saveKeys() {
   std::vector<std::string> lines = {"", ""};
-  lines.insert(lines.end(), kAddAlder.begin(), kAddAlder.end());
+  lines.insert(lines.end(), alderAnswers().begin(), alderAnswers().end());
+  lines.emplace_back("ESTATE");
   return answers(lines);
 }
 

@@ -1,3 +1,4 @@
+// The page's keyboard: only what changed shown before each key, the cursor, type-ahead dropped.
 #include "web/page_keyboard.h"
 
 #include <gtest/gtest.h>
