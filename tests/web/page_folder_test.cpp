@@ -1,3 +1,4 @@
+// PageFolder: the page storage's answers as the program's file reports.
 #include "web/page_folder.h"
 
 #include <gtest/gtest.h>
