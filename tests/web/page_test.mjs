@@ -622,11 +622,15 @@ const cases = {
   async TypedAhead(browser) {
     const page = await browser.browser.newPage();
     page.on('pageerror', (error) => browser.problems.push(`page error: ${error.message}`));
+    // Typed as soon as the grid is parsed: the program's script, at the page's end, is not yet.
     await page.evaluateOnNewDocument(() => {
-      document.addEventListener('DOMContentLoaded', () => {
+      const typed = new MutationObserver(() => {
+        if (!document.getElementById('screen')) return;
+        typed.disconnect();
         window.stateAtKeys = window.domuscanPage && domuscanPage.state;
         for (let i = 0; i < 2; ++i) dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'}));
       });
+      typed.observe(document, {childList: true, subtree: true});
     });
     await page.goto(pathToFileURL(pagePath).href);
     await settled(page, 2);
