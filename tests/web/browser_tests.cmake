@@ -33,9 +33,9 @@ if(NOT DOMUSCAN_SANITIZE)
   # These need puppeteer's page (a script before the page's own, the display's scale, an 18 MB
   # file handed to the page).
   set(puppeteer_engines TypedAhead RowsMeetAtAnyScale ImportOfEighteenMegabytes)
-  # Every case runs in Chromium. The cases are named once, in page_test.mjs: each `async Name(`
-  # of its `cases`; those not named above need Chromium's DevTools protocol (a slowed processor,
-  # an input method, cleared site data, emulated media) or only make sense once (the page's file).
+  # Every case runs in Chromium; the cases are named once, in page_test.mjs: each `async Name(`
+  # of its `cases`. The rest need Chromium's DevTools protocol (a slowed processor, an input
+  # method, cleared site data, emulated media) or only make sense once (the page's file).
   set(page_test ${CMAKE_CURRENT_LIST_DIR}/page_test.mjs)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page_test})
   file(STRINGS ${page_test} page_cases REGEX "^  async [A-Z][A-Za-z]*\\(")

@@ -1,4 +1,4 @@
-// PageFolder: the page storage's answers as the program's file reports.
+// The page's folder: the storage's answers as the program's reports.
 #include "web/page_folder.h"
 
 #include <gtest/gtest.h>
