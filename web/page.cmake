@@ -30,6 +30,9 @@ target_link_options(estate_page PRIVATE
   -Os
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
+  # Compiled where it is read, without a round trip of its bytes through the browser's fetch
+  # (the first screen comes sooner).
+  -sWASM_ASYNC_COMPILATION=0
   -sSINGLE_FILE=1
   -sENVIRONMENT=web
   -sMINIFY_HTML=0

@@ -180,8 +180,9 @@ var domuscanPage = (() => {
     mark.style.top = `${cursor.row * cell.height - height}px`;
     mark.style.width = `${cell.width}px`;
     mark.style.height = `${height}px`;
-    mark.style.background = kPalette[screenCells.attributes[at] & 15];
-    mark.style.opacity = cursor.block ? '0.7' : '1';
+    // The block lets the cell show through; its alpha is in the colour, as the blink animates
+    // the mark's opacity.
+    mark.style.background = kPalette[screenCells.attributes[at] & 15] + (cursor.block ? 'B3' : '');
     mark.dataset.shape = cursor.block ? 'block' : 'underline';
     mark.dataset.row = cursor.row;
     mark.dataset.column = cursor.column;
@@ -210,6 +211,7 @@ var domuscanPage = (() => {
   }
 
   function show(codes, attributes, rows, border, newCursor, bells) {
+    start();
     screenCells = {codes, attributes};
     for (const row of rows) writeRow(row - 1, rowRuns(codes, attributes, row - 1));
     if (border >= 0) element('border').style.background = kPalette[border];
@@ -620,6 +622,8 @@ var domuscanPage = (() => {
         ? ' This browser holds no ESTATE yet: to begin, add listings with 2 in the main menu ' +
           '(and save them), or Open ESTATE….'
         : '';
+    // Only a line that changed moves the screen (a save does not).
+    if (line.textContent === kept + none) return;
     line.textContent = kept + none;
     fit();
   }
@@ -874,6 +878,7 @@ var domuscanPage = (() => {
   }
 
   function ended(status) {
+    start();
     state = 'ended';
     if (releaseLock) releaseLock();
     if (folder.release) folder.release();
@@ -886,6 +891,7 @@ var domuscanPage = (() => {
   }
 
   function inUse() {
+    start();
     state = 'in-use';
     const line = element('in-use');
     line.textContent = refusal || `${kInUse} End it there (or close that tab), then reload this page.`;
@@ -893,10 +899,14 @@ var domuscanPage = (() => {
     fit();
   }
 
+  // The page's grid and handlers, once: at the document's end, or at the program's first call
+  // when the program, compiled as its script is read, comes first.
+  let begun = false;
   function start() {
+    if (begun) return;
+    begun = true;
     colourRules();
     buildGrid();
-    measure();
     fit();
     window.addEventListener('resize', fit);
     wireButtons();

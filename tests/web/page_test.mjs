@@ -347,7 +347,9 @@ async function pageScreen(page) {
         const digit = (n) => (n < 0 ? '?' : n.toString(16).toUpperCase());
         fg += digit(toNumber(style.color)).repeat(cells.length);
         bg += digit(toNumber(style.backgroundColor)).repeat(cells.length);
-        blink += (style.animationName === 'text-blink' ? '1' : '0').repeat(cells.length);
+        // A blinking cell's text blinks under a cover of its background (its ::after).
+        const blinks = getComputedStyle(span, '::after').animationName === 'text-blink';
+        blink += (blinks ? '1' : '0').repeat(cells.length);
       }
       screen.rows.push(text);
       screen.fg.push(fg);
@@ -398,7 +400,7 @@ async function typeScript(page, script, name, atCheckpoint = async () => {}) {
 
 // The page at the main menu, for the README: blinking held still.
 async function screenshot(page) {
-  const still = await page.addStyleTag({content: '* { animation: none !important; }'});
+  const still = await page.addStyleTag({content: '*, *::after { animation: none !important; }'});
   const file = path.join(outputDir, 'web-main-menu.png');
   fs.mkdirSync(outputDir, {recursive: true});
   await page.screenshot({path: file});
@@ -632,11 +634,15 @@ const cases = {
   async TypedAhead(browser) {
     const page = await browser.browser.newPage();
     page.on('pageerror', (error) => browser.problems.push(`page error: ${error.message}`));
+    // Typed as soon as the grid is parsed: the program's script, at the page's end, is not yet.
     await page.evaluateOnNewDocument(() => {
-      document.addEventListener('DOMContentLoaded', () => {
+      const typed = new MutationObserver(() => {
+        if (!document.getElementById('screen')) return;
+        typed.disconnect();
         window.stateAtKeys = window.domuscanPage && domuscanPage.state;
         for (let i = 0; i < 2; ++i) dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter'}));
       });
+      typed.observe(document, {childList: true, subtree: true});
     });
     await page.goto(pathToFileURL(pagePath).href);
     await settled(page, 2);
@@ -911,7 +917,8 @@ const cases = {
     await page.goto(pathToFileURL(pagePath).href);
     await started(page);
     const moving = await page.evaluate(() => [...document.querySelectorAll('#screen .k, #cursor')]
-        .map((element) => getComputedStyle(element).animationName).filter((name) => name !== 'none'));
+        .map((element) => getComputedStyle(element, element.id === 'cursor' ? null : '::after').animationName)
+        .filter((name) => name !== 'none'));
     const blinking = await page.evaluate(() => document.querySelectorAll('#screen .k').length);
     check(blinking > 0, 'the title screen has no blinking cells to hold still');
     check(moving.length === 0, `still moving: ${moving.join(', ')}`);
@@ -1137,7 +1144,16 @@ function needPage() {
 // Runs one case in a fresh browser and holds it to no problem seen by the page's watchers.
 async function runCase(name, run) {
   const puppeteer = await loadPuppeteer();
-  const browser = await Browser.start(puppeteer);
+  // A browser that is installed but cannot start here (Chromium without a usable sandbox for
+  // an ordinary user, no display for WebKitGTK): the machine's, not the page's; said as it said it.
+  let browser = null;
+  try {
+    browser = await Browser.start(puppeteer);
+  } catch (error) {
+    const said = String(error && error.message || error).split('\n').map((line) => line.trim())
+        .filter((line) => line && !line.startsWith('TROUBLESHOOTING')).slice(0, 3).join(' ');
+    skip(`${engine} did not start: ${said.slice(0, 300)}`);
+  }
   try {
     await run(browser, puppeteer);
     check(browser.problems.length === 0, browser.problems.join('\n'));
