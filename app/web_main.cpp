@@ -21,8 +21,11 @@
 #include "transfer/file_check.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
+#include "transfer/report_text.h"
 #include "transfer/verbs.h"
 #include "web/browser_keys.h"
+#include "web/page_boundary.h"
+#include "web/page_folder.h"
 #include "web/page_keyboard.h"
 
 namespace {
@@ -36,11 +39,17 @@ EM_JS(void, pageShow, (const std::uint8_t* codes, const std::uint8_t* attributes
                     {row: cursorRow, column: cursorColumn, shown: !!cursorShown,
                      block: !!cursorBlock}, bells);
 });
-EM_JS(int, pageTakeEvent, (char* key, int size), {
+EM_JS(int, pageTakeEvent, (char* key, int size, int* modifiers), {
   const event = domuscanPage.takeEvent();
   if (!event) return -1;
+  if (event.paste !== undefined) return 1;
   stringToUTF8(event.key, key, size);
-  return event.modifiers;
+  HEAP32[modifiers >> 2] = event.modifiers;
+  return 0;
+});
+EM_JS(int, pagePasteSize, (), { return lengthBytesUTF8(domuscanPage.pasteWaiting); });
+EM_JS(void, pageTakePaste, (char* into, int size), {
+  stringToUTF8(domuscanPage.pasted(), into, size + 1);
 });
 EM_ASYNC_JS(void, pageAwaitEvent, (), { await domuscanPage.eventArrived(); });
 EM_ASYNC_JS(void, pageDropEvents, (), { await domuscanPage.dropEvents(); });
@@ -69,33 +78,37 @@ class JavaScriptPort final : public domuscan::PagePort {
   }
   domuscan::KeyEvent nextEvent() override {
     char key[64];
+    int modifiers = 0;
     for (;;) {
       // Events typed ahead are taken without waiting, which costs a pause of the program.
-      const int modifiers = pageTakeEvent(key, sizeof key);
-      if (modifiers >= 0) return {key, static_cast<unsigned>(modifiers)};
+      const int kind = pageTakeEvent(key, sizeof key, &modifiers);
+      if (kind == static_cast<int>(domuscan::PageEventKind::Key))
+        return {key, static_cast<unsigned>(modifiers)};
+      if (kind == static_cast<int>(domuscan::PageEventKind::Paste)) {
+        std::string text(static_cast<std::size_t>(pagePasteSize()), '\0');
+        pageTakePaste(text.data(), static_cast<int>(text.size()));
+        return {std::move(text), 0, true};
+      }
       pageAwaitEvent();
     }
   }
   void dropEvents() override { pageDropEvents(); }
 };
 
-// ESTATE in the page's storage (IndexedDB): read whole, and replaced whole in one transaction.
-class BrowserFolder final : public domuscan::DataFolder {
+// The page's storage (page.js's folder functions) under the program's data folder.
+class JavaScriptStorage final : public domuscan::PageStorage {
  public:
-  std::string read(const std::string& name) override {
+  domuscan::StorageAnswer read(const std::string& name, std::string& contents) override {
     const int size = pageLoadFile(name.c_str());
-    if (size == -1) domuscan::fatalError("File not found");
-    if (size < 0) domuscan::fatalError("Device I/O error");
-    std::string contents(static_cast<std::size_t>(size), '\0');
+    if (size < 0) return static_cast<domuscan::StorageAnswer>(-size);
+    contents.assign(static_cast<std::size_t>(size), '\0');
     pageCopyLoaded(reinterpret_cast<std::uint8_t*>(contents.data()));
-    return contents;
+    return domuscan::StorageAnswer::Done;
   }
-  void replace(const std::string& name, std::string_view contents) override {
-    const int result =
+  domuscan::StorageAnswer replace(const std::string& name, std::string_view contents) override {
+    return static_cast<domuscan::StorageAnswer>(
         pageStoreFile(name.c_str(), reinterpret_cast<const std::uint8_t*>(contents.data()),
-                      static_cast<int>(contents.size()));
-    if (result == 1) domuscan::fatalError("Disk full");
-    if (result != 0) domuscan::fatalError("Device I/O error");
+                      static_cast<int>(contents.size())));
   }
 };
 
@@ -105,69 +118,107 @@ class PageFrontEnd final : public domuscan::FrontEnd {
       : keyboard_(keyboard), folder_(folder) {}
   domuscan::Keyboard& keyboard() override { return keyboard_; }
   domuscan::DataFolder& dataFolder() override { return folder_; }
+  // Given before each answer: whether the table holds listings not saved, for the page's
+  // question before its tab closes.
+  void keepUnsaved(std::string_view contents) override { unsaved_ = !contents.empty(); }
   void ended(const domuscan::TextConsole&, int status) override {
+    unsaved_ = false;
     keyboard_.present();
     pageEnded(status);
   }
+  bool unsaved() const { return unsaved_; }
 
  private:
   domuscan::PageKeyboard& keyboard_;
   domuscan::DataFolder& folder_;
+  bool unsaved_ = false;
 };
 
-// What a button's operation made: the bytes for the page (a CSV, or ESTATE's new contents) and
-// the report to show, as the page reads them from memory.
-struct PageOperation {
-  const char* output = nullptr;
-  std::uint32_t outputSize = 0;
-  const char* report = nullptr;
-  std::uint32_t reportSize = 0;
-  std::uint32_t ok = 0;
-};
+// The running program's front end, for the page's question before its tab closes.
+const PageFrontEnd* runningFrontEnd = nullptr;
 
 // The result kept for the page until the next button's operation.
-const PageOperation* finish(bool ok, std::string output, std::string report) {
+const domuscan::PageOperation* finish(bool ok, std::string output, std::string report) {
   static std::string outputKept;
   static std::string reportKept;
-  static PageOperation operation;
+  static domuscan::PageOperation operation;
   outputKept = std::move(output);
   reportKept = std::move(report);
-  operation = {outputKept.data(), static_cast<std::uint32_t>(outputKept.size()), reportKept.data(),
-               static_cast<std::uint32_t>(reportKept.size()), ok ? 1U : 0U};
+  const auto address = [](const std::string& kept) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(kept.data()));
+  };
+  operation = {address(outputKept), static_cast<std::uint32_t>(outputKept.size()),
+               address(reportKept), static_cast<std::uint32_t>(reportKept.size()), ok ? 1U : 0U};
   return &operation;
 }
 
 }  // namespace
 
+namespace {
+
+std::string_view bytesAt(const char* bytes, int size) {
+  return {bytes, static_cast<std::size_t>(size)};
+}
+
+}  // namespace
+
+// Whether the running program holds listings not yet saved (page.js asks before the tab closes).
+extern "C" EMSCRIPTEN_KEEPALIVE int domuscan_unsaved() {
+  return runningFrontEnd != nullptr && runningFrontEnd->unsaved() ? 1 : 0;
+}
+
+// The most of a picked file that a button reads (page.js reads one byte more, to know a longer
+// one): a data file's bound and a CSV file's, those of the verbs.
+extern "C" EMSCRIPTEN_KEEPALIVE int domuscan_longest(int which) {
+  const std::size_t longest = which == static_cast<int>(domuscan::LongestInput::DataFile)
+                                  ? domuscan::kLongestDataFile
+                                  : domuscan::kLongestCsvInput;
+  return static_cast<int>(longest);
+}
+
+// Open ESTATE…: the picked file as `estate check` finds it. It replaces ESTATE only where it
+// loads whole; otherwise the report is check's, its notes too.
+extern "C" EMSCRIPTEN_KEEPALIVE const domuscan::PageOperation* domuscan_check_estate(
+    const char* name, int nameSize, const char* bytes, int size, int flags) {
+  using namespace domuscan;
+  const std::string shown = reportText(bytesAt(name, nameSize));
+  if ((flags & kOperationCut) != 0) {
+    return finish(false, "",
+                  shown + ": longer than " + std::to_string(kLongestDataFile / (1024 * 1024)) +
+                      " MiB, far more than a data file of " +
+                      std::to_string(PropertyTable::kCapacity) + " listings holds\n");
+  }
+  const CheckReport report = checkFile(shown, bytesAt(bytes, size));
+  return finish(report.loads, "", report.text);
+}
+
 // Export CSV: what `estate export` writes for the stored ESTATE.
-extern "C" EMSCRIPTEN_KEEPALIVE const PageOperation* domuscan_export_csv(const char* estate,
-                                                                         int size, const char*, int,
-                                                                         int) {
+extern "C" EMSCRIPTEN_KEEPALIVE const domuscan::PageOperation* domuscan_export_csv(
+    const char* estate, int size, const char*, int, int) {
   using namespace domuscan;
   try {
     PropertyTable table;
-    readTableText(std::string_view(estate, static_cast<std::size_t>(size)), table);
+    readTableText(bytesAt(estate, size), table);
     return finish(true, csvExport(table), "ESTATE.csv: " + listingCount(table.count()));
   } catch (const FatalStop& stop) {
     return finish(false, "", "ESTATE: " + stop.message);
   }
 }
 
-// Import CSV…: the rules of `estate import` (and of `--append` when asked), the same code:
-// ESTATE's new contents and the result line with any notes when every row is taken, else each
-// refusal and nothing written.
-extern "C" EMSCRIPTEN_KEEPALIVE const PageOperation* domuscan_import_csv(const char* csv, int size,
-                                                                         const char* estate,
-                                                                         int estateSize,
-                                                                         int flags) {
+// Import CSV…: `estate import` (and `--append` when asked), its one entry: ESTATE's new contents
+// and the result line with any notes when every row is taken, else each refusal and nothing
+// written. The CSV is the picked file's first bytes, one more than an import reads.
+extern "C" EMSCRIPTEN_KEEPALIVE const domuscan::PageOperation* domuscan_import_csv(
+    const char* csv, int size, const char* estate, int estateSize, const char* name, int nameSize,
+    int flags) {
   using namespace domuscan;
   try {
     EstateBefore before;
-    if ((flags & 1) != 0) before.bytes.emplace(estate, static_cast<std::size_t>(estateSize));
+    if ((flags & kOperationEstate) != 0) before.bytes.emplace(bytesAt(estate, estateSize));
     ImportChoice choice;
-    choice.append = (flags & 2) != 0;
-    const ImportResult result = importFrom(std::string_view(csv, static_cast<std::size_t>(size)),
-                                           "the CSV file", std::move(before), choice);
+    choice.append = (flags & kOperationAppend) != 0;
+    const ImportResult result = importFrom(bytesAt(csv, size), reportText(bytesAt(name, nameSize)),
+                                           std::move(before), choice);
     std::string report;
     for (const std::string& message : result.outcome.messages) report += message + "\n";
     if (result.outcome.status != 0) return finish(false, "", report);
@@ -187,8 +238,10 @@ int main() {
   domuscan::TextConsole console;
   JavaScriptPort port;
   domuscan::PageKeyboard keyboard(console, port);
-  BrowserFolder folder;
+  JavaScriptStorage storage;
+  domuscan::PageFolder folder(storage);
   PageFrontEnd frontEnd(keyboard, folder);
+  runningFrontEnd = &frontEnd;
   try {
     return domuscan::runProgram(console, frontEnd);
   } catch (const std::exception&) {

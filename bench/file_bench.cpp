@@ -8,6 +8,7 @@
 
 #include "console/text_console.h"
 #include "store/data_file.h"
+#include "store/posix_folder.h"
 #include "store/property_table.h"
 
 namespace {
@@ -54,12 +55,12 @@ int main(int argc, char** argv) {
   try {
     if (argc == 2 && std::strcmp(argv[1], "load") == 0) {
       table.setUp();
-      readTable(table);
+      readTable(table, currentFolder());
       return table.count() == PropertyTable::kCapacity ? 0 : 1;
     }
     if (argc == 2 && (std::strcmp(argv[1], "save") == 0 || std::strcmp(argv[1], "make") == 0)) {
       fillTable(table);
-      writeTable(table);
+      writeTable(table, currentFolder());
       return 0;
     }
   } catch (const FatalStop& stop) {

@@ -17,6 +17,7 @@
 #include "console/keyboard.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
+#include "store/posix_folder.h"
 #include "terminal/key_decoder.h"
 #include "terminal/renderer.h"
 
@@ -76,7 +77,7 @@ extern "C" __attribute__((noinline)) std::size_t typeAndShow(const char* typed, 
   TextConsole console;
   BenchKeyboard keyboard(console, std::string(typed, size));
   try {
-    runProgram(console, keyboard);
+    runProgram(console, keyboard, currentFolder());
   } catch (const BytesRanOut&) {
   }
   return keyboard.lastFrame();

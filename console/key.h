@@ -81,4 +81,10 @@ struct Key {
   }
 };
 
+// True for the keys of a paste: they are text, and never answer a wait for a key.
+constexpr bool isPasteKey(Key key) {
+  return key.name == KeyName::PasteStart || key.name == KeyName::Pasted ||
+         key.name == KeyName::PastedWithoutCode;
+}
+
 }  // namespace domuscan

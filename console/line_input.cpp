@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/paste_rule.h"
+
 namespace domuscan {
 
 namespace {
@@ -285,7 +287,9 @@ std::string LineInput::editLine(std::size_t maxLength) {
 
 void LineInput::awaitAnyKey() {
   keyboard_.discardTypeAhead();
-  keyboard_.readKey();
+  // A paste is text, and no key: only a key typed ends the wait.
+  while (isPasteKey(keyboard_.readKey())) {
+  }
 }
 
 }  // namespace domuscan

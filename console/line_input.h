@@ -28,7 +28,8 @@ class LineInput {
   // The line editor: keys until Enter; returns the typed characters. The break throws FatalStop.
   std::string editLine(std::size_t maxLength = kMaxEntry);
 
-  // The report's wait: keys typed ahead are dropped, then one key of any kind is taken.
+  // The report's wait: keys typed ahead are dropped, then one key of any kind is taken (a
+  // paste is no key).
   void awaitAnyKey();
 
  private:

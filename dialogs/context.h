@@ -7,7 +7,6 @@
 #include "flow/next.h"
 #include "store/data_file.h"
 #include "store/data_folder.h"
-#include "store/posix_folder.h"
 #include "store/property_table.h"
 
 namespace domuscan {
@@ -18,7 +17,7 @@ struct Context {
   TextConsole& console;
   LineInput& input;
   PropertyTable& table;
-  DataFolder& folder = currentFolder();
+  DataFolder& folder;
   // The table as ESTATE last held it, through a save or a load, in the save's bytes: the table
   // holds listings not saved while its own bytes differ. A fresh table has nothing to lose.
   std::string savedText{kEndMarkerLine};

@@ -35,9 +35,10 @@ class FrontEnd {
   // The front end tells it where it still can.
   virtual void leftUnsaved(const std::string& path) { static_cast<void>(path); }
 
-  // Where a signal can end the program at any moment (the terminal): the table's bytes as a save
-  // writes them while it holds listings not saved (empty when none), given before each answer,
-  // for the signal to leave in the rescue file. Nothing by default.
+  // Where a signal can end the program at any moment (the terminal), or its window close (the
+  // page, which then asks first): the table's bytes as a save writes them while it holds
+  // listings not saved (empty when none), given before each answer, for the signal to leave in
+  // the rescue file. Nothing by default.
   virtual void keepUnsaved(std::string_view contents) { static_cast<void>(contents); }
   // Writes what keepUnsaved kept to the rescue file, needing no memory (the end for want of it);
   // the path written, or nullptr.

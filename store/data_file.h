@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "store/data_folder.h"
-#include "store/posix_folder.h"
 #include "store/property_table.h"
 
 namespace domuscan {
@@ -59,9 +58,9 @@ void readTableText(std::string_view contents, PropertyTable& table,
 // faults, but none kept: the memory of one listing at most.
 int countListings(std::string_view contents, ReadObserver* observer = nullptr);
 
-// The file writer and reader on ESTATE in a data folder (the current folder unless a front end
-// gives its own); failures end through fatalError with the message that fits the cause.
-void writeTable(const PropertyTable& table, DataFolder& folder = currentFolder());
-void readTable(PropertyTable& table, DataFolder& folder = currentFolder());
+// The file writer and reader on ESTATE in the data folder the front end gives; failures end
+// through fatalError with the message that fits the cause.
+void writeTable(const PropertyTable& table, DataFolder& folder);
+void readTable(PropertyTable& table, DataFolder& folder);
 
 }  // namespace domuscan

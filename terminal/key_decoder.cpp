@@ -6,7 +6,6 @@
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
-#include "console/line_input.h"
 #include "terminal/key_sequences.h"
 
 namespace domuscan {
@@ -18,9 +17,6 @@ using namespace key_sequences;
 // Longer than any key sequence: beyond it the sequence is garbage and dropped up to its end.
 constexpr std::size_t kMaxSequence = 32;
 constexpr std::string_view kPasteEnd = "\x1b[201~";
-// No entry takes more of one paste than this (the position moves right with each character
-// taken): the rest of a paste, however long, is dropped as it is read.
-constexpr std::size_t kMaxPasted = LineInput::kMaxEntry + 1;
 
 enum class Outcome { Complete, Incomplete };
 
@@ -139,7 +135,7 @@ void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
     // A key is at most a few bytes: decode as soon as it can be complete.
     if (pending_.empty() && c != 0x1B && c < 0x80) {
       if (pasting_) {
-        pasteByte(c, keys);
+        paste_.character(c, keys);
         continue;
       }
       // CR LF is one Enter, as CR and LF alone are.
@@ -177,11 +173,10 @@ void KeyDecoder::decode(std::deque<Key>& keys) {
     }
     if (step.key.name == KeyName::PasteStart) {
       pasting_ = true;
-      pasteAfterCr_ = false;
-      pastedCount_ = 0;
-      pastedWithoutCode_ = false;
+      paste_.start(keys);
+    } else if (step.key.name != KeyName::Ignored) {
+      keys.push_back(step.key);
     }
-    if (step.key.name != KeyName::Ignored) keys.push_back(step.key);
     start += step.length;
   }
   pending_.erase(0, start);
@@ -191,7 +186,7 @@ std::size_t KeyDecoder::pasteStep(std::string_view bytes, std::deque<Key>& keys)
   const auto first = static_cast<unsigned char>(bytes[0]);
   if (first == 0x1B) {
     if (bytes.size() < kPasteEnd.size() && kPasteEnd.substr(0, bytes.size()) == bytes) return 0;
-    pasteAfterCr_ = false;
+    paste_.interrupted();
     if (bytes.substr(0, kPasteEnd.size()) == kPasteEnd) {
       pasting_ = false;
       return kPasteEnd.size();
@@ -213,12 +208,11 @@ std::size_t KeyDecoder::pasteStep(std::string_view bytes, std::deque<Key>& keys)
     return isFinal(static_cast<unsigned char>(bytes[i])) ? i + 1 : i;
   }
   if (first < 0x80) {
-    pasteByte(first, keys);
+    paste_.character(first, keys);
     return 1;
   }
-  pasteAfterCr_ = false;
   if (!utf8_) {
-    pasteWithoutCode(keys);
+    paste_.character(PasteRule::kWithoutCode, keys);
     return 1;
   }
   const Utf8Character decoded = decodeUtf8(bytes);
@@ -226,37 +220,8 @@ std::size_t KeyDecoder::pasteStep(std::string_view bytes, std::deque<Key>& keys)
   const auto code = decoded.status == Utf8Character::Status::Complete
                         ? cp437FromUnicode(decoded.character)
                         : std::nullopt;
-  if (code && *code >= 128) {
-    pasteCharacter(*code, keys);
-  } else {
-    pasteWithoutCode(keys);
-  }
+  paste_.character(code && *code >= 128 ? *code : PasteRule::kWithoutCode, keys);
   return decoded.length;
-}
-
-void KeyDecoder::pasteByte(unsigned char c, std::deque<Key>& keys) {
-  // CR, LF and CR LF are each one line end.
-  const bool lineFeedAfterCr = c == '\n' && pasteAfterCr_;
-  pasteAfterCr_ = c == '\r';
-  if (lineFeedAfterCr) return;
-  if (c == '\r' || c == '\n' || c == '\t') {
-    pasteCharacter(' ', keys);
-  } else if (c >= 0x20 && c < 0x7F) {
-    pasteCharacter(c, keys);
-  }
-  // Any other control code is not text: dropped.
-}
-
-void KeyDecoder::pasteCharacter(unsigned char code, std::deque<Key>& keys) {
-  if (pastedCount_ >= kMaxPasted) return;
-  ++pastedCount_;
-  keys.push_back(Key::pasted(code));
-}
-
-void KeyDecoder::pasteWithoutCode(std::deque<Key>& keys) {
-  if (pastedWithoutCode_) return;
-  pastedWithoutCode_ = true;
-  keys.push_back(named(KeyName::PastedWithoutCode));
 }
 
 void KeyDecoder::expire(std::deque<Key>& keys) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/key.h"
+#include "console/paste_rule.h"
 
 namespace domuscan {
 
@@ -49,18 +50,13 @@ class KeyDecoder {
   void decode(std::deque<Key>& keys);
   // One character of a paste, or its end: the bytes used, 0 while they may be cut off.
   std::size_t pasteStep(std::string_view bytes, std::deque<Key>& keys);
-  void pasteByte(unsigned char c, std::deque<Key>& keys);
-  void pasteCharacter(unsigned char code, std::deque<Key>& keys);
-  void pasteWithoutCode(std::deque<Key>& keys);
 
   bool utf8_;
   bool skipping_ = false;  // inside an overlong sequence, dropped up to its final byte
   bool afterCr_ = false;   // the last key was a CR's Enter: a LF right after it is the same one
   std::string pending_;
-  bool pasting_ = false;            // between a paste's start and its end
-  bool pasteAfterCr_ = false;       // the paste's last byte was CR: a LF now ends no line
-  std::size_t pastedCount_ = 0;     // characters of this paste handed on
-  bool pastedWithoutCode_ = false;  // a character without a code handed on (one is enough)
+  bool pasting_ = false;  // between a paste's start and its end
+  PasteRule paste_;
 };
 
 }  // namespace domuscan

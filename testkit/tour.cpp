@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "dialogs/main_menu.h"
+#include "store/posix_folder.h"
 #include "testkit/end_marker.h"
 #include "testkit/keys.h"
 #include "testkit/recording_keyboard.h"
@@ -137,7 +138,7 @@ std::vector<TextConsole> recordFrames(const std::vector<Key>& keys, bool partial
   TextConsole console;
   RecordingKeyboard keyboard(console, keys);
   try {
-    runProgram(console, keyboard);
+    runProgram(console, keyboard, currentFolder());
   } catch (const KeysRanOut&) {
     if (partial) return keyboard.takeFrames();
     throw std::runtime_error("the tour's keys ran out before the program ended");

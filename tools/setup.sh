@@ -58,8 +58,15 @@ need emscripten emcc
 need chromium chromium
 # Chromium run as an ordinary user needs its setuid sandbox ("No usable sandbox!" otherwise).
 need chromium-sandbox /usr/lib/chromium/chrome-sandbox
+# The page's two other engines: Firefox ESR (puppeteer-core drives it) and WebKitGTK (its
+# WebDriver and MiniBrowser, under Xvfb).
+need firefox-esr firefox-esr
+need webkit2gtk-driver WebKitWebDriver
+need xvfb Xvfb
 need nodejs node
 need npm npm
+# The office's web server of the page's office tests: Apache httpd with WebDAV.
+need apache2 /usr/sbin/apache2
 if [ "${1:-}" = "--ci" ]; then
   need clang clang++
   need clang-format clang-format-14 clang-format

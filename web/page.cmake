@@ -12,16 +12,35 @@ add_executable(estate_page app/web_main.cpp)
 target_link_libraries(estate_page PRIVATE domuscan_dialogs domuscan_web domuscan_transfer)
 domuscan_layer_includes(estate_page app PRIVATE)
 set_target_properties(estate_page PROPERTIES OUTPUT_NAME estate SUFFIX .html)
-set(page_sources ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/page.js)
-set_property(TARGET estate_page APPEND PROPERTY LINK_DEPENDS ${page_sources})
+# The shell with page.js in its head (web/inline_page.cmake).
+set(page_shell ${CMAKE_BINARY_DIR}/shell-with-page.html)
+add_custom_command(OUTPUT ${page_shell}
+  COMMAND ${CMAKE_COMMAND} -DSHELL=${CMAKE_SOURCE_DIR}/web/shell.html
+          -DBEFORE_JS=${CMAKE_SOURCE_DIR}/web/dav_folder.js
+          -DPAGE_JS=${CMAKE_SOURCE_DIR}/web/page.js -DOUT=${page_shell}
+          -P ${CMAKE_SOURCE_DIR}/web/inline_page.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html ${CMAKE_SOURCE_DIR}/web/dav_folder.js
+          ${CMAKE_SOURCE_DIR}/web/page.js
+          ${CMAKE_SOURCE_DIR}/web/inline_page.cmake
+  VERBATIM)
+add_custom_target(estate_page_shell DEPENDS ${page_shell})
+add_dependencies(estate_page estate_page_shell)
+set_property(TARGET estate_page APPEND PROPERTY LINK_DEPENDS ${page_shell})
 target_link_options(estate_page PRIVATE
   -Os
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=65536
+  # Compiled where it is read, without a round trip of its bytes through the browser's fetch
+  # (the first screen comes sooner).
+  -sWASM_ASYNC_COMPILATION=0
   -sSINGLE_FILE=1
   -sENVIRONMENT=web
   -sMINIFY_HTML=0
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  --shell-file ${CMAKE_SOURCE_DIR}/web/shell.html
-  --pre-js ${CMAKE_SOURCE_DIR}/web/page.js)
+  --shell-file ${page_shell})
+# The Content-Security-Policy goes in once the page is whole (web/seal_page.py).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(TARGET estate_page POST_BUILD
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/web/seal_page.py $<TARGET_FILE:estate_page>
+  VERBATIM)

@@ -4,15 +4,17 @@
 #include <string>
 
 #include "console/keyboard.h"
+#include "console/paste_rule.h"
 #include "console/text_console.h"
 #include "web/page_screen.h"
 
 namespace domuscan {
 
-// One key event as the page took it.
+// One event as the page took it: a key event, or a paste handed over whole.
 struct KeyEvent {
-  std::string key;         // the event's key value
+  std::string key;         // the event's key value; of a paste, its whole text (UTF-8)
   unsigned modifiers = 0;  // BrowserModifier bits
+  bool paste = false;
 };
 
 // What the page does for the keyboard: the page's own side, in JavaScript.
@@ -31,7 +33,8 @@ class PageKeyboard final : public Keyboard {
  public:
   PageKeyboard(TextConsole& console, PagePort& port) : console_(console), port_(port) {}
 
-  // Shows the frame, then gives the next key (an event may give two: Alt with a character).
+  // Shows the frame, then gives the next key (an event may give two: Alt with a character; a
+  // paste gives the keys of the paste rule, console/paste_rule.h).
   Key readKey() override;
   void discardTypeAhead() override;
   // Shows what changed since the last frame (the program's end leaves its last screen so).
@@ -42,6 +45,7 @@ class PageKeyboard final : public Keyboard {
   PagePort& port_;
   PageScreen screen_;
   std::deque<Key> keys_;
+  PasteRule paste_;
 };
 
 }  // namespace domuscan

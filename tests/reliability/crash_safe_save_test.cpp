@@ -19,6 +19,7 @@
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/folder_lock.h"
+#include "store/posix_folder.h"
 #include "store/property_table.h"
 #include "testkit/temporary_folder.h"
 
@@ -65,9 +66,9 @@ TEST_F(CrashSafeSave, KilledSavesLeaveTheOldOrTheNewFile) {
   ASSERT_GT(oldText.size(), 90000u);
 
   // How long one save takes here, so that the kills fall all over it.
-  writeTable(oldTable);
+  writeTable(oldTable, currentFolder());
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 5; ++i) writeTable(i % 2 == 0 ? newTable : oldTable);
+  for (int i = 0; i < 5; ++i) writeTable(i % 2 == 0 ? newTable : oldTable, currentFolder());
   const auto saveMicros = std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::steady_clock::now() - start)
                                   .count() /
@@ -87,8 +88,8 @@ TEST_F(CrashSafeSave, KilledSavesLeaveTheOldOrTheNewFile) {
     if (child == 0) {
       try {
         for (;;) {
-          writeTable(newTable);
-          writeTable(oldTable);
+          writeTable(newTable, currentFolder());
+          writeTable(oldTable, currentFolder());
         }
       } catch (...) {
       }
@@ -112,7 +113,7 @@ TEST_F(CrashSafeSave, KilledSavesLeaveTheOldOrTheNewFile) {
     }
     PropertyTable loaded;
     loaded.setUp();
-    ASSERT_NO_THROW(readTable(loaded)) << "kill " << kill;
+    ASSERT_NO_THROW(readTable(loaded, currentFolder())) << "kill " << kill;
     ASSERT_EQ(loaded.count(), 200);
 
     // A kill inside a save leaves its fresh file; nothing but ESTATE and such files is there.
@@ -124,7 +125,7 @@ TEST_F(CrashSafeSave, KilledSavesLeaveTheOldOrTheNewFile) {
     }
     // The next round starts from the old file, so that both outcomes stay possible. That save
     // holds the folder's lock, so it removes what the kill left.
-    writeTable(oldTable);
+    writeTable(oldTable, currentFolder());
     ASSERT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
         << "kill " << kill << ": a fresh file outlived the next save";
   }

@@ -27,6 +27,7 @@
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
 #include "store/data_file.h"
+#include "store/posix_folder.h"
 #include "store/property_table.h"
 #include "tests/support/program_run.h"
 
@@ -309,7 +310,7 @@ TEST(KeyboardChaos, RandomKeysKeepTheConsoleAndTheFileSound) {
         std::min<std::uint64_t>(totalKeys - figures.keys, 500 + runLengths() % 20000));
     ++figures.starts;
     try {
-      const int status = runProgram(console, keyboard);
+      const int status = runProgram(console, keyboard, currentFolder());
       const bool broke = screenText(console).find("*Break*") != std::string::npos;
       if (status == 1) {
         // The report's message stands two rows above "Hit any key to return to system".

@@ -12,6 +12,7 @@
 
 #include "console/text_console.h"
 #include "store/data_file.h"
+#include "store/posix_folder.h"
 #include "tests/support/fatal_message.h"
 
 namespace domuscan {
@@ -35,7 +36,7 @@ TEST(LoadEdges, SocketNamedEstateIsNoDataFile) {
       << std::strerror(errno);
   PropertyTable table;
   table.setUp();
-  EXPECT_EQ(fatalMessage([&] { readTable(table); }), "Path/File access error");
+  EXPECT_EQ(fatalMessage([&] { readTable(table, currentFolder()); }), "Path/File access error");
   ::close(listener);
   fs::current_path(previous);
   fs::remove_all(pattern);

@@ -20,6 +20,7 @@
 #include "console/keyboard.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
+#include "store/posix_folder.h"
 #include "tests/support/program_run.h"
 
 // AddressSanitizer holds freed memory back and cannot run under valgrind: the measures here mean
@@ -105,7 +106,8 @@ void expectFlatMemory(const std::vector<Key>& script, long rounds, const char* w
   const TemporaryFolder folder("domuscan-memory");
   TextConsole console;
   RepeatingKeyboard keyboard(script, rounds);
-  EXPECT_THROW(runProgram(console, keyboard), RunOver) << "the program ended by itself";
+  EXPECT_THROW(runProgram(console, keyboard, currentFolder()), RunOver)
+      << "the program ended by itself";
   const long endResident = residentKb();
   const long endPeak = peakKb();
   std::printf("%s: %ld rounds, resident %ld -> %ld KB, peak %ld -> %ld KB\n", what, rounds,

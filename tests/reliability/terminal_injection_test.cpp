@@ -18,6 +18,7 @@
 #include "codepage/cp437.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
+#include "store/posix_folder.h"
 #include "terminal/renderer.h"
 #include "testkit/recording_keyboard.h"
 #include "tests/support/program_run.h"
@@ -65,7 +66,7 @@ TEST(TerminalInjection, RenderedFramesHoldOnlyGlyphsOfTheData) {
   run.writeFile("ESTATE", kHostileFile);
   const std::vector<Key> keys = showTheListingAndTheCard();
   RecordingKeyboard keyboard(run.console(), keys);
-  EXPECT_THROW(runProgram(run.console(), keyboard), KeysRanOut);
+  EXPECT_THROW(runProgram(run.console(), keyboard, currentFolder()), KeysRanOut);
   const std::string recording = rendered(keyboard.takeFrames());
   const std::string screen = screenText(run.console());
   ASSERT_NE(screen.find("look for another property"), std::string::npos) << screen;

@@ -58,6 +58,20 @@ TEST(LoadRequest, MissingFileReportsThenTheMenu) {
                        kMenuColourRows + menuChoiceColours("1") + "F"));
 }
 
+// A paste at "Hit any key to return to system" is no key: the report stays until a key is typed,
+// then the menu comes again.
+TEST(LoadRequest, PasteAtTheReportIsNoKey) {
+  const std::vector<Key> paste = {Key::named(KeyName::PasteStart), Key::pasted('Y'),
+                                  Key::named(KeyName::PastedWithoutCode)};
+  ProgramRun run;
+  EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE"}) + paste));
+  EXPECT_NE(screenText(run.console()).find("Hit any key to return to system"), std::string::npos);
+  ProgramRun typedAfter;
+  EXPECT_FALSE(typedAfter.run(passTitles() + answers({"1", "ESTATE"}) + paste + typed("N")));
+  EXPECT_EQ(screenText(typedAfter.console()).find("Hit any key to return to system"),
+            std::string::npos);
+}
+
 // A file that does not load whole replaces nothing: its report and key, then the menu with the
 // listing typed before it, not saved, still in the table.
 TEST(LoadRequest, FailedLoadKeepsTheTable) {

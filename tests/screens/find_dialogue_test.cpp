@@ -6,6 +6,7 @@
 #include "console/line_input.h"
 #include "dialogs/dialogues.h"
 #include "store/data_file.h"
+#include "store/posix_folder.h"
 #include "store/property_table.h"
 #include "tests/support/menu_screen.h"
 #include "tests/support/program_run.h"
@@ -72,7 +73,7 @@ struct DialogueRun {
   ScriptedKeyboard keyboard;
   LineInput input{console, keyboard};
   PropertyTable table;
-  Context context{console, input, table};
+  Context context{console, input, table, currentFolder()};
 
   explicit DialogueRun(std::string_view estateFile) {
     console.setColor(15, 1, 7);

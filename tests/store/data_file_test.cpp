@@ -16,6 +16,7 @@
 
 #include "console/format_number.h"
 #include "console/text_console.h"
+#include "store/posix_folder.h"
 #include "testkit/end_marker.h"
 #include "testkit/sample_listing.h"
 #include "testkit/temporary_folder.h"
@@ -344,12 +345,12 @@ TEST_F(DataFileOnDisk, SavedTableLoadsBack) {
   table.setUp();
   add(table, sampleListing("SMITH", 200000, 25));
   add(table, sampleListing("A, B", -3, 0.5f));
-  writeTable(table);
+  writeTable(table, currentFolder());
   EXPECT_EQ(folder_.readFile("ESTATE"), tableText(table));
 
   PropertyTable loaded;
   loaded.setUp();
-  readTable(loaded);
+  readTable(loaded, currentFolder());
   ASSERT_EQ(loaded.count(), 2);
   EXPECT_EQ(loaded.recordAt(2).ownerLastName, "A, B");
   EXPECT_EQ(loaded.recordAt(2).askingPrice, -3.0f);
@@ -359,7 +360,7 @@ TEST_F(DataFileOnDisk, MissingFileLeavesTheTableUntouched) {
   PropertyTable table;
   table.setUp();
   add(table, sampleListing("SMITH", 1, 2));
-  EXPECT_EQ(fatalMessage([&] { readTable(table); }), "File not found");
+  EXPECT_EQ(fatalMessage([&] { readTable(table, currentFolder()); }), "File not found");
   EXPECT_EQ(table.count(), 1);
   EXPECT_EQ(table.recordAt(1).ownerLastName, "SMITH");
 }
@@ -368,8 +369,8 @@ TEST_F(DataFileOnDisk, DirectoryNamedEstate) {
   std::filesystem::create_directory("ESTATE");
   PropertyTable table;
   table.setUp();
-  EXPECT_EQ(fatalMessage([&] { readTable(table); }), "Path/File access error");
-  EXPECT_EQ(fatalMessage([&] { writeTable(table); }), "Path/File access error");
+  EXPECT_EQ(fatalMessage([&] { readTable(table, currentFolder()); }), "Path/File access error");
+  EXPECT_EQ(fatalMessage([&] { writeTable(table, currentFolder()); }), "Path/File access error");
   EXPECT_TRUE(std::filesystem::is_directory("ESTATE"));
 }
 
@@ -380,10 +381,10 @@ TEST_F(DataFileOnDisk, NotAFileIsRefusedWithoutWaiting) {
   PropertyTable table;
   table.setUp();
   ::alarm(10);  // a reader that waits ends the test here instead of hanging it
-  EXPECT_EQ(fatalMessage([&] { readTable(table); }), "Path/File access error");
+  EXPECT_EQ(fatalMessage([&] { readTable(table, currentFolder()); }), "Path/File access error");
   std::filesystem::remove("ESTATE");
   std::filesystem::create_symlink("/dev/zero", "ESTATE");
-  EXPECT_EQ(fatalMessage([&] { readTable(table); }), "Path/File access error");
+  EXPECT_EQ(fatalMessage([&] { readTable(table, currentFolder()); }), "Path/File access error");
   ::alarm(0);
 }
 
@@ -394,7 +395,7 @@ TEST_F(DataFileOnDisk, TooManyListingsLeaveTheFileAsItWas) {
   folder_.writeFile("ESTATE", contents);
   PropertyTable table;
   table.setUp();
-  EXPECT_EQ(fatalMessage([&] { readTable(table); }), "Subscript out of range");
+  EXPECT_EQ(fatalMessage([&] { readTable(table, currentFolder()); }), "Subscript out of range");
   EXPECT_EQ(folder_.readFile("ESTATE"), contents);
 }
 

@@ -31,6 +31,7 @@
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/folder_lock.h"
+#include "store/posix_folder.h"
 #include "testkit/end_marker.h"
 #include "testkit/temporary_folder.h"
 #include "tests/support/fatal_message.h"
@@ -637,13 +638,13 @@ TEST_F(TinyDisk, FullDiskLeavesTheOldFileWhole) {
     record.ownerLastName = std::string(255, 'X');
     record.comments = std::string(255, 'Y');
   }
-  EXPECT_EQ(fatalMessage([&] { writeTable(table); }), "Disk full");
+  EXPECT_EQ(fatalMessage([&] { writeTable(table, currentFolder()); }), "Disk full");
   EXPECT_EQ(contentsOf("ESTATE"), kOld);
   EXPECT_EQ(namesIn("."), std::set<std::string>{"ESTATE"});
 
   // Without an old file, nothing at all is left.
   fs::remove("ESTATE");
-  EXPECT_EQ(fatalMessage([&] { writeTable(table); }), "Disk full");
+  EXPECT_EQ(fatalMessage([&] { writeTable(table, currentFolder()); }), "Disk full");
   EXPECT_TRUE(namesIn(".").empty());
 }
 
@@ -653,9 +654,9 @@ TEST_F(TinyDisk, ReadOnlyFileSystem) {
       << std::strerror(errno);
   PropertyTable table;
   table.setUp();
-  EXPECT_EQ(fatalMessage([&] { writeTable(table); }), "Path/File access error");
+  EXPECT_EQ(fatalMessage([&] { writeTable(table, currentFolder()); }), "Path/File access error");
   EXPECT_EQ(contentsOf("ESTATE"), kOld);
-  readTable(table);
+  readTable(table, currentFolder());
   EXPECT_EQ(table.count(), 1);
 }
 

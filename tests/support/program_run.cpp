@@ -74,7 +74,7 @@ bool ProgramRun::run(const std::vector<Key>& keys) {
   ActingKeyboard keyboard(keys, actions_);
   const HomeInFolder home(folder());
   try {
-    exitStatus_ = runProgram(console_, keyboard);
+    exitStatus_ = runProgram(console_, keyboard, currentFolder());
     return true;
   } catch (const ScriptEnded&) {
     return false;

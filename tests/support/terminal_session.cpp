@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "dialogs/main_menu.h"
+#include "store/posix_folder.h"
 #include "terminal/sequences.h"
 #include "terminal/terminal_guard.h"
 #include "terminal/terminal_keyboard.h"
@@ -175,7 +176,7 @@ std::optional<int> TerminalSession::run(const std::vector<std::string>& pieces) 
     TextConsole shown;
     KeepingKeyboard keeping(keyboard, console_, shown);
     try {
-      status = runProgram(console_, keeping);
+      status = runProgram(console_, keeping, currentFolder());
       keyboard.present();
     } catch (const BreakWhileTooSmall&) {
       status = 0;

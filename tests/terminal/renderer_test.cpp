@@ -9,6 +9,7 @@
 
 #include "codepage/cp437.h"
 #include "dialogs/main_menu.h"
+#include "store/posix_folder.h"
 #include "tests/support/program_run.h"
 #include "tests/terminal/shows_console.h"
 #include "tests/terminal/vt_screen.h"
@@ -443,7 +444,7 @@ TEST(Renderer, WholeProgramFramesAreSmall) {
   for (int i = 0; i < 4; ++i) keys = keys + answers({"12ABC"});
   RenderingKeyboard keyboard(console, keys);
   try {
-    runProgram(console, keyboard);
+    runProgram(console, keyboard, currentFolder());
   } catch (const ScriptEnded&) {
   }
   const std::vector<std::size_t>& frames = keyboard.frames();

@@ -4,9 +4,10 @@
 // background, blink) and the ESTATE the run left. The page's tests type the same events into
 // the page and compare its screens with these, cell for cell.
 //
-//   web_native_screens tour | save | reload | sample DEMO_ESTATE | break | missing
+//   web_native_screens tour | save | reload | sample DEMO_ESTATE | break | missing | paste | help
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,8 +16,10 @@
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
+#include "console/paste_rule.h"
 #include "console/text_console.h"
 #include "dialogs/main_menu.h"
+#include "store/posix_folder.h"
 #include "testkit/keys.h"
 #include "testkit/recording_keyboard.h"
 #include "testkit/temporary_folder.h"
@@ -76,6 +79,10 @@ std::string eventOf(Key key) {
     case KeyName::Backspace: return "[\"Backspace\",0]";
     case KeyName::Escape: return "[\"Escape\",0]";
     case KeyName::Break: return "[\"c\",1]";
+    // A paste is no key event: the page's test pastes the text itself.
+    case KeyName::PasteStart:
+    case KeyName::Pasted:
+    case KeyName::PastedWithoutCode: return "null";
     default: throw std::runtime_error("no key event for this key in the scripts");
   }
 }
@@ -126,7 +133,7 @@ Run run(const Script& script) {
   TextConsole console;
   RecordingKeyboard keyboard(console, script.keys);
   try {
-    result.status = runProgram(console, keyboard);
+    result.status = runProgram(console, keyboard, currentFolder());
     result.ended = true;
   } catch (const KeysRanOut&) {
   }
@@ -156,12 +163,23 @@ Script script(const std::string& name, int argc, char** argv) {
     return {readFile(argv[2]), titles({"1", "ESTATE", "4", "MORVANE"})};
   if (name == "break") return {"", passTitles() + Key::named(KeyName::Break) + Key::character('A')};
   if (name == "missing") return {"", titles({"1", "ESTATE"}) + Key::character('A')};
+  if (name == "help") return {"", titles({"6", "1"})};
+  if (name == "paste") {
+    // Four answers pasted at the main menu, as the terminal's paste gives them.
+    std::deque<Key> pasted;
+    PasteRule rule;
+    rule.start(pasted);
+    for (const char c : std::string_view("1\r\nESTATE\r\n4\r\nMORVANE\r\n"))
+      rule.character(c, pasted);
+    return {"", passTitles() + std::vector<Key>(pasted.begin(), pasted.end())};
+  }
   throw std::runtime_error("unknown script " + name);
 }
 
 int writeScreens(int argc, char** argv) {
   if (argc < 2) {
-    std::cerr << "usage: web_native_screens tour|save|reload|sample DEMO_ESTATE|break|missing\n";
+    std::cerr << "usage: web_native_screens tour|save|reload|sample "
+                 "DEMO_ESTATE|break|missing|paste|help\n";
     return 2;
   }
   const Script chosen = script(argv[1], argc, argv);

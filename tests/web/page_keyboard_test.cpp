@@ -79,6 +79,27 @@ TEST(PageKeyboard, LineFullCursorStaysInColumn80AndInsertIsABlock) {
   EXPECT_EQ(port.frames.back().cursor, (PageCursor{5, 80, true, true}));
 }
 
+// A paste is one event and text, never keys: its line ends and tabs blanks, a character without
+// a code one key however many there are, and of a paste of a megabyte no more than an entry
+// takes and the one that rings.
+TEST(PageKeyboard, PasteIsTextByThePasteRule) {
+  TextConsole console;
+  ScriptedPort port({{"1\r\nESTATE\n4\tA\x1b\xe2\x82\xac\xe2\x82\xac\xc3\xa9", 0, true},
+                     {std::string(1 << 20, 'X') + "\r", 0, true},
+                     {"Enter", 0}});
+  PageKeyboard keyboard(console, port);
+  std::vector<Key> got;
+  while (got.empty() || got.back() != Key::named(KeyName::Enter)) got.push_back(keyboard.readKey());
+  std::vector<Key> want = {Key::named(KeyName::PasteStart)};
+  for (const char c : std::string("1 ESTATE 4 A")) want.push_back(Key::pasted(c));
+  want.push_back(Key::named(KeyName::PastedWithoutCode));
+  want.push_back(Key::pasted(0x82));  // é
+  want.push_back(Key::named(KeyName::PasteStart));
+  want.insert(want.end(), PasteRule::kMostTaken, Key::pasted('X'));
+  want.push_back(Key::named(KeyName::Enter));
+  EXPECT_EQ(got, want);
+}
+
 TEST(PageKeyboard, DiscardingTypeAheadDropsTheKeptEvents) {
   TextConsole console;
   ScriptedPort port({{"A", 0}, {"B", 0}});
