@@ -104,7 +104,24 @@ var domuscanPage = (() => {
     cell = {width: box.width / kColumns, height};
   }
 
-  // The grid as large as the window lets it be, keeping its aspect: the font size that fits.
+  // The browser's zoom: how far the CSS pixel has grown since the page opened. A zoom changes
+  // the device pixel ratio and keeps the window's size in display pixels; a move to a display of
+  // other scaling changes the ratio with the window's size, and is no zoom.
+  const zoom = {base: window.devicePixelRatio || 1, ratio: window.devicePixelRatio || 1,
+                width: window.innerWidth * (window.devicePixelRatio || 1), fitted: null};
+  function zoomFactor() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = window.innerWidth * ratio;
+    if (ratio !== zoom.ratio && Math.abs(width - zoom.width) > 0.02 * zoom.width)
+      zoom.base *= ratio / zoom.ratio;
+    zoom.ratio = ratio;
+    zoom.width = width;
+    return ratio / zoom.base;
+  }
+
+  // The grid as large as the window lets it be at 100 %, keeping its aspect: the font size that
+  // fits. A zoom enlarges (or shrinks) it from there as it does the text around it, and the
+  // page scrolls where it no longer fits.
   function fit() {
     const border = element('border');
     // The report's box is reserved at its largest, empty or not, so that a report never
@@ -116,9 +133,20 @@ var domuscanPage = (() => {
                      element('in-use').offsetHeight + 48;
     border.style.fontSize = '16px';
     measure();
-    const scale = Math.min((window.innerWidth - 24) / border.offsetWidth,
-                           (window.innerHeight - reserved) / border.offsetHeight);
-    border.style.fontSize = `${Math.max(6, Math.floor(16 * scale * 4) / 4)}px`;
+    const zoomed = zoomFactor();
+    // The window on the display as it was at 100 %: the size fitted then (zoomed, the lines
+    // around the screen wrap otherwise), or else the window's size then.
+    const window100 = [window.innerWidth * zoom.ratio, window.innerHeight * zoom.ratio];
+    const same = (a, b) => a.every((length, i) => Math.abs(length - b[i]) <= 0.01 * b[i]);
+    let size = zoom.fitted && zoomed !== 1 && same(window100, zoom.fitted.window)
+        ? zoom.fitted.size : 0;
+    if (!size) {
+      const scale = Math.min((window.innerWidth * zoomed - 24) / border.offsetWidth,
+                             (window.innerHeight * zoomed - reserved) / border.offsetHeight);
+      size = Math.max(6, Math.floor(16 * scale * 4) / 4);
+      if (zoomed === 1) zoom.fitted = {window: window100, size};
+    }
+    border.style.fontSize = `${size}px`;
     measure();
     placeCursor();
   }
@@ -899,6 +927,28 @@ var domuscanPage = (() => {
     fit();
   }
 
+  // A zoom tells of a new window size and of a new ratio one after the other: the grid is
+  // fitted once both have come, before the next frame.
+  let fitting = false;
+  function fitSoon() {
+    if (fitting) return;
+    fitting = true;
+    requestAnimationFrame(() => {
+      fitting = false;
+      fit();
+    });
+  }
+
+  // A change of the device pixel ratio (a zoom, another display) fits the grid anew; the query
+  // names one ratio, so each change asks for the next.
+  function watchRatio() {
+    window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
+        .addEventListener('change', () => {
+          fitSoon();
+          watchRatio();
+        }, {once: true});
+  }
+
   // The page's grid and handlers, once: at the document's end, or at the program's first call
   // when the program, compiled as its script is read, comes first.
   let begun = false;
@@ -908,15 +958,14 @@ var domuscanPage = (() => {
     colourRules();
     buildGrid();
     fit();
-    window.addEventListener('resize', fit);
+    window.addEventListener('resize', fitSoon);
     wireButtons();
     wireLeaving();
     const keys = element('keys');
     keys.addEventListener('compositionstart', onCompositionStart);
     keys.addEventListener('compositionend', onCompositionEnd);
     keys.addEventListener('input', onInput);
-    window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`)
-        .addEventListener('change', fit);
+    watchRatio();
     // A click on the screen that selects nothing gives it the keys again.
     element('grid').addEventListener('mouseup', () => {
       if (window.getSelection().isCollapsed) focusScreen();

@@ -32,7 +32,8 @@ if(NOT DOMUSCAN_SANITIZE)
       BreakAndExit FileReportThenTheMenu BellRings SampleOpenedFromDisk ServedOverHttp)
   # These need puppeteer's page (a script before the page's own, the display's scale, an 18 MB
   # file handed to the page).
-  set(puppeteer_engines TypedAhead RowsMeetAtAnyScale ImportOfEighteenMegabytes)
+  set(puppeteer_engines TypedAhead RowsMeetAtAnyScale ZoomEnlargesTheScreen
+      ImportOfEighteenMegabytes)
   # Every case runs in Chromium; the cases are named once, in page_test.mjs: each `async Name(`
   # of its `cases`. The rest need Chromium's DevTools protocol (a slowed processor, an input
   # method, cleared site data, emulated media) or only make sense once (the page's file).

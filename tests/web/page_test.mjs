@@ -886,6 +886,60 @@ const cases = {
     }
   },
 
+  // Browser zoom enlarges the screen, and the page scrolls where it no longer fits; a display
+  // of other scaling fits it to the window as before. A zoom is emulated as the browser makes
+  // it: the window keeps its size in display pixels, the CSS pixel grows (the viewport in CSS
+  // pixels shrinks and the device pixel ratio grows by the zoom); a display of twice the
+  // scaling doubles the ratio and keeps the viewport.
+  async ZoomEnlargesTheScreen(browser) {
+    const page = await browser.open();
+    await started(page);
+    const view = () => page.evaluate(() => {
+      const box = document.getElementById('border').getBoundingClientRect();
+      const edges = [...document.querySelectorAll('#screen .r')].flatMap((row) => {
+        const rowBox = row.getBoundingClientRect();
+        return [rowBox.top * devicePixelRatio, rowBox.bottom * devicePixelRatio];
+      });
+      return {shown: box.width * devicePixelRatio, left: box.left + scrollX,
+              scrolls: document.documentElement.scrollWidth > innerWidth ||
+                       document.documentElement.scrollHeight > innerHeight,
+              offPixel: edges.find((edge) => Math.abs(edge - Math.round(edge)) > 0.05)};
+    });
+    // The display's size of the screen settles once the page has fitted it anew.
+    const settle = async (want, what) => {
+      let seen = null;
+      for (let i = 0; i < 40; ++i) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        seen = await view();
+        if (want(seen)) break;
+      }
+      check(seen.offPixel === undefined, `${what}: a row's edge is at display pixel ${seen.offPixel}`);
+      return seen;
+    };
+    const at100 = await settle(() => true, 'at 100 %');
+    check(!at100.scrolls, 'at 100 % the screen does not fit the window');
+    // (Chromium's emulation tells the page of a new ratio only with a new viewport: the display
+    // of twice the scaling comes with a window a little smaller.)
+    await page.setViewport({width: 1000, height: 700, deviceScaleFactor: 2});
+    const display = await settle((seen) => seen.shown > 1.5 * at100.shown, 'on a display of twice the scaling');
+    check(!display.scrolls && display.shown < 2 * at100.shown,
+          'on a display of twice the scaling the screen is not fitted to the window');
+    const steps = [
+      {what: 'zoomed to 150 % there', width: 667, height: 467, ratio: 3, times: 1.5, scrolls: true},
+      {what: 'zoomed to 50 % there', width: 2000, height: 1400, ratio: 1, times: 0.5, scrolls: false},
+      {what: 'back at 100 %', width: 1000, height: 700, ratio: 2, times: 1, scrolls: false},
+    ];
+    for (const step of steps) {
+      await page.setViewport({width: step.width, height: step.height, deviceScaleFactor: step.ratio});
+      const near = (seen) => Math.abs(seen.shown / display.shown - step.times) < 0.03 * step.times;
+      const seen = await settle(near, step.what);
+      check(near(seen), `${step.what} the screen is ${(seen.shown / display.shown).toFixed(2)} times ` +
+                        `its size at 100 % on the display, not ${step.times}`);
+      check(seen.scrolls === step.scrolls, `${step.what} the page ${seen.scrolls ? 'scrolls' : 'does not scroll'}`);
+      check(seen.left >= 0, `${step.what} the screen's left edge is off the page (${seen.left} px)`);
+    }
+  },
+
   // The buttons from the keyboard: Shift+Tab on the screen moves to them, the browser's keys
   // work them, Esc goes back to the screen, and keys then reach the program again; none of
   // these keys reaches the program.
