@@ -588,7 +588,7 @@ var domuscanPage = (() => {
         unsaved = null;
         element('unsaved').hidden = true;
       }
-      tellStorage();
+      tellStorage(name === kDataFile);
       return boundary.answer.done;
     } catch (e) {
       if (name === kDataFile) keepUnsaved(bytes, e);
@@ -635,7 +635,8 @@ var domuscanPage = (() => {
     }
   }
 
-  async function tellStorage() {
+  // `estateStored`: ESTATE was just stored, so it need not be read back to know it is there.
+  async function tellStorage(estateStored = false) {
     const line = element('storage');
     // On the office's server the line above it says where ESTATE is.
     if (folder.office && line) line.textContent = '';
@@ -646,7 +647,7 @@ var domuscanPage = (() => {
         : 'ESTATE is kept in this browser\'s storage for this page, but the browser has not ' +
           'agreed to keep it: it may clear it when space runs short, and in a private window ' +
           'ESTATE ends with the window. Download ESTATE keeps a copy.';
-    const none = (await stored(kDataFile)) === null
+    const none = !estateStored && (await stored(kDataFile)) === null
         ? ' This browser holds no ESTATE yet: to begin, add listings with 2 in the main menu ' +
           '(and save them), or Open ESTATE….'
         : '';
@@ -826,7 +827,7 @@ var domuscanPage = (() => {
       return;
     }
     await showReplaced();
-    tellStorage();
+    tellStorage(true);
     report(`ESTATE is now ${checked.report.trim()}.` +
            (outcome ? ' The ESTATE it replaced can still be downloaded.' : '') + '\n' +
            afterChange());
@@ -859,7 +860,7 @@ var domuscanPage = (() => {
       report(notStored(outcome, 'nothing imported'));
     } else {
       await showReplaced();
-      tellStorage();
+      tellStorage(true);
       report(result.report + (result.ok ? afterChange() : ''));
     }
   }
