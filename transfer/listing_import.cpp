@@ -210,7 +210,8 @@ bool sameListing(const PropertyRecord& a, const PropertyRecord& b) {
 
 // Where the data file would not give the listing back as it stands: the first text it cannot
 // keep even on its own, or else the whole listing.
-std::optional<Finding> whyNotKept(const PropertyRecord& record, std::size_t line, Scratch& scratch) {
+std::optional<Finding> whyNotKept(const PropertyRecord& record, std::size_t line,
+                                  Scratch& scratch) {
   const std::optional<PropertyRecord> back = savedAndLoaded(record, scratch);
   if (back && sameListing(*back, record)) return std::nullopt;
   for (const ListingField& column : kListingFields) {
