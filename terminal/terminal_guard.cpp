@@ -13,8 +13,8 @@
 //                                     while a frame is      signal's, TSTP's,   handler, restore(),
 //                                     written               CONT's, WINCH's;    exit()
 //                                                           XFSZ ignored
-//   suspended  from TSTP to CONT      none                  as running, TSTP    TSTP's handler,
-//                                                           at its default      before the stop
+//   suspended  from TSTP to CONT      CONT while TSTP's     as running, TSTP    TSTP's handler,
+//                                     handler runs          at its default      before the stop
 //   restored   to the end             as found              as found            -
 //
 // - Started in the background (estate &), the guard first sets the modes it found: the job stops
@@ -31,7 +31,8 @@
 //   input dropped), the closing bytes without waiting long on a stalled terminal, then the
 //   signal's own course. A signal found ignored stays ignored.
 // - restore() and TSTP's handler give back with the output drained; CONT's handler takes raw
-//   mode again and asks for a repaint (also after a SIGSTOP, which no handler sees).
+//   mode again and asks for a repaint (also after a SIGSTOP, which no handler sees). A continue
+//   that comes while TSTP's handler still gives back waits for it and cancels the stop.
 // Each state has its test in tests/terminal/terminal_guard_test.cpp.
 #include "terminal/terminal_guard.h"
 
@@ -194,21 +195,44 @@ void onEndSignal(int signal) {
 
 void onSuspend(int signal);
 
-void installSuspend() noexcept {
+using Handler = void (*)(int);
+
+struct sigaction actionOf(Handler handler) noexcept {
   struct sigaction action {};
-  action.sa_handler = onSuspend;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  // While an ending signal gives the terminal back, no other signal may end the process half
+  // way (with the terminal's flags not yet restored).
+  if (handler == onEndSignal) sigfillset(&action.sa_mask);
+  // A continue waits for the stop's handler: else it would take raw mode in the middle of the
+  // giving back, which then undoes it.
+  if (handler == onSuspend) sigaddset(&action.sa_mask, SIGCONT);
+  // No SA_RESTART: a resize must wake a blocked poll.
+  return action;
+}
+
+void installSuspend() noexcept {
+  const struct sigaction action = actionOf(onSuspend);
   ::sigaction(SIGTSTP, &action, nullptr);
 }
 
 void onSuspend(int signal) {
   const int saved = errno;
+  // The stop goes out first, to act once this handler returns: a continue sent from then on
+  // cancels it (the kernel drops a pending stop when a continue is sent), and CONT's handler
+  // runs after this one and takes the terminal again. One sent since this handler began is
+  // pending, held: the stop is over already and is not raised, which would drop that continue.
+  sigset_t pending;
+  sigemptyset(&pending);
+  ::sigpending(&pending);
+  if (!sigismember(&pending, SIGCONT)) {
+    setDefault(signal);
+    ::raise(signal);  // held until this handler returns
+  }
   if (state.active && !state.suspended) {
     giveBack(TCSADRAIN);
     state.suspended = 1;
   }
-  setDefault(signal);
-  ::raise(signal);  // stops the process once this handler returns
   errno = saved;
 }
 
@@ -254,20 +278,9 @@ std::size_t writeWithoutWaiting(int fd, std::string_view bytes) noexcept {
   return written;
 }
 
-using Handler = void (*)(int);
-
 void install(int signal, Handler handler) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  // While an ending signal gives the terminal back, no other signal may end the process half
-  // way (with the terminal's flags not yet restored).
-  if (handler == onEndSignal) {
-    sigfillset(&action.sa_mask);
-  } else {
-    sigemptyset(&action.sa_mask);
-  }
-  // No SA_RESTART: a resize must wake a blocked poll. One call sets the handler and reads the
-  // one it replaces.
+  const struct sigaction action = actionOf(handler);
+  // One call sets the handler and reads the one it replaces.
   struct sigaction& previous = state.previous[signal];
   ::sigaction(signal, &action, &previous);
   if (handler == onEndSignal && previous.sa_handler == SIG_IGN) {

@@ -119,11 +119,9 @@ TEST(EndingSignals, StopTurnsBracketedPasteOffAndContinueOnAgain) {
   EXPECT_LT(run.output.find(kPasteOn), run.output.find("press enter to continue?"));
   ASSERT_EQ(::kill(run.pid(), SIGTSTP), 0);
   EXPECT_TRUE(run.readUntil(kPasteOff)) << run.output;
-  // Continued once the stop's handler is done, as a shell's fg comes: a SIGCONT while it still
-  // gives the terminal back would be overtaken by it. The program is in a group of its own,
-  // orphaned, so the kernel drops the stop itself and the program waits for a key again.
-  const std::string task = std::to_string(run.pid());
-  EXPECT_TRUE(waitUntil([&] { return pollState(task) == PollState::NoTimeLimit; }));
+  // Continued at once, perhaps while the stop's handler still gives the terminal back: the
+  // continue comes after it all the same. The program is in a group of its own, orphaned, so
+  // the kernel drops the stop itself.
   ASSERT_EQ(::kill(run.pid(), SIGCONT), 0);
   EXPECT_TRUE(run.readUntil(kPasteOn)) << run.output;
   EXPECT_TRUE(run.readUntil("SELECT NUMBER 1 TO 7 ?")) << run.output;

@@ -136,13 +136,20 @@ std::optional<int> TerminalSession::run(const std::vector<std::string>& pieces) 
         const std::string_view text = std::string_view(piece).substr(0, marker);
         const unsigned long before = bytesRead(task);
         typeAll(master, text, output_);
+        // The text first crosses the pseudo-terminal: a kernel worker takes what is written on
+        // the master to the program's side a moment later, and until then the program, still
+        // waiting as before, would look ready for the next piece. Read by the program or waiting
+        // on its side (the count read first, so that a read in between is missed, not counted
+        // twice; a file the program reads meanwhile counts too, but comes after keys). Its output
+        // is read meanwhile, so that no frame it writes waits.
+        while (!ended) {
+          const unsigned long taken = bytesRead(task) - before;
+          int unread = 0;
+          ::ioctl(slave, FIONREAD, &unread);
+          if (taken + static_cast<unsigned long>(unread) >= text.size()) break;
+          if (!readSome(master, output_)) std::this_thread::yield();
+        }
         if (marker != std::string::npos) {
-          // The text first reaches the program's side (or the program): typed before the resize.
-          for (int unread = 0; bytesRead(task) < before + text.size();) {
-            ::ioctl(slave, FIONREAD, &unread);
-            if (unread > 0) break;
-            std::this_thread::yield();
-          }
           winsize now{};
           now.ws_row = static_cast<unsigned short>(std::stoi(piece.substr(marker + 1)));
           now.ws_col = static_cast<unsigned short>(std::stoi(piece.substr(piece.find('x') + 1)));

@@ -3,6 +3,7 @@
 // the process runs in a child on the test's pseudo-terminal.
 #include "terminal/terminal_guard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -17,7 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/poll_state.h"
 #include "tests/support/pty.h"
+#include "tests/support/tmux_run.h"
 
 namespace domuscan {
 namespace {
@@ -201,6 +204,17 @@ TEST(TerminalGuard, RunningAnEndingSignalGivesTheTerminalBackAtOnce) {
   expectEndedGivingBack(status, SIGHUP, pty, modes, "FRAMEBYE");
 }
 
+// In a child just continued after its stop: exits 0 if raw mode is back and a repaint asked for,
+// the terminal given back first.
+[[noreturn]] void exitContinued(TerminalGuard& guard, const Pty& pty) {
+  termios now{};
+  tcgetattr(pty.slave(), &now);
+  const bool raw = (now.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+  const bool repaint = guard.takeResize();
+  guard.restore();
+  _exit(raw && repaint ? 0 : 2);
+}
+
 // Suspended by SIGTSTP: the terminal as found while the process is stopped; continued, raw mode
 // again and a repaint asked for; restore() then gives it back for good.
 TEST(TerminalGuard, SuspendedTheTerminalIsAsFoundAndContinuedRawAgain) {
@@ -213,12 +227,7 @@ TEST(TerminalGuard, SuspendedTheTerminalIsAsFoundAndContinuedRawAgain) {
     guard.setClosingSequence("BYE");
     guard.write("FRAME");
     raise(SIGTSTP);
-    termios now{};
-    tcgetattr(pty.slave(), &now);
-    const bool raw = (now.c_lflag & (ICANON | ECHO | ISIG)) == 0;
-    const bool repaint = guard.takeResize();
-    guard.restore();
-    _exit(raw && repaint ? 0 : 2);
+    exitContinued(guard, pty);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
@@ -230,6 +239,56 @@ TEST(TerminalGuard, SuspendedTheTerminalIsAsFoundAndContinuedRawAgain) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(sameModes(pty.modes(), modes));
   EXPECT_EQ(pty.output(), "BYE");
+}
+
+// A continue that comes while the stop's handler still gives the terminal back (its closing
+// bytes waiting on an output that takes no more, a full pipe here) ends the stop: the process
+// goes on, raw again with a repaint asked for, and does not stop after it with the continue lost.
+TEST(TerminalGuard, AContinueWhileTheStopGivesTheTerminalBackEndsTheStop) {
+  Pty pty;
+  const termios modes = pty.modes();
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    TerminalGuard guard(pty.slave(), output[1]);
+    guard.setClosingSequence("BYE");
+    guard.write("FRAME");
+    fcntl(output[1], F_SETFL, O_NONBLOCK);
+    while (write(output[1], "x", 1) == 1) {
+    }
+    fcntl(output[1], F_SETFL, 0);
+    raise(SIGTSTP);
+    exitContinued(guard, pty);
+  }
+  close(output[1]);
+  fcntl(output[0], F_SETFL, O_NONBLOCK);
+  const std::string task = std::to_string(child);
+  EXPECT_TRUE(testing::waitUntil([&] { return testing::blockedInWrite(task); }));
+  kill(child, SIGCONT);
+  std::string shown;
+  int status = 0;
+  char buffer[4096];
+  const auto readSome = [&] {
+    const ssize_t got = read(output[0], buffer, sizeof buffer);
+    if (got > 0) shown.append(buffer, static_cast<std::size_t>(got));
+    return got > 0;
+  };
+  while (waitpid(child, &status, WUNTRACED | WNOHANG) == 0) readSome();
+  while (readSome()) {
+  }
+  close(output[0]);
+  if (WIFSTOPPED(status)) {
+    ADD_FAILURE() << "stopped after the continue";
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return;
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(sameModes(pty.modes(), modes));
+  EXPECT_EQ(shown.substr(0, 5), "FRAME");
+  EXPECT_EQ(shown.substr(shown.size() - 6), "BYEBYE");  // at the stop, then at the end
 }
 
 // Restored, before its first frame or after: the modes, the mask and the handlers as found;
