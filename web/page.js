@@ -635,7 +635,8 @@ var domuscanPage = (() => {
     }
   }
 
-  // `estateStored`: ESTATE was just stored, so it need not be read back to know it is there.
+  // `estateStored`: the program has just stored ESTATE, so it need not be read back to know
+  // that it is there.
   async function tellStorage(estateStored = false) {
     const line = element('storage');
     // On the office's server the line above it says where ESTATE is.
@@ -827,7 +828,7 @@ var domuscanPage = (() => {
       return;
     }
     await showReplaced();
-    tellStorage(true);
+    tellStorage();
     report(`ESTATE is now ${checked.report.trim()}.` +
            (outcome ? ' The ESTATE it replaced can still be downloaded.' : '') + '\n' +
            afterChange());
@@ -860,7 +861,7 @@ var domuscanPage = (() => {
       report(notStored(outcome, 'nothing imported'));
     } else {
       await showReplaced();
-      tellStorage(true);
+      tellStorage();
       report(result.report + (result.ok ? afterChange() : ''));
     }
   }
