@@ -6,19 +6,21 @@
 
 namespace domuscan::testing {
 
-ScriptedFrontEnd::ScriptedFrontEnd(TextConsole& console, DataFolder& folder,
-                                   std::vector<Key> keys)
-    : console_(console), folder_(folder) {
-  type(keys);
-}
-
-void ScriptedFrontEnd::type(const std::vector<Key>& keys) {
+Script& Script::operator+=(const std::vector<Key>& keys) {
   for (const Key key : keys) steps_.push_back({key, std::nullopt});
+  return *this;
 }
 
-void ScriptedFrontEnd::paste(std::string text) {
-  steps_.push_back({Key::named(KeyName::PasteStart), std::move(text)});
+Script& Script::operator+=(Paste paste) {
+  steps_.push_back({Key::named(KeyName::PasteStart), std::move(paste.text)});
+  return *this;
 }
+
+Script operator+(Script script, const std::vector<Key>& keys) { return script += keys; }
+Script operator+(Script script, Paste paste) { return script += std::move(paste); }
+
+ScriptedFrontEnd::ScriptedFrontEnd(TextConsole& console, DataFolder& folder, Script script)
+    : console_(console), folder_(folder), script_(std::move(script)) {}
 
 Key ScriptedFrontEnd::nextKey() {
   if (pending_.empty()) {
@@ -29,8 +31,8 @@ Key ScriptedFrontEnd::nextKey() {
     for (const auto& [index, action] : actions_) {
       if (index == next_) action();
     }
-    if (next_ >= steps_.size()) throw ScriptEnded{};
-    const Step& step = steps_[next_++];
+    if (next_ >= script_.size()) throw ScriptEnded{};
+    const Script::Step& step = script_.steps_[next_++];
     if (!step.paste) return step.key;
     pasteRule_.paste(*step.paste, pending_);
   }

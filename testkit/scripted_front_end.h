@@ -19,17 +19,38 @@
 
 namespace domuscan::testing {
 
+// A paste in a script: its whole text (UTF-8), one event.
+struct Paste {
+  std::string text;
+};
+
+// What the operator does, in order: keys, one step each, and pastes, one step each, handed over
+// whole as the terminal's key decoder and the page hand a paste over.
+class Script {
+ public:
+  Script() = default;
+  Script(const std::vector<Key>& keys) { *this += keys; }  // NOLINT(google-explicit-constructor)
+  Script& operator+=(const std::vector<Key>& keys);
+  Script& operator+=(Paste paste);
+  std::size_t size() const { return steps_.size(); }
+
+ private:
+  friend class ScriptedFrontEnd;
+  // A key, or a paste's whole text.
+  struct Step {
+    Key key;
+    std::optional<std::string> paste;
+  };
+  std::vector<Step> steps_;
+};
+Script operator+(Script script, const std::vector<Key>& keys);
+Script operator+(Script script, Paste paste);
+
 class ScriptedFrontEnd final : public FrontEnd {
  public:
   // The program's console and ESTATE's folder (a MemoryFolder, or currentFolder() in a
-  // TemporaryFolder) are the test's; the script is `keys`, one step each.
-  ScriptedFrontEnd(TextConsole& console, DataFolder& folder, std::vector<Key> keys = {});
-
-  // More steps: keys, one step each, or a paste, one step, its whole text (UTF-8) handed over
-  // at once as the terminal's key decoder and the page hand a paste over, through the one
-  // paste rule.
-  void type(const std::vector<Key>& keys);
-  void paste(std::string text);
+  // TemporaryFolder) are the test's. A paste's keys come from the one paste rule.
+  ScriptedFrontEnd(TextConsole& console, DataFolder& folder, Script script = {});
   // Runs `action` just before the step of this index (counted from 0) is taken, as if the
   // operator did something outside the program meanwhile.
   void beforeStep(std::size_t index, std::function<void()> action) {
@@ -50,7 +71,7 @@ class ScriptedFrontEnd final : public FrontEnd {
   // rescue file's path ("" when no place took it).
   const std::optional<std::string>& toldUnsaved() const { return leftUnsaved_; }
   std::vector<TextConsole> takeFrames() { return std::move(frames_); }
-  bool allTaken() const { return next_ == steps_.size() && pending_.empty(); }
+  bool allTaken() const { return next_ == script_.size() && pending_.empty(); }
 
   Keyboard& keyboard() override { return keys_; }
   DataFolder& dataFolder() override { return folder_; }
@@ -58,11 +79,6 @@ class ScriptedFrontEnd final : public FrontEnd {
   void leftUnsaved(const std::string& path) override { leftUnsaved_ = path; }
 
  private:
-  // A step of the script: a key, or a paste's whole text.
-  struct Step {
-    Key key;
-    std::optional<std::string> paste;
-  };
   class Keys final : public Keyboard {
    public:
     explicit Keys(ScriptedFrontEnd& frontEnd) : frontEnd_(frontEnd) {}
@@ -77,7 +93,7 @@ class ScriptedFrontEnd final : public FrontEnd {
   TextConsole& console_;
   DataFolder& folder_;
   Keys keys_{*this};
-  std::vector<Step> steps_;
+  Script script_;
   std::size_t next_ = 0;
   std::deque<Key> pending_;  // the keys of the paste being taken
   PasteRule pasteRule_;

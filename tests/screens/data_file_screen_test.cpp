@@ -61,8 +61,7 @@ TEST(LoadRequest, MissingFileReportsThenTheMenu) {
 // A paste at "Hit any key to return to system" is no key: the report stays until a key is typed,
 // then the menu comes again.
 TEST(LoadRequest, PasteAtTheReportIsNoKey) {
-  const std::vector<Key> paste = {Key::named(KeyName::PasteStart), Key::pasted('Y'),
-                                  Key::named(KeyName::PastedWithoutCode)};
+  const Paste paste{"Y\u20ac"};  // the euro sign has no code
   ProgramRun run;
   EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE"}) + paste));
   EXPECT_NE(screenText(run.console()).find("Hit any key to return to system"), std::string::npos);

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "store/posix_folder.h"
-#include "testkit/scripted_front_end.h"
 
 namespace domuscan::testing {
 
@@ -35,8 +34,8 @@ class HomeInFolder {
 
 }  // namespace
 
-bool ProgramRun::run(const std::vector<Key>& keys) {
-  ScriptedFrontEnd frontEnd(console_, currentFolder(), keys);
+bool ProgramRun::run(const Script& script) {
+  ScriptedFrontEnd frontEnd(console_, currentFolder(), script);
   for (auto& [index, action] : actions_) frontEnd.beforeStep(index, std::move(action));
   actions_.clear();
   const HomeInFolder home(folder());

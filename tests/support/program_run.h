@@ -16,6 +16,7 @@
 #include "testkit/end_marker.h"
 #include "testkit/keys.h"
 #include "testkit/screen_text.h"
+#include "testkit/scripted_front_end.h"
 #include "testkit/temporary_folder.h"
 
 namespace domuscan::testing {
@@ -25,9 +26,9 @@ namespace domuscan::testing {
 // writeFile); $HOME is the folder "home" in it.
 class ProgramRun {
  public:
-  // Runs until the program ends or the keys run out, the terminal gone: the program's end by
+  // Runs until the program ends or the script runs out, the terminal gone: the program's end by
   // anything but itself. Returns true when the program ended by itself.
-  bool run(const std::vector<Key>& keys);
+  bool run(const Script& script);
   // Runs `action` in the next run just before the key of this index (counted from 0) is read,
   // as if the operator did something outside the program meanwhile; at the index just past the
   // last key, as the program waits and before the keys' end is the terminal gone.

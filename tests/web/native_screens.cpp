@@ -25,7 +25,7 @@
 namespace domuscan::testing {
 namespace {
 
-struct Script {
+struct NamedScript {
   std::string estate;  // empty: no ESTATE in the folder at the start
   std::vector<Key> keys;
   std::string paste = {};  // pasted after the keys when not empty
@@ -120,13 +120,14 @@ struct Run {
   std::string saved;
 };
 
-Run run(const Script& script) {
+Run run(const NamedScript& script) {
   MemoryFolder folder;
   if (!script.estate.empty()) folder.replace("ESTATE", script.estate);
   Run result;
   TextConsole console;
-  ScriptedFrontEnd frontEnd(console, folder, script.keys);
-  if (!script.paste.empty()) frontEnd.paste(script.paste);
+  ScriptedFrontEnd frontEnd(console, folder,
+                            script.paste.empty() ? Script(script.keys)
+                                                 : script.keys + Paste{script.paste});
   frontEnd.keepFrames();
   result.ended = frontEnd.run();
   result.status = frontEnd.exitStatus();
@@ -144,7 +145,7 @@ std::string readFile(const char* path) {
   return bytes.str();
 }
 
-Script script(const std::string& name, int argc, char** argv) {
+NamedScript script(const std::string& name, int argc, char** argv) {
   const auto titles = [](std::vector<std::string> more) {
     more.insert(more.begin(), {"", ""});
     return answers(more);
@@ -168,7 +169,7 @@ int writeScreens(int argc, char** argv) {
                  "DEMO_ESTATE|break|missing|paste|help\n";
     return 2;
   }
-  const Script chosen = script(argv[1], argc, argv);
+  const NamedScript chosen = script(argv[1], argc, argv);
   const Run result = run(chosen);
   std::string events, checkpoints;
   // A paste is no key event (null): the page's test pastes the text itself.
