@@ -13,6 +13,7 @@
 // The machine's load is printed beside them: measure with the CPU idle.
 //
 //   node bench/web_page_bench.mjs [build/web/estate.html] [RUNS]
+//   bench/performance_doc.sh --page [ARGS]   the same, its table written into docs/performance.md
 // The terminal program's bytes come from build/release/estate (DOMUSCAN_ESTATE), run on a
 // pseudo-terminal of 80x25 by python3.
 import {execFileSync} from 'node:child_process';

@@ -171,12 +171,12 @@ bool CsvReader::next(CsvRow& row) {
   row.error.clear();
   row.endsReading = false;
   row.unended = false;
-  std::string unkept;  // the fields past those kept, read only to be counted
+  std::string pastKept;  // the fields past those kept, read only to be counted
   for (;;) {
     std::string& field = row.fieldCount < kKeptCsvFields
                              ? (row.fieldCount < row.fields.size() ? row.fields[row.fieldCount]
                                                                    : row.fields.emplace_back())
-                             : unkept;
+                             : pastKept;
     field.clear();
     const bool quoted = at_ < text_.size() && text_[at_] == '"';
     if (!(quoted ? quotedField(field, row) : plainField(field, row))) {

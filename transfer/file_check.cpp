@@ -20,6 +20,7 @@ namespace domuscan {
 
 namespace {
 
+// One item the reader read: which listing, which field, and where in the file.
 struct Item {
   int record;
   int field;
@@ -27,7 +28,8 @@ struct Item {
   std::size_t end;
 };
 
-class Follower : public ReadObserver {
+// What one reading of the data file did: every item read, and where and why it stopped.
+class ReadTrace : public ReadObserver {
  public:
   void itemRead(int record, int field, std::size_t start, std::size_t end) override {
     items.push_back({record, field, start, end});
@@ -139,35 +141,35 @@ void noteText(std::string_view contents, const Places& places, const Item& item,
 
 // Where the reading stopped, and what that means for the file.
 std::vector<std::string> stopReport(std::string_view contents, const Places& places,
-                                    const Follower& follower, int count) {
+                                    const ReadTrace& trace, int count) {
   std::vector<std::string> lines;
   // The start of the record the reading was in, and of the item it was reading.
   std::size_t recordStart = 0;
   std::size_t itemStart = 0;
-  for (const Item& item : follower.items) {
-    if (item.record == follower.stopRecord && item.field == 0) recordStart = item.start;
+  for (const Item& item : trace.items) {
+    if (item.record == trace.stopRecord && item.field == 0) recordStart = item.start;
     itemStart = item.end;
   }
-  if (follower.stopField == 0) recordStart = itemStart;
-  const int record = follower.stopRecord;
+  if (trace.stopField == 0) recordStart = itemStart;
+  const int record = trace.stopRecord;
 
-  if (follower.stop == ReadStop::TableFull) {
+  if (trace.stop == ReadStop::TableFull) {
     lines.push_back("at " + places.where(recordStart) + ": listing " + std::to_string(record) +
                     "; the table holds " + listingCount(PropertyTable::kCapacity) +
                     " and the file has more");
     return lines;
   }
   bool inMarker = false;
-  if (follower.stopField > 0) {
+  if (trace.stopField > 0) {
     InputFile file{contents, recordStart};
     inMarker = readTextItem(file) == kEndMarkerOwner;
   }
-  if (follower.stopField >= static_cast<int>(kListingFields.size())) return lines;  // full, above
-  const std::string field = fieldName(follower.stopField);
-  if (follower.stop == ReadStop::PastEnd) {
-    const std::size_t at = follower.stopPosition;
+  if (trace.stopField >= static_cast<int>(kListingFields.size())) return lines;  // full, above
+  const std::string field = fieldName(trace.stopField);
+  if (trace.stop == ReadStop::PastEnd) {
+    const std::size_t at = trace.stopPosition;
     const std::string place = "at " + places.where(at) + ": ";
-    if (follower.stopField == 0) {
+    if (trace.stopField == 0) {
       lines.push_back(place + "listing " + std::to_string(record) + ", " + field);
       if (contents.empty()) {
         lines.emplace_back("the file is empty: a load reports it and changes nothing");
@@ -292,17 +294,17 @@ std::string listingCount(int count) {
 
 CheckReport checkFile(std::string_view name, std::string_view contents) {
   CheckReport report;
-  Follower follower;
+  ReadTrace trace;
   const Places places(contents);
   // Counted, not kept: what the notes need is read again from the contents.
   int loaded = 0;
   std::string stop;
   try {
-    loaded = countListings(contents, &follower);
+    loaded = countListings(contents, &trace);
     report.loads = true;
   } catch (const FatalStop& fatal) {
     stop = fatal.message;
-    loaded = follower.stopRecord - 1;  // the listings read whole before the stop
+    loaded = trace.stopRecord - 1;  // the listings read whole before the stop
   }
   const std::string prefix = std::string(name) + ": ";
   std::vector<std::string> lines;
@@ -312,7 +314,7 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
     // A listing line with a comma too many or too few puts every later item out of step: where
     // the reading stops further on, the headline names that line first.
     const std::optional<OddLine> odd = firstOddLine(contents);
-    if (odd && places.line(odd->offset) < places.line(follower.stopPosition)) {
+    if (odd && places.line(odd->offset) < places.line(trace.stopPosition)) {
       report.text = prefix + "line " + std::to_string(places.line(odd->offset)) + " has " +
                     std::to_string(odd->commas) + (odd->commas == 1 ? " comma" : " commas") +
                     " where a listing line has " + std::to_string(kTextFieldCount) +
@@ -320,11 +322,11 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
     } else {
       report.text = prefix + stop + "\n";
     }
-    lines = stopReport(contents, places, follower, loaded);
+    lines = stopReport(contents, places, trace, loaded);
   }
 
   std::vector<std::string> notes;
-  for (const Item& item : follower.items) {
+  for (const Item& item : trace.items) {
     if (item.record > loaded) continue;  // the end marker, or a listing not loaded
     if (fieldAt(item.field).kind == FieldKind::Text) {
       noteText(contents, places, item, notes);
@@ -332,9 +334,9 @@ CheckReport checkFile(std::string_view name, std::string_view contents) {
       noteNumber(contents, places, item, notes);
     }
   }
-  if (report.loads && !follower.items.empty()) {
+  if (report.loads && !trace.items.empty()) {
     // The reader leaves the end marker's own tail "; O " unread.
-    std::size_t end = follower.items.back().end;
+    std::size_t end = trace.items.back().end;
     const std::string_view rest = contents.substr(end);
     if (rest.substr(0, kEndMarkerUnread.size()) == kEndMarkerUnread) {
       end += kEndMarkerUnread.size();

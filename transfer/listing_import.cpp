@@ -210,7 +210,8 @@ bool sameListing(const PropertyRecord& a, const PropertyRecord& b) {
 
 // Where the data file would not give the listing back as it stands: the first text it cannot
 // keep even on its own, or else the whole listing.
-std::optional<Finding> unkept(const PropertyRecord& record, std::size_t line, Scratch& scratch) {
+std::optional<Finding> whyNotKept(const PropertyRecord& record, std::size_t line,
+                                  Scratch& scratch) {
   const std::optional<PropertyRecord> back = savedAndLoaded(record, scratch);
   if (back && sameListing(*back, record)) return std::nullopt;
   for (const ListingField& column : kListingFields) {
@@ -429,7 +430,7 @@ std::optional<PropertyRecord> readListing(const CsvRow& row, const Columns& colu
   refuseCutShort(row, columns, reading);
   if (reading.refused) return std::nullopt;
   if (!scratch) scratch = std::make_unique<Scratch>();
-  if (std::optional<Finding> refusal = unkept(record, row.line, *scratch)) {
+  if (std::optional<Finding> refusal = whyNotKept(record, row.line, *scratch)) {
     out.findings.push_back(std::move(*refusal));
     return std::nullopt;
   }

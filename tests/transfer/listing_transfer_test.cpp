@@ -254,13 +254,13 @@ TEST(Import, ReportsEveryRefusedRowWithItsLineColumnAndReason) {
   EXPECT_EQ(refusals(csv, strict), all);
 
   // A text the data file cannot give back as it stands: a quote together with what needs quotes.
-  const std::vector<std::string> unkept =
+  const std::vector<std::string> notKept =
       refusals(kHeader +
                "MORVANE,VA,\"A \"\"B\"\", C\",WESTBROOK,ME,04092,207,555-0148,H,3/2,"
                "X,X,1,2\r\n");
-  ASSERT_EQ(unkept.size(), 1u);
-  EXPECT_EQ(unkept[0].rfind("line 2, street_address: the data file cannot keep a text", 0), 0u)
-      << unkept[0];
+  ASSERT_EQ(notKept.size(), 1u);
+  EXPECT_EQ(notKept[0].rfind("line 2, street_address: the data file cannot keep a text", 0), 0u)
+      << notKept[0];
   // A quote first is kept when nothing else needs quotes.
   EXPECT_EQ(importedFile(kHeader + "MORVANE,VA,\"\"\"Q\",W,ME,04092,207,555-0148,H,,,,1,2\r\n"),
             "MORVANE,VA,\t\"Q,W,ME,04092,207,555-0148,H,,,, 1  2 \r\n" + kEndMarker);

@@ -1,6 +1,6 @@
 // An office's web server for the page's tests and benchmarks: Debian's Apache httpd started
 // with a configuration made in a scratch folder (127.0.0.1 and a free port, its own pid file,
-// log and lock database), which includes web/office.conf, the configuration README shows: the
+// log and lock database), which includes web/office.conf, the configuration docs/office.md shows: the
 // page served from a WebDAV folder, two desks' passwords. Stopped by its pid.
 import {spawnSync} from 'node:child_process';
 import crypto from 'node:crypto';
