@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "testkit/scripted_front_end.h"
 #include "store/posix_folder.h"
+#include "testkit/scripted_front_end.h"
 #include "tests/support/menu_screen.h"
 #include "tests/support/program_run.h"
 

@@ -125,9 +125,9 @@ Run run(const NamedScript& script) {
   if (!script.estate.empty()) folder.replace("ESTATE", script.estate);
   Run result;
   TextConsole console;
-  ScriptedFrontEnd frontEnd(console, folder,
-                            script.paste.empty() ? Script(script.keys)
-                                                 : script.keys + Paste{script.paste});
+  ScriptedFrontEnd frontEnd(
+      console, folder,
+      script.paste.empty() ? Script(script.keys) : script.keys + Paste{script.paste});
   frontEnd.keepFrames();
   result.ended = frontEnd.run();
   result.status = frontEnd.exitStatus();
