@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+#include "codepage/cp437.h"
+#include "codepage/utf8.h"
+
 namespace domuscan {
 
 void PasteRule::start(std::deque<Key>& keys) {
@@ -10,6 +13,24 @@ void PasteRule::start(std::deque<Key>& keys) {
   taken_ = 0;
   withoutCode_ = false;
   keys.push_back(Key::named(KeyName::PasteStart));
+}
+
+void PasteRule::paste(std::string_view text, std::deque<Key>& keys) {
+  start(keys);
+  while (!text.empty() && !full()) {
+    const Utf8Character decoded = decodeUtf8(text);
+    if (decoded.status == Utf8Character::Status::Incomplete) break;
+    int code = kWithoutCode;
+    if (decoded.status == Utf8Character::Status::Complete) {
+      if (decoded.character < 0x80) {
+        code = static_cast<int>(decoded.character);
+      } else if (const auto glyph = cp437FromUnicode(decoded.character); glyph && *glyph >= 128) {
+        code = *glyph;
+      }
+    }
+    character(code, keys);
+    text.remove_prefix(decoded.length);
+  }
 }
 
 void PasteRule::character(int code, std::deque<Key>& keys) {

@@ -5,6 +5,7 @@
 // paste that does not fit (LineInput::editLine).
 #include <cstddef>
 #include <deque>
+#include <string_view>
 
 #include "console/key.h"
 #include "console/line_input.h"
@@ -21,6 +22,11 @@ class PasteRule {
 
   // A paste begins: its start key.
   void start(std::deque<Key>& keys);
+
+  // A paste handed over whole as UTF-8 text (the page's, a test's): its start and its
+  // characters, until nothing more of it can reach the entry (however long the paste, that is
+  // soon).
+  void paste(std::string_view text, std::deque<Key>& keys);
 
   // The paste's next character: 0 to 127 the ASCII character itself, 128 to 255 the code page
   // 437 code of any other, kWithoutCode one with none. CR, LF and CR LF are each one line end.

@@ -3,11 +3,10 @@
 
 #include <stdexcept>
 
-#include "dialogs/main_menu.h"
 #include "store/posix_folder.h"
 #include "testkit/end_marker.h"
 #include "testkit/keys.h"
-#include "testkit/recording_keyboard.h"
+#include "testkit/scripted_front_end.h"
 #include "testkit/temporary_folder.h"
 
 namespace domuscan::testing {
@@ -136,15 +135,16 @@ std::vector<TextConsole> recordFrames(const std::vector<Key>& keys, bool partial
   const TemporaryFolder folder("domuscan-tour");
   folder.writeFile("ESTATE", tourEstate());
   TextConsole console;
-  RecordingKeyboard keyboard(console, keys);
-  try {
-    runProgram(console, keyboard, currentFolder());
-  } catch (const KeysRanOut&) {
-    if (partial) return keyboard.takeFrames();
+  ScriptedFrontEnd frontEnd(console, currentFolder(), keys);
+  frontEnd.keepFrames();
+  if (!frontEnd.run()) {
+    if (partial) return frontEnd.takeFrames();
     throw std::runtime_error("the tour's keys ran out before the program ended");
   }
-  if (!keyboard.allRead()) throw std::runtime_error("the program ended before the tour's last key");
-  return keyboard.takeFrames();
+  if (!frontEnd.allTaken()) {
+    throw std::runtime_error("the program ended before the tour's last key");
+  }
+  return frontEnd.takeFrames();
 }
 
 std::vector<TextConsole> scrollFrames() {

@@ -100,15 +100,21 @@ Outcome runInChild(ProgramRun& run, const std::function<std::string()>& prepare,
       const std::string failure = prepare();
       send(channel[1], failure);
       if (!failure.empty()) ::_exit(0);
+      // The folder's names as the program waits past the last key: the keys' end after it is
+      // the terminal gone, which leaves the listings not saved beside them.
+      std::string names;
+      const auto listNames = [&names] {
+        for (const auto& entry : fs::directory_iterator(".")) {
+          names += entry.path().filename().string() + "\n";
+        }
+      };
+      run.beforeKey(keys.size(), listNames);
       const bool ended = run.run(keys);
+      if (ended) listNames();
       send(channel[1], ended ? "1" : "0");
       send(channel[1], std::to_string(run.exitStatus()));
       send(channel[1], screenText(run.console()));
       send(channel[1], fs::is_regular_file(kDataFileName) ? contentsOf(kDataFileName) : "");
-      std::string names;
-      for (const auto& entry : fs::directory_iterator(".")) {
-        names += entry.path().filename().string() + "\n";
-      }
       send(channel[1], names);
     } catch (...) {
       send(channel[1], "the child stopped with an exception");
@@ -230,10 +236,7 @@ TEST(FileFaults, EachFaultIsReportedAndLeavesTheOldFile) {
       EXPECT_FALSE(fs::exists(run.folder() / "ESTATE"));
     }
     // No fresh file of a failed save stays behind.
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(run.folder()))
-      names.push_back(entry.path().filename().string());
-    EXPECT_LE(names.size(), 1u) << names.back();
+    EXPECT_LE(outcome.names.size(), 1u) << outcome.names.back();
   }
 }
 

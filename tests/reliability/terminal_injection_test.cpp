@@ -17,10 +17,9 @@
 
 #include "codepage/cp437.h"
 #include "console/text_console.h"
-#include "dialogs/main_menu.h"
 #include "store/posix_folder.h"
 #include "terminal/renderer.h"
-#include "testkit/recording_keyboard.h"
+#include "testkit/scripted_front_end.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pty_program.h"
 #include "tests/terminal/vt_screen.h"
@@ -65,9 +64,10 @@ TEST(TerminalInjection, RenderedFramesHoldOnlyGlyphsOfTheData) {
   ProgramRun run;
   run.writeFile("ESTATE", kHostileFile);
   const std::vector<Key> keys = showTheListingAndTheCard();
-  RecordingKeyboard keyboard(run.console(), keys);
-  EXPECT_THROW(runProgram(run.console(), keyboard, currentFolder()), KeysRanOut);
-  const std::string recording = rendered(keyboard.takeFrames());
+  ScriptedFrontEnd frontEnd(run.console(), currentFolder(), keys);
+  frontEnd.keepFrames();
+  EXPECT_FALSE(frontEnd.run());
+  const std::string recording = rendered(frontEnd.takeFrames());
   const std::string screen = screenText(run.console());
   ASSERT_NE(screen.find("look for another property"), std::string::npos) << screen;
 

@@ -61,8 +61,7 @@ TEST(LoadRequest, MissingFileReportsThenTheMenu) {
 // A paste at "Hit any key to return to system" is no key: the report stays until a key is typed,
 // then the menu comes again.
 TEST(LoadRequest, PasteAtTheReportIsNoKey) {
-  const std::vector<Key> paste = {Key::named(KeyName::PasteStart), Key::pasted('Y'),
-                                  Key::named(KeyName::PastedWithoutCode)};
+  const Paste paste{"Y\u20ac"};  // the euro sign has no code
   ProgramRun run;
   EXPECT_FALSE(run.run(passTitles() + answers({"1", "ESTATE"}) + paste));
   EXPECT_NE(screenText(run.console()).find("Hit any key to return to system"), std::string::npos);
@@ -82,7 +81,10 @@ TEST(LoadRequest, FailedLoadKeepsTheTable) {
   // Cut short inside its second listing.
   const std::string sample = sampleFile();
   run.writeFile("ESTATE", sample.substr(0, sample.find("\r\n") + 40));
-  EXPECT_FALSE(run.run(added + answers({"1", "ESTATE"})));
+  const std::vector<Key> toTheReport = added + answers({"1", "ESTATE"});
+  // Nothing rescued while the report waits: the keys' end after it is the terminal gone.
+  run.beforeKey(toTheReport.size(), [&run] { EXPECT_EQ(run.readFile("ESTATE.unsaved"), ""); });
+  EXPECT_FALSE(run.run(toTheReport));
   EXPECT_EQ(rows(run.console(), 17, 22),
             "ENTER- ESTATE\n"
             "? ESTATE\n"
@@ -93,7 +95,6 @@ TEST(LoadRequest, FailedLoadKeepsTheTable) {
   EXPECT_FALSE(
       run.run(added + answers({"1", "ESTATE"}) + Key::character('Q') + answers({"4", "SMITH"})));
   EXPECT_EQ(rows(run.console(), 15, 16), "SMITH,LOAN TYPE:VA\n(207)555-0148");
-  EXPECT_TRUE(run.readFile("ESTATE.unsaved").empty());
 }
 
 // The sample file loads; its first listing of MORVANE is the first one found.
@@ -132,7 +133,11 @@ TEST(SaveRequest, FromTheAddDialogue) {
                "3/2", "-1500.5", "NICE", "25", "LHS", "WELL", "N"});
   {
     ProgramRun run;
-    EXPECT_FALSE(run.run(passTitles() + listing + answers({"estate", "ESTATE.DAT", ""})));
+    const std::vector<Key> keys = passTitles() + listing + answers({"estate", "ESTATE.DAT", ""});
+    // No file written while the name is asked again: the keys' end after it is the terminal
+    // gone, which leaves the listing in the rescue file.
+    run.beforeKey(keys.size(), [&run] { EXPECT_EQ(filesIn(run.folder()), 0); });
+    EXPECT_FALSE(run.run(keys));
     EXPECT_EQ(rows(run.console(), 20, 25),
               "DO YOU WANT TO ADD ANOTHER PROPERTY- 'Y'=YES, 'N'=NO\n"
               "? N\n"
@@ -142,7 +147,6 @@ TEST(SaveRequest, FromTheAddDialogue) {
               "    NAME OF FILE TO WRITE- ENTER - ESTATE?");
     EXPECT_EQ(run.console().cursorRow(), 25);
     EXPECT_EQ(run.console().cursorColumn(), 44);
-    EXPECT_EQ(filesIn(run.folder()), 0);
   }
   ProgramRun run;
   EXPECT_FALSE(run.run(passTitles() + listing + answers({"estate", "ESTATE"})));

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/main_menu.h"
 #include "store/posix_folder.h"
+#include "testkit/scripted_front_end.h"
 #include "tests/support/menu_screen.h"
 #include "tests/support/program_run.h"
 
@@ -113,12 +113,12 @@ TEST(RescueFile, TheFolderRefusingItSendsItToHome) {
 // end, which has no screen left to show it on.
 TEST(RescueFile, TheTerminalGoneWritesIt) {
   ProgramRun run;
-  EXPECT_FALSE(run.runOnFrontEnd(passTitles() + addSmith() + typed("4")));
+  EXPECT_FALSE(run.run(passTitles() + addSmith() + typed("4")));
   EXPECT_EQ(run.leftUnsaved(), std::optional<std::string>("ESTATE.unsaved"));
   EXPECT_EQ(run.readFile("ESTATE.unsaved"), kSmith + kEndMarker);
 
   ProgramRun nothing;
-  EXPECT_FALSE(nothing.runOnFrontEnd(passTitles() + typed("4")));
+  EXPECT_FALSE(nothing.run(passTitles() + typed("4")));
   EXPECT_EQ(nothing.leftUnsaved(), std::nullopt);
   EXPECT_FALSE(fs::exists(nothing.folder() / "ESTATE.unsaved"));
 }
@@ -136,9 +136,11 @@ class FolderWithoutMemory final : public DataFolder {
 TEST(RescueFile, AFatalReportWritesItAndNamesIt) {
   ProgramRun run;  // its folder is the current one for the run below
   TextConsole console;
-  ScriptedKeyboard keyboard(passTitles() + addSmith() + answers({"1", "ESTATE"}) + typed("Q"));
   FolderWithoutMemory folder;
-  EXPECT_EQ(runProgram(console, keyboard, folder), 1);
+  ScriptedFrontEnd frontEnd(console, folder,
+                            passTitles() + addSmith() + answers({"1", "ESTATE"}) + typed("Q"));
+  EXPECT_TRUE(frontEnd.run());
+  EXPECT_EQ(frontEnd.exitStatus(), 1);
   EXPECT_TRUE(shows(console,
                     "? ESTATE\n"
                     "\n"

@@ -1,50 +1,14 @@
-// ProgramRun: the program from its entry with scripted keys.
+// ProgramRun: the program from its entry on the scripted front end.
 #include "tests/support/program_run.h"
 
 #include <cstdlib>
 #include <sstream>
 
-#include "dialogs/front_end.h"
-#include "dialogs/main_menu.h"
 #include "store/posix_folder.h"
 
 namespace domuscan::testing {
 
 namespace {
-
-// The script's keys, with the test's actions run before the keys they stand before.
-class ActingKeyboard final : public Keyboard {
- public:
-  ActingKeyboard(const std::vector<Key>& keys,
-                 const std::vector<std::pair<std::size_t, std::function<void()>>>& actions)
-      : keys_(keys), actions_(actions) {}
-  Key readKey() override {
-    for (const auto& [index, action] : actions_) {
-      if (index == keys_.keysRead()) action();
-    }
-    return keys_.readKey();
-  }
-  void discardTypeAhead() override {}
-
- private:
-  ScriptedKeyboard keys_;
-  const std::vector<std::pair<std::size_t, std::function<void()>>>& actions_;
-};
-
-// The program's front end in a test: the script's keys and the current folder.
-class TestFrontEnd final : public FrontEnd {
- public:
-  TestFrontEnd(Keyboard& keyboard, std::optional<std::string>& leftUnsaved)
-      : keyboard_(keyboard), leftUnsaved_(leftUnsaved) {}
-  Keyboard& keyboard() override { return keyboard_; }
-  DataFolder& dataFolder() override { return currentFolder(); }
-  void ended(const TextConsole&, int) override {}
-  void leftUnsaved(const std::string& path) override { leftUnsaved_ = path; }
-
- private:
-  Keyboard& keyboard_;
-  std::optional<std::string>& leftUnsaved_;
-};
 
 // $HOME the folder "home" in the run's folder while the run lives (a test makes it when it wants
 // one): a rescue file that the run's folder refuses goes there, never to the tester's home.
@@ -70,27 +34,15 @@ class HomeInFolder {
 
 }  // namespace
 
-bool ProgramRun::run(const std::vector<Key>& keys) {
-  ActingKeyboard keyboard(keys, actions_);
+bool ProgramRun::run(const Script& script) {
+  ScriptedFrontEnd frontEnd(console_, currentFolder(), script);
+  for (auto& [index, action] : actions_) frontEnd.beforeStep(index, std::move(action));
+  actions_.clear();
   const HomeInFolder home(folder());
-  try {
-    exitStatus_ = runProgram(console_, keyboard, currentFolder());
-    return true;
-  } catch (const ScriptEnded&) {
-    return false;
-  }
-}
-
-bool ProgramRun::runOnFrontEnd(const std::vector<Key>& keys) {
-  ActingKeyboard keyboard(keys, actions_);
-  TestFrontEnd frontEnd(keyboard, leftUnsaved_);
-  const HomeInFolder home(folder());
-  try {
-    exitStatus_ = runProgram(console_, frontEnd);
-    return true;
-  } catch (const ScriptEnded&) {
-    return false;
-  }
+  const bool ended = frontEnd.run();
+  exitStatus_ = frontEnd.exitStatus();
+  leftUnsaved_ = frontEnd.toldUnsaved();
+  return ended;
 }
 
 namespace {

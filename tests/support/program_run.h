@@ -16,22 +16,22 @@
 #include "testkit/end_marker.h"
 #include "testkit/keys.h"
 #include "testkit/screen_text.h"
+#include "testkit/scripted_front_end.h"
 #include "testkit/temporary_folder.h"
 
 namespace domuscan::testing {
 
-// A program run from its entry with scripted keys, in a fresh temporary folder that is the
-// current folder for the run (put an ESTATE there first with writeFile); $HOME is the folder
-// "home" in it.
+// A program run from its entry on the scripted front end (testkit/scripted_front_end.h), in a
+// fresh temporary folder that is the current folder for the run (put an ESTATE there first with
+// writeFile); $HOME is the folder "home" in it.
 class ProgramRun {
  public:
-  // Runs until the program ends or the keys run out. Returns true when the program ended.
-  bool run(const std::vector<Key>& keys);
-  // The same on a front end, whose keys running out is the terminal gone: the program's end
-  // by anything but itself. Returns true when the program ended by itself.
-  bool runOnFrontEnd(const std::vector<Key>& keys);
-  // Runs `action` just before the key of this index (counted from 0) is read, as if the
-  // operator did something outside the program meanwhile.
+  // Runs until the program ends or the script runs out, the terminal gone: the program's end by
+  // anything but itself. Returns true when the program ended by itself.
+  bool run(const Script& script);
+  // Runs `action` in the next run just before the key of this index (counted from 0) is read,
+  // as if the operator did something outside the program meanwhile; at the index just past the
+  // last key, as the program waits and before the keys' end is the terminal gone.
   void beforeKey(std::size_t index, std::function<void()> action) {
     actions_.emplace_back(index, std::move(action));
   }

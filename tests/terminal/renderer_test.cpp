@@ -8,8 +8,8 @@
 #include <string>
 
 #include "codepage/cp437.h"
-#include "dialogs/main_menu.h"
 #include "store/posix_folder.h"
+#include "testkit/scripted_front_end.h"
 #include "tests/support/program_run.h"
 #include "tests/terminal/shows_console.h"
 #include "tests/terminal/vt_screen.h"
@@ -412,42 +412,25 @@ TEST(Renderer, RandomSessionsStayInStep) {
   }
 }
 
-// Scripted keys whose every wait first renders a frame into the model terminal, as the real
-// keyboard does.
-class RenderingKeyboard : public Keyboard {
- public:
-  RenderingKeyboard(TextConsole& console, std::vector<Key> keys)
-      : console_(console), script_(std::move(keys)), screen_(25, 80) {}
-  Key readKey() override {
-    std::string out;
-    renderer_.render(console_, out);
-    screen_.feed(out);
-    frames_.push_back(out.size());
-    EXPECT_TRUE(showsConsole(screen_, console_)) << "frame " << frames_.size();
-    return script_.readKey();
-  }
-  void discardTypeAhead() override {}
-  const std::vector<std::size_t>& frames() const { return frames_; }
-
- private:
-  TextConsole& console_;
-  ScriptedKeyboard script_;
-  Renderer renderer_;
-  VtScreen screen_;
-  std::vector<std::size_t> frames_;
-};
-
 TEST(Renderer, WholeProgramFramesAreSmall) {
   TextConsole console;
   // The title screens, a menu choice typed, then refused answers until the screen scrolls.
   std::vector<Key> keys = passTitles() + typed("0");
   for (int i = 0; i < 4; ++i) keys = keys + answers({"12ABC"});
-  RenderingKeyboard keyboard(console, keys);
-  try {
-    runProgram(console, keyboard, currentFolder());
-  } catch (const ScriptEnded&) {
+  ScriptedFrontEnd frontEnd(console, currentFolder(), keys);
+  frontEnd.keepFrames();
+  frontEnd.run();
+  // Every wait renders a frame into the model terminal, as the real keyboard does.
+  Renderer renderer;
+  VtScreen screen(25, 80);
+  std::vector<std::size_t> frames;
+  for (TextConsole& frame : frontEnd.takeFrames()) {
+    std::string out;
+    renderer.render(frame, out);
+    screen.feed(out);
+    frames.push_back(out.size());
+    EXPECT_TRUE(showsConsole(screen, frame)) << "frame " << frames.size();
   }
-  const std::vector<std::size_t>& frames = keyboard.frames();
   ASSERT_GE(frames.size(), 4u);
   const std::size_t menu = frames[2];
   EXPECT_LT(menu, 1400u);    // the menu's own glyphs are about 750 bytes of UTF-8

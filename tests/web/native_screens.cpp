@@ -1,13 +1,13 @@
-// The native program's screens for the browser page's tests: runs a named key script through
-// runProgram on the console, as the terminal program runs it, and writes out as JSON the key
-// events that type the keys, the screen at every answer's end (text as the glyphs, foreground,
-// background, blink) and the ESTATE the run left. The page's tests type the same events into
+// The native program's screens for the browser page's tests: runs a named script of keys and
+// pastes on the scripted front end, as the terminal and the page run the program, over a folder
+// in memory as the page's is, and writes out as JSON the events that type the script, the
+// screen at every answer's end (text as the glyphs, foreground, background, blink) and the
+// ESTATE the run left. The page's tests type the same events into
 // the page and compare its screens with these, cell for cell.
 //
 //   web_native_screens tour | save | reload | sample DEMO_ESTATE | break | missing | paste | help
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -16,21 +16,19 @@
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
-#include "console/paste_rule.h"
 #include "console/text_console.h"
-#include "dialogs/main_menu.h"
-#include "store/posix_folder.h"
 #include "testkit/keys.h"
-#include "testkit/recording_keyboard.h"
-#include "testkit/temporary_folder.h"
+#include "testkit/memory_folder.h"
+#include "testkit/scripted_front_end.h"
 #include "testkit/tour.h"
 
 namespace domuscan::testing {
 namespace {
 
-struct Script {
+struct NamedScript {
   std::string estate;  // empty: no ESTATE in the folder at the start
   std::vector<Key> keys;
+  std::string paste = {};  // pasted after the keys when not empty
 };
 
 std::vector<Key> saveKeys() {
@@ -79,10 +77,6 @@ std::string eventOf(Key key) {
     case KeyName::Backspace: return "[\"Backspace\",0]";
     case KeyName::Escape: return "[\"Escape\",0]";
     case KeyName::Break: return "[\"c\",1]";
-    // A paste is no key event: the page's test pastes the text itself.
-    case KeyName::PasteStart:
-    case KeyName::Pasted:
-    case KeyName::PastedWithoutCode: return "null";
     default: throw std::runtime_error("no key event for this key in the scripts");
   }
 }
@@ -126,20 +120,20 @@ struct Run {
   std::string saved;
 };
 
-Run run(const Script& script) {
-  const TemporaryFolder folder("domuscan-web");
-  if (!script.estate.empty()) folder.writeFile("ESTATE", script.estate);
+Run run(const NamedScript& script) {
+  MemoryFolder folder;
+  if (!script.estate.empty()) folder.replace("ESTATE", script.estate);
   Run result;
   TextConsole console;
-  RecordingKeyboard keyboard(console, script.keys);
-  try {
-    result.status = runProgram(console, keyboard, currentFolder());
-    result.ended = true;
-  } catch (const KeysRanOut&) {
-  }
-  result.frames = keyboard.takeFrames();
+  ScriptedFrontEnd frontEnd(
+      console, folder,
+      script.paste.empty() ? Script(script.keys) : script.keys + Paste{script.paste});
+  frontEnd.keepFrames();
+  result.ended = frontEnd.run();
+  result.status = frontEnd.exitStatus();
+  result.frames = frontEnd.takeFrames();
   result.last = console;
-  result.saved = folder.readFile("ESTATE");
+  result.saved = folder.file("ESTATE");
   return result;
 }
 
@@ -151,7 +145,7 @@ std::string readFile(const char* path) {
   return bytes.str();
 }
 
-Script script(const std::string& name, int argc, char** argv) {
+NamedScript script(const std::string& name, int argc, char** argv) {
   const auto titles = [](std::vector<std::string> more) {
     more.insert(more.begin(), {"", ""});
     return answers(more);
@@ -164,15 +158,8 @@ Script script(const std::string& name, int argc, char** argv) {
   if (name == "break") return {"", passTitles() + Key::named(KeyName::Break) + Key::character('A')};
   if (name == "missing") return {"", titles({"1", "ESTATE"}) + Key::character('A')};
   if (name == "help") return {"", titles({"6", "1"})};
-  if (name == "paste") {
-    // Four answers pasted at the main menu, as the terminal's paste gives them.
-    std::deque<Key> pasted;
-    PasteRule rule;
-    rule.start(pasted);
-    for (const char c : std::string_view("1\r\nESTATE\r\n4\r\nMORVANE\r\n"))
-      rule.character(c, pasted);
-    return {"", passTitles() + std::vector<Key>(pasted.begin(), pasted.end())};
-  }
+  // Four answers pasted at the main menu.
+  if (name == "paste") return {"", passTitles(), "1\r\nESTATE\r\n4\r\nMORVANE\r\n"};
   throw std::runtime_error("unknown script " + name);
 }
 
@@ -182,15 +169,17 @@ int writeScreens(int argc, char** argv) {
                  "DEMO_ESTATE|break|missing|paste|help\n";
     return 2;
   }
-  const Script chosen = script(argv[1], argc, argv);
+  const NamedScript chosen = script(argv[1], argc, argv);
   const Run result = run(chosen);
   std::string events, checkpoints;
-  for (std::size_t i = 0; i < chosen.keys.size(); ++i) {
-    events += (i ? "," : "") + eventOf(chosen.keys[i]);
-    // At each answer's end, and after the last key: the screen as the next key is awaited.
-    const KeyName name = chosen.keys[i].name;
-    const bool lineEnd =
-        name == KeyName::Enter || name == KeyName::Break || i + 1 == chosen.keys.size();
+  // A paste is no key event (null): the page's test pastes the text itself.
+  const std::size_t steps = chosen.keys.size() + (chosen.paste.empty() ? 0 : 1);
+  for (std::size_t i = 0; i < steps; ++i) {
+    const bool pasted = i == chosen.keys.size();
+    events += (i ? "," : "") + (pasted ? std::string("null") : eventOf(chosen.keys[i]));
+    // At each answer's end, and after the last step: the screen as the next step is awaited.
+    const KeyName name = pasted ? KeyName::PasteStart : chosen.keys[i].name;
+    const bool lineEnd = name == KeyName::Enter || name == KeyName::Break || i + 1 == steps;
     if (!lineEnd) continue;
     const TextConsole& screen = i + 1 < result.frames.size() ? result.frames[i + 1] : result.last;
     if (!checkpoints.empty()) checkpoints += ",";
