@@ -428,8 +428,10 @@ async function storedEstate(page) {
 async function chooseFile(page, button, file) {
   if (engine !== 'chromium') {
     // WebDriver answers no file dialog, and Firefox's through puppeteer was seen missed under
-    // load: the file is given to the page's file field as the dialog would give it.
-    await page.evaluate((name, bytes) => {
+    // load: the file is given to the page's file field as the dialog would give it. The button
+    // is pressed in the same step, so that a pointer click cannot miss a button the page moved
+    // (the page re-centres as its report grows and shrinks) on a slow machine.
+    await page.evaluate((selector, name, bytes) => {
       const click = HTMLInputElement.prototype.click;
       HTMLInputElement.prototype.click = function () {
         HTMLInputElement.prototype.click = click;
@@ -438,8 +440,8 @@ async function chooseFile(page, button, file) {
         this.files = data.files;
         this.dispatchEvent(new Event('change'));
       };
-    }, path.basename(file), Array.from(fs.readFileSync(file)));
-    await page.click(button);
+      document.querySelector(selector).click();
+    }, button, path.basename(file), Array.from(fs.readFileSync(file)));
     return;
   }
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click(button)]);
