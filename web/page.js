@@ -195,28 +195,40 @@ var domuscanPage = (() => {
     stats.rowsWritten += 1;
   }
 
+  // The mark and the key field stand in one box moved by `transform`, which needs no layout and
+  // touches no other element's style; of the mark only what changed is written.
+  let shownMark = {};
   function placeCursor() {
     const mark = element('cursor');
-    if (!cursor.shown || !screenCells) {
-      mark.style.display = 'none';
-      return;
+    const place = {display: 'none'};
+    if (cursor.shown && screenCells) {
+      const at = (cursor.row - 1) * kColumns + cursor.column - 1;
+      const height = cursor.block ? cell.height : Math.max(2, cell.height / 8);
+      // On whole display pixels, as the cells' backgrounds are painted.
+      const ratio = window.devicePixelRatio || 1;
+      const pixels = (length) => Math.round(length * ratio) / ratio;
+      place.display = 'block';
+      place.transform = `translate(${pixels((cursor.column - 1) * cell.width)}px, ` +
+                        `${pixels(cursor.row * cell.height - height)}px)`;
+      place.width = `${cell.width}px`;
+      place.height = `${height}px`;
+      // The block lets the cell show through; its alpha is in the colour, as the blink animates
+      // the mark's opacity.
+      place.background = kPalette[screenCells.attributes[at] & 15] + (cursor.block ? 'B3' : '');
     }
-    const at = (cursor.row - 1) * kColumns + cursor.column - 1;
-    const height = cursor.block ? cell.height : Math.max(2, cell.height / 8);
-    mark.style.display = 'block';
-    mark.style.left = `${(cursor.column - 1) * cell.width}px`;
-    mark.style.top = `${cursor.row * cell.height - height}px`;
-    mark.style.width = `${cell.width}px`;
-    mark.style.height = `${height}px`;
-    // The block lets the cell show through; its alpha is in the colour, as the blink animates
-    // the mark's opacity.
-    mark.style.background = kPalette[screenCells.attributes[at] & 15] + (cursor.block ? 'B3' : '');
-    mark.dataset.shape = cursor.block ? 'block' : 'underline';
-    mark.dataset.row = cursor.row;
-    mark.dataset.column = cursor.column;
     // The key field stands at the cursor, where an input method shows what it composes.
-    element('keys').style.left = mark.style.left;
-    element('keys').style.top = mark.style.top;
+    if (place.transform && place.transform !== shownMark.transform)
+      element('at-cursor').style.transform = place.transform;
+    for (const name of ['display', 'width', 'height', 'background']) {
+      if (place[name] !== undefined && place[name] !== shownMark[name]) mark.style[name] = place[name];
+    }
+    shownMark = {...shownMark, ...place};
+    if (place.display === 'none') return;
+    const data = mark.dataset;
+    const shape = cursor.block ? 'block' : 'underline';
+    if (data.shape !== shape) data.shape = shape;
+    if (data.row !== String(cursor.row)) data.row = cursor.row;
+    if (data.column !== String(cursor.column)) data.column = cursor.column;
   }
 
   function ring(count) {
@@ -912,7 +924,9 @@ var domuscanPage = (() => {
     state = 'ended';
     if (releaseLock) releaseLock();
     if (folder.release) folder.release();
-    element('cursor').style.display = 'none';
+    // No cursor on the last screen: the program no longer reads keys.
+    cursor.shown = false;
+    placeCursor();
     const line = element('ended');
     line.textContent = 'DOMUSCAN has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
                        '. To start it again, reload this page (F5).';
