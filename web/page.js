@@ -500,6 +500,9 @@ var domuscanPage = (() => {
       replace: (changes) => step('readwrite', (files) => {
         // (No destructuring in a for-of: Emscripten's optimiser of this version loses it.)
         Object.keys(changes).forEach((name) => files.put(changes[name], name));
+        // Committed at once: the browser does not wait to hear that the page has had the puts'
+        // answers, which after a key come only with the next frame. Still durable at its end.
+        if (files.transaction.commit) files.transaction.commit();
       }),
     };
   }
