@@ -98,6 +98,7 @@ var domuscanPage = (() => {
     };
     const height = whole(box.height);
     element('screen').style.setProperty('--row', `${height}px`);
+    element('screen').style.setProperty('--line', `${box.width}px`);
     const border = element('border');
     const size = parseFloat(getComputedStyle(border).fontSize);
     border.style.padding = `${whole(0.75 * size)}px ${whole(1.5 * size)}px`;
