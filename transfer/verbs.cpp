@@ -196,6 +196,10 @@ VerbOutcome exportListings(const ExportRequest& request) {
   readDataFile(request.dataFile, table, failure);
   if (!failure.empty()) return {1, "", {failure}};
   const bool json = request.format == ExportFormat::Json;
+  if (request.outputFile.empty() && !json && request.standardOutput) {
+    csvSource(table).writeTo(request.standardOutput);
+    return {0, "", {}};
+  }
   if (request.outputFile.empty()) return {0, json ? jsonExport(table) : csvExport(table), {}};
   // The CSV is written row by row as it is made; the JSON whole.
   const std::string text = json ? jsonExport(table) : std::string();
