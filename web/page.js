@@ -308,7 +308,24 @@ var domuscanPage = (() => {
     });
   }
 
+  // While keys come the cursor holds still, as a text caret does, and blinks again once they
+  // stop: a running animation keeps a frame due, and after a key the browser holds back the
+  // page's other work (the storage's answers to a save among it) until that frame is made.
+  const kBlinkAgainAfter = 600;  // ms, about a blink
+  let blinkHeld = 0;
+  function holdBlink() {
+    const mark = element('cursor');
+    if (!mark) return;
+    if (!blinkHeld) mark.classList.add('held');
+    clearTimeout(blinkHeld);
+    blinkHeld = setTimeout(() => {
+      blinkHeld = 0;
+      mark.classList.remove('held');
+    }, kBlinkAgainAfter);
+  }
+
   function push(event) {
+    holdBlink();
     events.push(event);
     if (wake) {
       const w = wake;
