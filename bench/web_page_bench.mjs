@@ -276,6 +276,11 @@ async function save(page) {
   }
   await page.keyboard.type('ESTATE');
   await kinds.page.settled(page);
+  // Enter as a typist gives it: the answer's last echo painted, then a moment (a frame of the
+  // echo still due would hold the save's answers back until it is made).
+  const typed = await page.evaluate(() => domuscanPage.stats.lastFrameAt);
+  await page.waitForFunction((at) => bench.paintedAt > at, {}, typed);
+  await pause(100);
   const frames = await page.evaluate(() => domuscanPage.stats.frames);
   await page.keyboard.press('Enter');
   await page.waitForFunction((before) => domuscanPage.waiting && domuscanPage.stats.frames > before &&
