@@ -125,6 +125,9 @@ var domuscanPage = (() => {
   function fit() {
     if (!pageShown) return;
     const border = element('border');
+    // Measured at 16px; set before anything is measured, so that one layout serves the lines
+    // around the screen too (their heights do not depend on the screen's size).
+    border.style.fontSize = '16px';
     // The report's box is reserved at its largest, empty or not, so that a report never
     // shrinks the screen: a longer one scrolls in its box.
     const report = element('report');
@@ -132,7 +135,6 @@ var domuscanPage = (() => {
     const reserved = element('controls').offsetHeight + element('help').offsetHeight +
                      element('storage').offsetHeight + reportBox + element('ended').offsetHeight +
                      element('in-use').offsetHeight + 48;
-    border.style.fontSize = '16px';
     measure();
     const zoomed = zoomFactor();
     // The window on the display as it was at 100 %: the size fitted then (zoomed, the lines
