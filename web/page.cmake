@@ -26,10 +26,10 @@ add_custom_command(OUTPUT ${page_shell}
   VERBATIM)
 add_custom_target(estate_page_shell DEPENDS ${page_shell})
 add_dependencies(estate_page estate_page_shell)
-# The page is made anew after each link (below): a change of the shell or of the WebAssembly's
-# loader links again.
+# The page is made anew after each link (below): a change of the shell, of the WebAssembly's
+# loader or of the page's making links again.
 set_property(TARGET estate_page APPEND PROPERTY LINK_DEPENDS ${page_shell}
-             ${CMAKE_SOURCE_DIR}/web/program_bytes.js)
+             ${CMAKE_SOURCE_DIR}/web/program_bytes.js ${CMAKE_SOURCE_DIR}/web/seal_page.py)
 target_link_options(estate_page PRIVATE
   -Os
   -sASYNCIFY
