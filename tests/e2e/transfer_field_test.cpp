@@ -409,7 +409,12 @@ TEST_F(TransferField, OutOfMemoryIsAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
-  folder.writeFile("big.csv", kHeader + rows(150000));
+  // The import holds its listings (13 MB of comments), not the CSV they come from.
+  folder.writeFile("big.csv",
+                   kHeader + rows(200,
+                                  "MORVANE,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,"
+                                  "H,3/2," +
+                                      std::string(65000, 'C') + ",WESTBROOK HS,189500,42\r\n"));
   const Ran result = run("ulimit -v 15000; $E import big.csv");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "estate: Out of memory\n");
