@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace domuscan {
@@ -82,19 +83,22 @@ bool CsvReader::holds(std::size_t count) {
   return true;
 }
 
-// The next piece of the source into the window, after the bytes that are no longer needed (all
-// before the read position, or before an open quote's); false at the input's end.
+// The next piece of the source into the window; false at the input's end. Where little room is
+// left behind the bytes held, those no longer needed (all before the read position, or before an
+// open quote's) make room first.
 bool CsvReader::readOn() {
   if (source_ == nullptr) return false;
-  const std::size_t done = std::min(at_, keptFrom_);
-  buffer_.erase(0, done);
-  at_ -= done;
-  if (keptFrom_ != std::string_view::npos) keptFrom_ -= done;
-  const std::size_t kept = buffer_.size();
-  buffer_.resize(kept + kInputPiece);
-  const std::size_t got = source_->read(buffer_.data() + kept, kInputPiece);
-  buffer_.resize(kept + got);
-  text_ = buffer_;
+  std::size_t filled = text_.size();
+  if (buffer_.size() - filled < kInputPiece / 2) {
+    const std::size_t done = std::min(at_, keptFrom_);
+    std::memmove(buffer_.data(), buffer_.data() + done, filled - done);
+    filled -= done;
+    at_ -= done;
+    if (keptFrom_ != std::string_view::npos) keptFrom_ -= done;
+    if (buffer_.size() - filled < kInputPiece / 2) buffer_.resize(filled + kInputPiece);
+  }
+  const std::size_t got = source_->read(buffer_.data() + filled, buffer_.size() - filled);
+  text_ = std::string_view(buffer_.data(), filled + got);
   if (got == 0) source_ = nullptr;  // the end: asked no more
   return got > 0;
 }
