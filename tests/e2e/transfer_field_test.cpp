@@ -344,6 +344,10 @@ TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
       {"$E check - < /dev/zero",
        "estate: standard input: longer than 32 MiB, far more than a data file of 200 listings "
        "holds; reading stops there\n"},
+      // A whole data file, then more than a data file holds: refused for its length alone.
+      {"(cat FILE; head -c 40000000 /dev/zero) | $E export -",
+       "estate: standard input: longer than 32 MiB, far more than a data file of 200 listings "
+       "holds; reading stops there\n"},
       {"$E export --format json <(cat /dev/zero)",
        "estate: /dev/fd/63: longer than 32 MiB, far more than a data file of 200 listings holds; "
        "reading stops there\n"},
@@ -351,6 +355,7 @@ TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
       {"$E export --format json /dev/zero",
        "estate: cannot read '/dev/zero': a device, not a file\n"},
   };
+  folder.writeFile("FILE", kListing + kEndMarker);
   for (const auto& c : cases) {
     const auto start = std::chrono::steady_clock::now();
     const Ran result = run(c.command);
