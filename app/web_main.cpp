@@ -22,7 +22,6 @@
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
 #include "transfer/report_text.h"
-#include "transfer/verb_input.h"
 #include "transfer/verbs.h"
 #include "web/browser_keys.h"
 #include "web/page_boundary.h"
@@ -214,14 +213,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const domuscan::PageOperation* domuscan_import_c
     int flags) {
   using namespace domuscan;
   try {
-    VerbSource csvBytes = VerbSource::ofBytes(bytesAt(csv, size), kLongestCsvInput);
-    VerbSource estateBytes =
-        VerbSource::ofBytes(bytesAt(estate, estateSize), static_cast<std::size_t>(-1));
+    std::optional<std::string_view> before;
+    if ((flags & kOperationEstate) != 0) before = bytesAt(estate, estateSize);
     ImportChoice choice;
     choice.append = (flags & kOperationAppend) != 0;
     const ImportResult result =
-        importFrom(csvBytes, reportText(bytesAt(name, nameSize)),
-                   (flags & kOperationEstate) != 0 ? &estateBytes : nullptr, choice);
+        importFrom(bytesAt(csv, size), reportText(bytesAt(name, nameSize)), before, choice);
     std::string report;
     for (const std::string& message : result.outcome.messages) report += message + "\n";
     if (result.outcome.status != 0) return finish(false, "", report);

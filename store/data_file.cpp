@@ -91,23 +91,58 @@ namespace {
 using Texts = std::array<std::string, kTextFieldCount>;
 using Numbers = std::array<float, kListingFields.size() - kTextFieldCount>;
 
-// The bytes the item readers see: a whole file's contents, or a window on a source that moves
-// on as items are read.
+// The bytes the item readers see of a whole file's contents: all of them.
+class WholeContents {
+ public:
+  explicit WholeContents(std::string_view contents) : file_{contents, 0} {}
+  InputFile& file() { return file_; }
+  static std::size_t inFile(std::size_t position) { return position; }
+  // The next item by `read`, which starts at `start`.
+  template <typename Read>
+  auto readItem(Read read, std::size_t& start) {
+    start = file_.position;
+    return read(file_);
+  }
+
+ private:
+  InputFile file_;
+};
+
+// The bytes the item readers see of a source: a window that moves on as items are read.
 class ItemWindow {
  public:
-  explicit ItemWindow(std::string_view contents) : file_{contents, 0} {}
   explicit ItemWindow(InputSource& source) : source_(&source) {}
 
   InputFile& file() { return file_; }
   // A position of the window as the file's own.
   std::size_t inFile(std::size_t position) const { return base_ + position; }
 
+  // The next item by `read`, which starts at `start`: read again over more of the file where
+  // the window's end may have cut it short, or may have stopped it.
+  template <typename Read>
+  auto readItem(Read read, std::size_t& start) {
+    for (;;) {
+      start = file_.position;
+      // An item at the window's end starts over more of the file, without a stop first.
+      if (start == file_.bytes.size() && widened(start)) continue;
+      try {
+        auto item = read(file_);
+        if (widened(start)) continue;
+        return item;
+      } catch (const ItemStop&) {
+        if (widened(start)) continue;
+        throw;
+      }
+    }
+  }
+
+ private:
   // Whether the item read from `start` up to the read position may have been cut short by the
   // window's end: then the window holds more of the file, from `start` on, and the read position
   // is back at the item's start. An item reader looks at no byte past its read position, so an
   // item that stopped before the window's end did not see the end.
   bool widened(std::size_t start) {
-    if (source_ == nullptr || ended_ || file_.position < file_.bytes.size()) return false;
+    if (ended_ || file_.position < file_.bytes.size()) return false;
     const std::size_t kept = filled_ - start;
     if (kept > 0) std::memmove(buffer_.get(), buffer_.get() + start, kept);
     base_ += start;
@@ -121,7 +156,6 @@ class ItemWindow {
     return true;
   }
 
- private:
   // The next piece after the bytes held, with room made for `wanted` bytes where it is needed;
   // false at the file's end. The room grows only once the piece is there: the end of a file as
   // long as it may be costs no more room than the file.
@@ -145,7 +179,7 @@ class ItemWindow {
     return true;
   }
 
-  InputSource* source_ = nullptr;
+  InputSource* source_;
   bool ended_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t room_ = 0;
@@ -157,30 +191,20 @@ class ItemWindow {
 
 // Reads record after record up to the end marker, each listing handed to `keep`; returns how
 // many there were. Faults stop the program as readTableText says.
-template <typename Keep>
-int readListings(ItemWindow& window, ReadObserver* observer, Keep keep) {
+template <typename Window, typename Keep>
+int readListings(Window& window, ReadObserver* observer, Keep keep) {
   InputFile& file = window.file();
   int record = 1;
   int field = 0;
   // Each item read is told to the observer, if there is one.
   const auto observed = [&](auto read) {
-    for (;;) {
-      const std::size_t start = file.position;
-      // An item at the window's end starts over more of the file, without a stop first.
-      if (start == file.bytes.size() && window.widened(start)) continue;
-      try {
-        auto item = read(file);
-        if (window.widened(start)) continue;
-        if (observer != nullptr) {
-          observer->itemRead(record, field, window.inFile(start), window.inFile(file.position));
-        }
-        ++field;
-        return item;
-      } catch (const ItemStop&) {
-        if (window.widened(start)) continue;
-        throw;
-      }
+    std::size_t start = 0;
+    auto item = window.readItem(read, start);
+    if (observer != nullptr) {
+      observer->itemRead(record, field, window.inFile(start), window.inFile(file.position));
     }
+    ++field;
+    return item;
   };
   try {
     for (;; ++record) {
@@ -211,7 +235,8 @@ int readListings(ItemWindow& window, ReadObserver* observer, Keep keep) {
   }
 }
 
-void readTableIn(ItemWindow& window, PropertyTable& table, ReadObserver* observer) {
+template <typename Window>
+void readTableIn(Window& window, PropertyTable& table, ReadObserver* observer) {
   table.clear();
   readListings(window, observer, [&](Texts& texts, const Numbers& numbers) {
     PropertyRecord& listing = table.recordAt(table.appendSlot());
@@ -226,19 +251,20 @@ void readTableIn(ItemWindow& window, PropertyTable& table, ReadObserver* observe
   });
 }
 
-int countListingsIn(ItemWindow& window, ReadObserver* observer) {
+template <typename Window>
+int countListingsIn(Window& window, ReadObserver* observer) {
   return readListings(window, observer, [](const Texts&, const Numbers&) {});
 }
 
 }  // namespace
 
 void readTableText(std::string_view contents, PropertyTable& table, ReadObserver* observer) {
-  ItemWindow window(contents);
+  WholeContents window(contents);
   readTableIn(window, table, observer);
 }
 
 int countListings(std::string_view contents, ReadObserver* observer) {
-  ItemWindow window(contents);
+  WholeContents window(contents);
   return countListingsIn(window, observer);
 }
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "store/file_store.h"
 #include "transfer/report_text.h"
@@ -51,6 +51,13 @@ const char* kindOf(mode_t kind) {
 
 }  // namespace
 
+void VerbSource::finish() {
+  if (size_) return;
+  std::vector<char> buffer(kInputPiece);
+  while (read(buffer.data(), buffer.size()) > 0) {
+  }
+}
+
 VerbSource::VerbSource(const std::string& path, std::size_t limit, std::size_t streamLimit)
     : path_(path), limit_(limit) {
   const bool standard = path == "-";
@@ -82,27 +89,6 @@ VerbSource::VerbSource(const std::string& path, std::size_t limit, std::size_t s
   cut_ = *size_ > limit_;  // known from its size: not a byte of it is read
 }
 
-VerbSource VerbSource::ofBytes(std::string_view bytes, std::size_t limit) {
-  VerbSource source;
-  source.bytes_ = bytes.data();
-  source.limit_ = limit;
-  source.size_ = bytes.size();
-  source.cut_ = bytes.size() > limit;
-  return source;
-}
-
-VerbSource::VerbSource(VerbSource&& other) noexcept
-    : path_(std::move(other.path_)),
-      fd_(std::exchange(other.fd_, -1)),
-      owned_(std::exchange(other.owned_, false)),
-      bytes_(other.bytes_),
-      limit_(other.limit_),
-      delivered_(other.delivered_),
-      size_(other.size_),
-      ended_(other.ended_),
-      cut_(other.cut_),
-      failure_(std::move(other.failure_)) {}
-
 VerbSource::~VerbSource() {
   if (owned_) ::close(fd_);
 }
@@ -115,14 +101,6 @@ void VerbSource::failed(const char* what, int error) {
 
 std::size_t VerbSource::read(char* into, std::size_t room) {
   if (room == 0 || ended_ || cut_ || !failure_.empty()) return 0;
-  if (fd_ < 0) {
-    const std::size_t given = std::min(room, static_cast<std::size_t>(*size_) - delivered_);
-    ended_ = given == 0;
-    if (ended_) return 0;
-    std::memcpy(into, bytes_ + delivered_, given);
-    delivered_ += given;
-    return given;
-  }
   // At the limit, one byte more tells whether the input goes on past it.
   char past = 0;
   const bool atLimit = delivered_ == limit_;
@@ -144,13 +122,6 @@ std::size_t VerbSource::read(char* into, std::size_t room) {
     }
     delivered_ += static_cast<std::size_t>(got);
     return static_cast<std::size_t>(got);
-  }
-}
-
-void VerbSource::finish() {
-  if (size_) return;
-  char buffer[65536];
-  while (read(buffer, sizeof buffer) > 0) {
   }
 }
 

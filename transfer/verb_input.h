@@ -7,50 +7,44 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "store/input_source.h"
 
 namespace domuscan {
 
-// A verb's input read in pieces: a file opened by the rules above, or bytes read already (the
-// page's). It ends at its limit where it goes on past it, and is then `cut`. A plain file's size
-// is known before a byte is read: one larger than the limit is cut at once, and a stream (which
-// may have no end) is read up to `streamLimit` where that is lower.
+// A verb's input read in pieces, opened by the rules above. It ends at its limit where it goes on
+// past it, and is then `cut`. A plain file's size is known before a byte is read: one larger than
+// the limit is cut at once. A stream (which may have no end) is read up to `streamLimit` where
+// that is lower.
 class VerbSource final : public InputSource {
  public:
   VerbSource(const std::string& path, std::size_t limit,
              std::size_t streamLimit = static_cast<std::size_t>(-1));
-  static VerbSource ofBytes(std::string_view bytes, std::size_t limit);
-  VerbSource(VerbSource&& other) noexcept;
   VerbSource(const VerbSource&) = delete;
   VerbSource& operator=(const VerbSource&) = delete;
-  VerbSource& operator=(VerbSource&&) = delete;
   ~VerbSource() override;
 
   std::size_t read(char* into, std::size_t room) override;
   // Reads on to the end of a stream, keeping nothing, or until it proves longer than the limit:
-  // then `cut` holds for what was not read either. A file's and the bytes' size is known already.
+  // then `cut` holds for what was not read either. A file's size is known already.
   void finish();
 
   // Why it could not be opened or read, naming it ("cannot open 'x.csv': ..."); empty when it was.
   const std::string& failure() const { return failure_; }
   bool cut() const { return cut_; }
   std::size_t limit() const { return limit_; }
-  // A plain file's size, or the bytes'; none for a stream.
+  // A plain file's size; none for a stream.
   std::optional<std::uintmax_t> size() const { return size_; }
 
  private:
-  VerbSource() = default;
   void failed(const char* what, int error);
 
   std::string path_;
   int fd_ = -1;
-  bool owned_ = false;           // the descriptor is this source's to close
-  const char* bytes_ = nullptr;  // the bytes read already, where there is no descriptor
-  std::size_t limit_ = 0;        // the limit that applied
-  std::size_t delivered_ = 0;    // the bytes read so far
+  bool owned_ = false;     // the descriptor is this source's to close
+  std::size_t limit_ = 0;  // the limit that applied
   std::optional<std::uintmax_t> size_;
+  std::size_t delivered_ = 0;
   bool ended_ = false;
   bool cut_ = false;
   std::string failure_;

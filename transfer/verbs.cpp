@@ -219,26 +219,24 @@ VerbOutcome exportListings(const ExportRequest& request) {
 
 namespace {
 
-// The import but for the CSV's length, which importFrom tells.
-ImportResult importRead(VerbSource& csv, const std::string& name, VerbSource* estate,
-                        const ImportChoice& choice) {
+// The import's rules over its two readings: `readEstate(table, count)` reads ESTATE's listings
+// into the table, or with none only counts them, and says why it could not (""); `readCsv` gives
+// the CSV's listings.
+template <typename ReadEstate, typename ReadCsv>
+ImportResult importRead(const std::string& name, bool estateThere, ReadEstate readEstate,
+                        ReadCsv readCsv, const ImportChoice& choice) {
   ImportResult result;
   VerbOutcome& outcome = result.outcome;
   outcome.status = 1;
   PropertyTable& table = result.table;
   std::string was = "none";
   std::string estateFailure;
-  if (estate != nullptr) {
+  if (estateThere) {
     // Listings to append to are read; those to be replaced only counted.
-    estateFailure = readDataFile(kDataFileName, *estate, [&](VerbSource& bytes) {
-      if (choice.append) {
-        readTableFrom(bytes, table);
-        was = std::to_string(table.count());
-      } else {
-        was = std::to_string(countListingsFrom(bytes));
-      }
-    });
+    int count = 0;
+    estateFailure = readEstate(choice.append ? &table : nullptr, count);
     result.estateLoaded = estateFailure.empty();
+    was = std::to_string(count);
     if (!result.estateLoaded) {
       table.clear();
       was = "unreadable";
@@ -253,7 +251,7 @@ ImportResult importRead(VerbSource& csv, const std::string& name, VerbSource* es
   ImportOptions options;
   options.strict = choice.strict;
   options.room = static_cast<std::size_t>(PropertyTable::kCapacity - table.count());
-  ImportedListings imported = importCsv(csv, options);
+  ImportedListings imported = readCsv(options);
   if (imported.empty) {
     outcome.messages.push_back(name + " is empty (no header row)");
     return result;
@@ -287,15 +285,48 @@ ImportResult importRead(VerbSource& csv, const std::string& name, VerbSource* es
 ImportResult importFrom(VerbSource& csv, const std::string& name, VerbSource* estate,
                         const ImportChoice& choice) {
   ImportResult result;
-  if (!csv.cut() && csv.failure().empty()) result = importRead(csv, name, estate, choice);
+  if (!csv.cut() && csv.failure().empty()) {
+    result = importRead(
+        name, estate != nullptr,
+        [&](PropertyTable* table, int& count) {
+          return readDataFile(kDataFileName, *estate, [&](VerbSource& bytes) {
+            if (table != nullptr) readTableFrom(bytes, *table);
+            count = table != nullptr ? table->count() : countListingsFrom(bytes);
+          });
+        },
+        [&](const ImportOptions& options) { return importCsv(csv, options); }, choice);
+  }
   // A CSV that could not be read to its end, or goes on past what an import reads, is refused
   // for that alone: what was found in the part read is let go.
   csv.finish();
   if (!csv.failure().empty() || csv.cut()) {
     result = ImportResult();
-    result.outcome = {1, "", {csv.cut() ? tooLargeCsv(name, csv.size()) : csv.failure()}};
+    result.outcome.status = 1;
+    result.outcome.messages.push_back(csv.cut() ? tooLargeCsv(name, csv.size()) : csv.failure());
   }
   return result;
+}
+
+ImportResult importFrom(std::string_view csv, const std::string& name,
+                        std::optional<std::string_view> estate, const ImportChoice& choice) {
+  if (csv.size() > kLongestCsvInput) {
+    ImportResult result;
+    result.outcome.status = 1;
+    result.outcome.messages.push_back(tooLargeCsv(name, csv.size()));
+    return result;
+  }
+  return importRead(
+      name, estate.has_value(),
+      [&](PropertyTable* table, int& count) -> std::string {
+        try {
+          if (table != nullptr) readTableText(*estate, *table);
+          count = table != nullptr ? table->count() : countListings(*estate);
+        } catch (const FatalStop& stop) {
+          return inputName(kDataFileName) + ": " + stop.message;
+        }
+        return "";
+      },
+      [&](const ImportOptions& options) { return importCsv(csv, options); }, choice);
 }
 
 VerbOutcome importListings(const ImportRequest& request) {

@@ -2,7 +2,9 @@
 // The operations behind the command-line verbs: the listings of a data file out as CSV or JSON,
 // listings from CSV into ESTATE, and a data file's check. Each returns what to show and the
 // status to end with; the command line (app/) reads the words and shows the outcome.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/file_store.h"
@@ -48,11 +50,14 @@ struct ImportResult {
 
 // The import's rules, for every front end: the listings of `csv` (named `name` in the messages)
 // in place of or after those of ESTATE as it was before (`estate`; none where there is none).
-// Both are read in pieces, neither held whole: ESTATE is only counted where the listings replace
-// its own, and one that does not load is an error only to append to. A CSV that proves longer
-// than an import reads is refused for that alone. The front end opens, locks and saves.
+// ESTATE is only counted where the listings replace its own, and one that does not load is an
+// error only to append to. The front end opens, locks and saves. The verb's entry reads both in
+// pieces, neither held whole; a CSV that proves longer than an import reads is refused for that
+// alone. The page's takes the bytes it holds.
 ImportResult importFrom(VerbSource& csv, const std::string& name, VerbSource* estate,
                         const ImportChoice& choice);
+ImportResult importFrom(std::string_view csv, const std::string& name,
+                        std::optional<std::string_view> estate, const ImportChoice& choice);
 
 // Whether the data file at path ("-": standard input) loads, and what a load and a save would
 // change.
