@@ -50,14 +50,36 @@ constexpr const char* kHelp =
 
 constexpr int kUsageStatus = 2;
 
-// Writes an answer to standard output; a full disk or a closed pipe there is an error too.
-int answer(std::string_view text) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !written) {
-    std::fprintf(stderr, "estate: write error: %s\n", std::strerror(errno));
+// An answer on standard output, written as it comes, in one piece or in many; a full disk or a
+// closed pipe there is an error too, told once with the first failure's cause.
+class Answer {
+ public:
+  void put(std::string_view text) {
+    used_ = true;
+    if (error_ == 0 && std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+      error_ = errno != 0 ? errno : EIO;
+    }
+  }
+  // Nothing put is nothing to tell (another answer may have told its own failure).
+  int end() {
+    if (!used_) return 0;
+    if (error_ == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)) {
+      error_ = errno != 0 ? errno : EIO;
+    }
+    if (error_ == 0) return 0;
+    std::fprintf(stderr, "estate: write error: %s\n", std::strerror(error_));
     return 1;
   }
-  return 0;
+
+ private:
+  bool used_ = false;
+  int error_ = 0;
+};
+
+int answer(std::string_view text) {
+  Answer answer;
+  answer.put(text);
+  return answer.end();
 }
 
 void report(std::string_view message) {
@@ -153,7 +175,10 @@ int exportCommand(int argc, char** argv) {
   }
   if (words.operands.size() > 1) return usage("export: one file at most");
   request.dataFile = words.operands.empty() ? kDataFileName : words.operands[0];
-  return shown(exportListings(request));
+  Answer streamed;
+  request.standardOutput = [&](std::string_view piece) { streamed.put(piece); };
+  const int status = shown(exportListings(request));
+  return streamed.end() != 0 ? 1 : status;
 }
 
 int importCommand(int argc, char** argv) {

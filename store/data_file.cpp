@@ -60,6 +60,34 @@ bool isEndMarker(const std::array<std::string, kTextFieldCount>& texts) {
 
 }  // namespace
 
+namespace {
+
+// One listing's line of the data file, after what `file` holds.
+void appendListingLine(std::string& file, const PropertyRecord& record) {
+  for (std::size_t i = 0; i < kListingFields.size(); ++i) {
+    const ListingField& field = kListingFields[i];
+    if (field.kind == FieldKind::Text) {
+      writeText(file, record.*field.text);
+    } else {
+      print(file, record.*field.number, i + 1 == kListingFields.size() ? NewLine : Semicolon);
+    }
+  }
+}
+
+// The file's lines one after the other, each listing's made in the same buffer, then the end
+// marker.
+void eachLine(const PropertyTable& table, const ByteSink& sink) {
+  std::string line;
+  for (int slot = 1; slot <= table.count(); ++slot) {
+    line.clear();
+    appendListingLine(line, table.recordAt(slot));
+    sink(line);
+  }
+  sink(kEndMarkerLine);
+}
+
+}  // namespace
+
 std::string tableText(const PropertyTable& table) {
   // Room for the whole file at once: each text with its quotes and comma, each number's few
   // characters, the marker.
@@ -71,19 +99,15 @@ std::string tableText(const PropertyTable& table) {
   }
   std::string file;
   file.reserve(size);
-  for (int slot = 1; slot <= table.count(); ++slot) {
-    const PropertyRecord& record = table.recordAt(slot);
-    for (std::size_t i = 0; i < kListingFields.size(); ++i) {
-      const ListingField& field = kListingFields[i];
-      if (field.kind == FieldKind::Text) {
-        writeText(file, record.*field.text);
-      } else {
-        print(file, record.*field.number, i + 1 == kListingFields.size() ? NewLine : Semicolon);
-      }
-    }
-  }
-  file += kEndMarkerLine;
+  eachLine(table, [&](std::string_view line) { file += line; });
   return file;
+}
+
+ByteSource tableSource(const PropertyTable& table) {
+  // The size from the lines themselves, made once to be counted: no second rule for it.
+  std::size_t size = 0;
+  eachLine(table, [&](std::string_view line) { size += line.size(); });
+  return {size, [&table](const ByteSink& sink) { eachLine(table, sink); }};
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/byte_source.h"
 #include "store/data_folder.h"
 #include "store/input_source.h"
 #include "store/property_table.h"
@@ -28,6 +29,9 @@ inline constexpr std::string_view kEndMarkerText = kEndMarkerLine.substr(
 
 // The bytes a save writes for the table: one line per listing, then the end marker.
 std::string tableText(const PropertyTable& table);
+// The same bytes made listing by listing as they are written, so that a save of a large table
+// holds one listing's line and not the whole file; the table must stay as it is meanwhile.
+ByteSource tableSource(const PropertyTable& table);
 
 // Why the reading of a file stopped the program.
 enum class ReadStop {

@@ -246,7 +246,7 @@ int readAll(int fd, std::size_t sizeHint, std::string& contents,
 }
 
 // Writes every byte, resuming after interruptions and short writes. Returns 0 or the error.
-int writeAll(int fd, std::string_view contents, const FileCalls& calls) {
+int writeBytes(int fd, std::string_view contents, const FileCalls& calls) {
   while (!contents.empty()) {
     const ssize_t written = calls.write(fd, contents.data(), contents.size());
     if (written < 0) {
@@ -257,6 +257,60 @@ int writeAll(int fd, std::string_view contents, const FileCalls& calls) {
     contents.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;
+}
+
+// A source's pieces written through the save's calls in pieces of a bounded buffer, whatever
+// the size of what the source hands over; after the first error nothing more is written.
+class PieceWriter {
+ public:
+  PieceWriter(int fd, const FileCalls& calls) : fd_(fd), calls_(calls) {}
+  void put(std::string_view bytes) {
+    while (!bytes.empty() && error_ == 0) {
+      if (buffer_.empty() && bytes.size() >= kPiece) {
+        // A whole piece of what was handed over goes out without a copy.
+        write(bytes.substr(0, kPiece));
+        bytes.remove_prefix(kPiece);
+        continue;
+      }
+      if (buffer_.capacity() < kPiece) buffer_.reserve(kPiece);
+      const std::size_t part = std::min(bytes.size(), kPiece - buffer_.size());
+      buffer_.append(bytes.substr(0, part));
+      bytes.remove_prefix(part);
+      if (buffer_.size() == kPiece) flush();
+    }
+  }
+  // Writes what is left; returns 0 or the first error.
+  int finish() {
+    if (error_ == 0 && !buffer_.empty()) flush();
+    return error_;
+  }
+  std::size_t written() const { return written_; }
+
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  void write(std::string_view piece) {
+    error_ = writeBytes(fd_, piece, calls_);
+    if (error_ == 0) written_ += piece.size();
+  }
+  void flush() {
+    write(buffer_);
+    buffer_.clear();
+  }
+  int fd_;
+  const FileCalls& calls_;
+  std::string buffer_;
+  std::size_t written_ = 0;
+  int error_ = 0;
+};
+
+// Writes every byte of the source. Returns 0 or the error.
+int writeAll(int fd, const ByteSource& contents, const FileCalls& calls) {
+  PieceWriter out(fd, calls);
+  contents.writeTo([&](std::string_view piece) { out.put(piece); });
+  if (const int error = out.finish()) return error;
+  // Bytes of another number than the source told would make a file of another size than the one
+  // checked against the limits and reserved for: the save fails instead.
+  return out.written() == contents.size ? 0 : EIO;
 }
 
 // A file system that cannot flush a file to disk (EINVAL) leaves nothing more to do for it.
@@ -381,10 +435,10 @@ int reserveSpace(int fd, std::size_t oldSize, std::size_t newSize) {
   return error;
 }
 
-int rewrite(int fd, std::string_view contents, const FileCalls& calls) {
+int rewrite(int fd, const ByteSource& contents, const FileCalls& calls) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return errno;
   if (const int error = writeAll(fd, contents, calls)) return error;
-  if (::ftruncate(fd, static_cast<off_t>(contents.size())) != 0) return errno;
+  if (::ftruncate(fd, static_cast<off_t>(contents.size)) != 0) return errno;
   return syncAll(fd, calls);
 }
 
@@ -394,7 +448,7 @@ int rewrite(int fd, std::string_view contents, const FileCalls& calls) {
 // opened must be the file that was checked, still a regular file: not a pipe or a link put in
 // its place since. Returns the note of a rewrite that reached the disk but whose close failed.
 std::string rewriteInPlace(const std::string& target, const struct stat& checked,
-                           std::string_view contents, const FileCalls& calls) {
+                           const ByteSource& contents, const FileCalls& calls) {
   Descriptor file(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
   if (!file.isOpen()) failSave(errno);
   struct stat info {};
@@ -408,19 +462,24 @@ std::string rewriteInPlace(const std::string& target, const struct stat& checked
   // A size limit or a full disk is found before anything changes.
   rlimit limit{};
   if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-      contents.size() > limit.rlim_cur) {
+      contents.size > limit.rlim_cur) {
     failSave(EFBIG);
   }
-  if (const int error = reserveSpace(file.get(), old.size(), contents.size())) failSave(error);
+  if (const int error = reserveSpace(file.get(), old.size(), contents.size)) failSave(error);
 
   int error = 0;
   {
     const SignalsHeld held;
-    error = rewrite(file.get(), contents, calls);
-    if (error != 0) {
-      // The old bytes go back where they were: that space is the file's already.
-      (void)rewrite(file.get(), old, FileCalls::system());
+    // The old bytes go back where they were (that space is the file's already), also when the
+    // making of the new ones stops part-way.
+    const auto writeBack = [&] { (void)rewrite(file.get(), heldBytes(old), FileCalls::system()); };
+    try {
+      error = rewrite(file.get(), contents, calls);
+    } catch (...) {
+      writeBack();
+      throw;
     }
+    if (error != 0) writeBack();
   }
   if (error != 0) failSave(error);
   // Every byte reached the disk (the flush succeeded): the file holds the new contents, and a
@@ -440,7 +499,7 @@ void syncFolder(const std::string& folder) {
 // Writes the contents to a fresh file and renames it over the target. Returns 0 once done, or
 // the rename's error; every other failure stops the program.
 int replaceThroughFreshFile(Descriptor fd, const std::string& freshName, const std::string& target,
-                            const struct stat* old, std::string_view contents,
+                            const struct stat* old, const ByteSource& contents,
                             const FileCalls& calls) {
   FreshFile fresh(freshName, std::move(fd));
   const int out = fresh.descriptor().get();
@@ -528,6 +587,11 @@ std::string dataFileFolder(const std::string& path) {
 }
 
 std::string replaceFile(const std::string& path, std::string_view contents,
+                        const FileCalls& calls) {
+  return replaceFile(path, heldBytes(contents), calls);
+}
+
+std::string replaceFile(const std::string& path, const ByteSource& contents,
                         const FileCalls& calls) {
   const std::string target = followLinks(path);
   takeLockOfAFolderMovedTo(folderOf(target), baseNameOf(path));

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/byte_source.h"
+
 namespace domuscan {
 
 // The fatal report's message for an operating system error code met on the data file.
@@ -57,6 +59,10 @@ std::string readWholeFile(const std::string& path);
 // the program through fatalError. Returns a note for a save that is done all the same but
 // whose last step reported an error (the data all on the disk, the file's close failing), or "".
 std::string replaceFile(const std::string& path, std::string_view contents,
+                        const FileCalls& calls = FileCalls::system());
+// The same, with contents made as they are written (in pieces of a bounded buffer, each through
+// calls.write), so that the save holds no whole copy of them.
+std::string replaceFile(const std::string& path, const ByteSource& contents,
                         const FileCalls& calls = FileCalls::system());
 
 // The folder that holds the file path finally stands for through its links, which is where a

@@ -102,9 +102,63 @@ std::string numberText(float value) {
   return shortestText(value);
 }
 
+namespace {
+
+// The byte order mark, which tells a spreadsheet that the file is UTF-8, and the header row.
+void appendCsvHeader(std::string& out) {
+  out += "\xEF\xBB\xBF";
+  for (std::size_t i = 0; i < kListingFields.size(); ++i) {
+    if (i > 0) out += ',';
+    out += kListingFields[i].name;
+  }
+  out += "\r\n";
+}
+
+// One listing's row after what `out` holds; `utf8` is room the row may use.
+void appendCsvRow(std::string& out, const PropertyRecord& record, std::string& utf8) {
+  for (std::size_t i = 0; i < kListingFields.size(); ++i) {
+    const ListingField& column = kListingFields[i];
+    if (i > 0) out += ',';
+    if (column.text == nullptr) {
+      out += numberText(record.*column.number);
+      continue;
+    }
+    const std::string_view text = record.*column.text;
+    // A code page 437 glyph in UTF-8 holds no comma, quote or line end: only a comma or a
+    // quote in the text itself needs quotes. Texts that start like a formula (in code page 437
+    // a few more than in UTF-8) are looked at in UTF-8.
+    if (text.find(',') == std::string_view::npos && text.find('"') == std::string_view::npos &&
+        !looksLikeFormula(text)) {
+      appendCp437AsUtf8(out, text);
+    } else {
+      utf8.clear();
+      appendCp437AsUtf8(utf8, text);
+      // A spreadsheet runs a cell that starts like a formula: an apostrophe before it keeps
+      // it a text (and the import takes exactly that one away again).
+      if (looksLikeFormula(utf8)) utf8.insert(0, 1, '\'');
+      appendCsvField(out, utf8);
+    }
+  }
+  out += "\r\n";
+}
+
+// The CSV's pieces one after the other: the header, then each listing's row made in the same
+// buffer.
+void eachCsvPiece(const PropertyTable& table, const ByteSink& sink) {
+  std::string piece;
+  appendCsvHeader(piece);
+  sink(piece);
+  std::string utf8;
+  for (int slot = 1; slot <= table.count(); ++slot) {
+    piece.clear();
+    appendCsvRow(piece, table.recordAt(slot), utf8);
+    sink(piece);
+  }
+}
+
+}  // namespace
+
 std::string csvExport(const PropertyTable& table) {
-  // The byte order mark tells a spreadsheet that the file is UTF-8.
-  std::string out = "\xEF\xBB\xBF";
   // Room for every text even where each of its codes takes three bytes in UTF-8: pages of it
   // that are never written cost no memory, and the text is never copied to grow.
   std::size_t textBytes = 0;
@@ -113,41 +167,17 @@ std::string csvExport(const PropertyTable& table) {
       if (column.text != nullptr) textBytes += (table.recordAt(slot).*column.text).size();
     }
   }
+  std::string out;
   out.reserve(3 * textBytes + 64 * static_cast<std::size_t>(table.count()) + 256);
-  for (std::size_t i = 0; i < kListingFields.size(); ++i) {
-    if (i > 0) out += ',';
-    out += kListingFields[i].name;
-  }
-  out += "\r\n";
-  std::string utf8;
-  for (int slot = 1; slot <= table.count(); ++slot) {
-    const PropertyRecord& record = table.recordAt(slot);
-    for (std::size_t i = 0; i < kListingFields.size(); ++i) {
-      const ListingField& column = kListingFields[i];
-      if (i > 0) out += ',';
-      if (column.text == nullptr) {
-        out += numberText(record.*column.number);
-        continue;
-      }
-      const std::string_view text = record.*column.text;
-      // A code page 437 glyph in UTF-8 holds no comma, quote or line end: only a comma or a
-      // quote in the text itself needs quotes. Texts that start like a formula (in code page 437
-      // a few more than in UTF-8) are looked at in UTF-8.
-      if (text.find(',') == std::string_view::npos && text.find('"') == std::string_view::npos &&
-          !looksLikeFormula(text)) {
-        appendCp437AsUtf8(out, text);
-      } else {
-        utf8.clear();
-        appendCp437AsUtf8(utf8, text);
-        // A spreadsheet runs a cell that starts like a formula: an apostrophe before it keeps
-        // it a text (and the import takes exactly that one away again).
-        if (looksLikeFormula(utf8)) utf8.insert(0, 1, '\'');
-        appendCsvField(out, utf8);
-      }
-    }
-    out += "\r\n";
-  }
+  eachCsvPiece(table, [&](std::string_view piece) { out += piece; });
   return out;
+}
+
+ByteSource csvSource(const PropertyTable& table) {
+  // The size from the rows themselves, made once to be counted: no second rule for it.
+  std::size_t size = 0;
+  eachCsvPiece(table, [&](std::string_view piece) { size += piece.size(); });
+  return {size, [&table](const ByteSink& sink) { eachCsvPiece(table, sink); }};
 }
 
 #if DOMUSCAN_JSON

@@ -200,15 +200,22 @@ VerbOutcome exportListings(const ExportRequest& request) {
       !failure.empty()) {
     return {1, "", {failure}};
   }
-  std::string text = request.format == ExportFormat::Json ? jsonExport(table) : csvExport(table);
-  if (request.outputFile.empty()) return {0, std::move(text), {}};
+  const bool json = request.format == ExportFormat::Json;
+  if (request.outputFile.empty() && !json && request.standardOutput) {
+    csvSource(table).writeTo(request.standardOutput);
+    return {0, "", {}};
+  }
+  if (request.outputFile.empty()) return {0, json ? jsonExport(table) : csvExport(table), {}};
+  // The CSV is written row by row as it is made; the JSON whole.
+  const std::string text = json ? jsonExport(table) : std::string();
+  const ByteSource output = json ? heldBytes(text) : csvSource(table);
   return stoppable(name, [&]() -> VerbOutcome {
     std::string note;
     try {
       // Whole or not at all: a fresh file, on the disk, then renamed over the old one.
       const SignalsHeld held;
       removeLeftFreshFiles(linkTarget(request.outputFile).string(), kLeftFreshFileAge);
-      note = replaceFile(request.outputFile, text);
+      note = replaceFile(request.outputFile, output);
     } catch (const FatalStop& stop) {
       return {1, "", {name + ": " + stop.message + "; " + name + " is as it was"}};
     }
@@ -372,7 +379,7 @@ VerbOutcome importListings(const ImportRequest& request) {
       // Every ending signal meanwhile waits until ESTATE is whole, the old or the new one, and
       // no unfinished file is left beside it.
       const SignalsHeld held;
-      const std::string note = replaceFile(kDataFileName, tableText(result.table));
+      const std::string note = replaceFile(kDataFileName, tableSource(result.table));
       if (!note.empty()) {
         result.outcome.messages.push_back(std::string(kDataFileName) + ": " + note);
       }

@@ -25,6 +25,9 @@ struct ExportRequest {
   std::string dataFile;  // the data file to read; "-" for standard input
   ExportFormat format = ExportFormat::Csv;
   std::string outputFile;  // written the crash-safe way; empty for standard output
+  // Where given, a CSV for standard output goes here row by row as it is made, instead of whole
+  // into the outcome's output.
+  ByteSink standardOutput;
 };
 VerbOutcome exportListings(const ExportRequest& request);
 

@@ -24,6 +24,7 @@
 #include "testkit/sample_listing.h"
 #include "testkit/temporary_folder.h"
 #include "tests/support/fatal_message.h"
+#include "tests/support/source_run.h"
 
 namespace domuscan {
 namespace {
@@ -298,8 +299,8 @@ TEST(DataFileReader, ReplacesTheTableAndLeavesServices) {
   EXPECT_EQ(table.recordAt(1).services, "WELL. SEPTIC.");
 }
 
-// Numbers come back as the value of their printed form; texts whole, whatever they hold.
-TEST(DataFileRoundTrip, TwoHundredVariedListings) {
+// Two hundred listings of texts that need quotes, a tab, or nothing, and numbers of every form.
+void addVariedListings(PropertyTable& table) {
   const std::vector<std::string> samples = {
       "",
       std::string(255, 'W'),
@@ -319,8 +320,6 @@ TEST(DataFileRoundTrip, TwoHundredVariedListings) {
   const std::vector<float> numbers = {
       0,           200000,  25, -1500.5f,   0.5f,      -0.25f, 12345678, 1.2345678e-9f,
       99999999.0f, 3.4e38f, -7, 1234567.8f, 0.0000012f};
-  PropertyTable table;
-  table.setUp();
   for (int slot = 1; slot <= 200; ++slot) {
     PropertyRecord record;
     int field = 0;
@@ -336,6 +335,13 @@ TEST(DataFileRoundTrip, TwoHundredVariedListings) {
     record.ageYears = numbers[static_cast<std::size_t>(slot * 5) % numbers.size()];
     add(table, record);
   }
+}
+
+// Numbers come back as the value of their printed form; texts whole, whatever they hold.
+TEST(DataFileRoundTrip, TwoHundredVariedListings) {
+  PropertyTable table;
+  table.setUp();
+  addVariedListings(table);
   PropertyTable loaded;
   loaded.setUp();
   readTableText(tableText(table), loaded);
@@ -372,6 +378,25 @@ TEST(DataFileRoundTrip, PrintedFormsRoundToSevenDigits) {
     ASSERT_EQ(loaded.count(), 1);
     EXPECT_EQ(loaded.recordAt(1).askingPrice, c.loaded) << c.saved;
     EXPECT_EQ(loaded.recordAt(1).ageYears, c.loaded) << c.saved;
+  }
+}
+
+// A save's source gives tableText's bytes, as many as it told before the first, one listing's
+// line at a time, and the same again when it runs again.
+TEST(DataFileWriter, SourceGivesTheTableTextListingByListing) {
+  PropertyTable table;
+  table.setUp();
+  addVariedListings(table);
+  for (int slot = 1; slot <= table.count(); ++slot) {
+    table.recordAt(slot).comments += std::string(static_cast<std::size_t>(slot) * 100, '\xB1');
+  }
+  const std::string text = tableText(table);
+  const ByteSource source = tableSource(table);
+  EXPECT_EQ(source.size, text.size());
+  for (int run = 1; run <= 2; ++run) {
+    const testing::SourceRun made = testing::runSource(source);
+    EXPECT_TRUE(made.bytes == text) << "run " << run;
+    EXPECT_EQ(made.pieces, 201u) << "run " << run;
   }
 }
 

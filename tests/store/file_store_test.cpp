@@ -237,6 +237,39 @@ TEST_F(FileStore, ClosedFolderRewritesInPlace) {
   EXPECT_TRUE(namesIn(".").empty());
 }
 
+// Faults put into the calls of a save.
+std::function<void(FileCalls&)> writesFailAfter(std::size_t bytes, int error) {
+  return [bytes, error](FileCalls& calls) {
+    calls.write = [bytes, error, written = std::size_t{0}](int fd, const void* data,
+                                                           std::size_t size) mutable -> ssize_t {
+      if (written >= bytes) {
+        errno = error;
+        return -1;
+      }
+      const std::size_t part = std::min(size, bytes - written);
+      written += part;
+      return ::write(fd, data, part);
+    };
+  };
+}
+
+std::function<void(FileCalls&)> flushFails(int error) {
+  return [error](FileCalls& calls) {
+    calls.fsync = [error](int) {
+      errno = error;
+      return -1;
+    };
+  };
+}
+
+// More than three of the pieces a save writes at a time, and no whole number of them; each
+// stretch of a thousand bytes its own letter, so that a piece out of place would show.
+const std::string kPieces = [] {
+  std::string text(3 * 64 * 1024 + 1000, ' ');
+  for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('A' + i / 1000 % 26);
+  return text;
+}();
+
 // Faults put in at the write, the flush to disk and the rename: every one leaves the old file
 // whole and no fresh file behind, and reports its cause.
 TEST_F(FileStore, FailingSaveLeavesTheOldFileWhole) {
@@ -244,6 +277,7 @@ TEST_F(FileStore, FailingSaveLeavesTheOldFileWhole) {
     const char* name;
     std::function<void(FileCalls&)> fault;
     const char* message;
+    std::string contents = kNew + kNew;
   };
   const std::vector<Case> cases = {
       {"write fails at once",
@@ -283,13 +317,16 @@ TEST_F(FileStore, FailingSaveLeavesTheOldFileWhole) {
          };
        },
        "Permission denied"},
+      {"write fails in a later piece", writesFailAfter(100 * 1024, EIO), "Device I/O error",
+       kPieces},
+      {"short write in the second piece, then the disk is full",
+       writesFailAfter(64 * 1024 + 4000, ENOSPC), "Disk full", kPieces},
   };
   for (const Case& c : cases) {
     putFile("ESTATE", kOld);
     FileCalls calls = FileCalls::system();
     c.fault(calls);
-    EXPECT_EQ(fatalMessage([&] { replaceFile("ESTATE", kNew + kNew, calls); }), c.message)
-        << c.name;
+    EXPECT_EQ(fatalMessage([&] { replaceFile("ESTATE", c.contents, calls); }), c.message) << c.name;
     EXPECT_EQ(contentsOf("ESTATE"), kOld) << c.name;
     EXPECT_EQ(namesIn("."), std::set<std::string>{"ESTATE"}) << c.name;
   }
@@ -305,33 +342,46 @@ TEST_F(FileStore, InterruptedAndShortWritesStillWriteEverything) {
     }
     return ::write(fd, bytes, std::min<std::size_t>(size, 3));
   };
-  replaceFile("ESTATE", kOld, calls);
-  EXPECT_EQ(contentsOf("ESTATE"), kOld);
+  for (const std::string& contents : {kOld, kPieces}) {
+    replaceFile("ESTATE", contents, calls);
+    EXPECT_EQ(contentsOf("ESTATE"), contents);
+  }
 }
 
-// Faults put into the calls of a save.
-std::function<void(FileCalls&)> writesFailAfter(std::size_t bytes, int error) {
-  return [bytes, error](FileCalls& calls) {
-    calls.write = [bytes, error, written = std::size_t{0}](int fd, const void* data,
-                                                           std::size_t size) mutable -> ssize_t {
-      if (written >= bytes) {
-        errno = error;
-        return -1;
-      }
-      const std::size_t part = std::min(size, bytes - written);
-      written += part;
-      return ::write(fd, data, part);
-    };
+// Sources that go wrong part-way: one whose making stops, and ones that hand over fewer or more
+// bytes than they told. None is saved, neither through a fresh file nor in place.
+struct FaultySource {
+  const char* name;
+  ByteSource source;
+  const char* message;
+};
+std::vector<FaultySource> faultySources() {
+  const std::size_t size = kPieces.size();
+  return {
+      {"making stops part-way",
+       {size,
+        [](const ByteSink& sink) {
+          sink(std::string_view(kPieces).substr(0, 100 * 1024));
+          fatalError("Out of memory");
+        }},
+       "Out of memory"},
+      {"fewer bytes than told",
+       {size,
+        [size](const ByteSink& sink) { sink(std::string_view(kPieces).substr(0, size - 1)); }},
+       "Device I/O error"},
+      {"more bytes than told",
+       {size - 1, [](const ByteSink& sink) { sink(kPieces); }},
+       "Device I/O error"},
   };
 }
 
-std::function<void(FileCalls&)> flushFails(int error) {
-  return [error](FileCalls& calls) {
-    calls.fsync = [error](int) {
-      errno = error;
-      return -1;
-    };
-  };
+TEST_F(FileStore, FaultySourceLeavesTheOldFileWhole) {
+  for (const FaultySource& c : faultySources()) {
+    putFile("ESTATE", kOld);
+    EXPECT_EQ(fatalMessage([&] { replaceFile("ESTATE", c.source); }), c.message) << c.name;
+    EXPECT_EQ(contentsOf("ESTATE"), kOld) << c.name;
+    EXPECT_EQ(namesIn("."), std::set<std::string>{"ESTATE"}) << c.name;
+  }
 }
 
 // Longer than the old file, so that a torn rewrite would show.
@@ -360,19 +410,37 @@ TEST_F(ClosedFolder, FailingRewriteLeavesTheOldBytes) {
     const char* name;
     std::function<void(FileCalls&)> fault;
     const char* message;
+    std::string contents = kLonger;
   };
   const std::vector<Case> cases = {
       {"disk fills after a few bytes", writesFailAfter(20, ENOSPC), "Disk full"},
       {"write error at once", writesFailAfter(0, EIO), "Device I/O error"},
       {"write error past the old size", writesFailAfter(kOld.size() + 10, EIO), "Device I/O error"},
       {"flush to disk fails", flushFails(EIO), "Device I/O error"},
+      {"write error in a later piece", writesFailAfter(100 * 1024, EIO), "Device I/O error",
+       kPieces},
+      {"short write in the second piece, then the disk is full",
+       writesFailAfter(64 * 1024 + 4000, ENOSPC), "Disk full", kPieces},
   };
   const ino_t inode = statOf("ESTATE").st_ino;
   for (const Case& c : cases) {
     putOld();
     FileCalls calls = FileCalls::system();
     c.fault(calls);
-    EXPECT_EQ(asOrdinaryUser([&] { replaceFile("ESTATE", kLonger, calls); }), c.message) << c.name;
+    EXPECT_EQ(asOrdinaryUser([&] { replaceFile("ESTATE", c.contents, calls); }), c.message)
+        << c.name;
+    EXPECT_EQ(contentsOf("ESTATE"), kOld) << c.name;
+    EXPECT_EQ(statOf("ESTATE").st_ino, inode) << c.name;
+    EXPECT_EQ(namesIn("."), std::set<std::string>{"ESTATE"}) << c.name;
+  }
+}
+
+// A source that goes wrong part-way through the rewrite: the old bytes are written back.
+TEST_F(ClosedFolder, FaultySourceLeavesTheOldBytes) {
+  const ino_t inode = statOf("ESTATE").st_ino;
+  for (const FaultySource& c : faultySources()) {
+    putOld();
+    EXPECT_EQ(asOrdinaryUser([&] { replaceFile("ESTATE", c.source); }), c.message) << c.name;
     EXPECT_EQ(contentsOf("ESTATE"), kOld) << c.name;
     EXPECT_EQ(statOf("ESTATE").st_ino, inode) << c.name;
     EXPECT_EQ(namesIn("."), std::set<std::string>{"ESTATE"}) << c.name;

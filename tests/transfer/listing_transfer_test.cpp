@@ -21,6 +21,7 @@
 #include "store/property_table.h"
 #include "testkit/end_marker.h"
 #include "testkit/sample_listing.h"
+#include "tests/support/source_run.h"
 #include "transfer/csv.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
@@ -596,6 +597,29 @@ TEST(RoundTrip, TextsThatStartLikeAFormulaGoOutGuardedAndComeBack) {
     const ImportedListings imported = importCsv(csv);
     ASSERT_EQ(imported.listings.size(), 1u) << c.text;
     EXPECT_EQ(imported.listings[0].comments, c.text);
+  }
+}
+
+// An export's source gives csvExport's bytes, as many as it told before the first, the header
+// and then one row at a time, and the same again when it runs again.
+TEST(Export, SourceGivesTheCsvRowByRow) {
+  const std::vector<std::string> texts = {"PLAIN",     "A, B",       "5\" PIPE", "=SUM(A1)",
+                                          "\x82T\xE9", "\x01 SMILE", "",         "-3"};
+  PropertyTable table;
+  for (int slot = 1; slot <= PropertyTable::kCapacity; ++slot) {
+    PropertyRecord& record = table.recordAt(table.appendSlot());
+    record = sampleListing("OWNER" + std::to_string(slot), static_cast<float>(slot) * 1.5F, -0.0F);
+    record.comments = texts[static_cast<std::size_t>(slot) % texts.size()] +
+                      std::string(static_cast<std::size_t>(slot) * 50, '\xB2');
+    record.city = texts[static_cast<std::size_t>(slot * 3) % texts.size()];
+  }
+  const std::string csv = csvExport(table);
+  const ByteSource source = csvSource(table);
+  EXPECT_EQ(source.size, csv.size());
+  for (int run = 1; run <= 2; ++run) {
+    const testing::SourceRun made = testing::runSource(source);
+    EXPECT_TRUE(made.bytes == csv) << "run " << run;
+    EXPECT_EQ(made.pieces, 1u + PropertyTable::kCapacity) << "run " << run;
   }
 }
 
