@@ -123,7 +123,11 @@ var domuscanPage = (() => {
   // fits. A zoom enlarges (or shrinks) it from there as it does the text around it, and the
   // page scrolls where it no longer fits.
   function fit() {
+    if (!pageShown) return;
     const border = element('border');
+    // Measured at 16px; set before anything is measured, so that one layout serves the lines
+    // around the screen too (their heights do not depend on the screen's size).
+    border.style.fontSize = '16px';
     // The report's box is reserved at its largest, empty or not, so that a report never
     // shrinks the screen: a longer one scrolls in its box.
     const report = element('report');
@@ -131,7 +135,6 @@ var domuscanPage = (() => {
     const reserved = element('controls').offsetHeight + element('help').offsetHeight +
                      element('storage').offsetHeight + reportBox + element('ended').offsetHeight +
                      element('in-use').offsetHeight + 48;
-    border.style.fontSize = '16px';
     measure();
     const zoomed = zoomFactor();
     // The window on the display as it was at 100 %: the size fitted then (zoomed, the lines
@@ -240,6 +243,9 @@ var domuscanPage = (() => {
 
   function show(codes, attributes, rows, border, newCursor, bells) {
     start();
+    // Fitted on the blank grid, before the first screen's rows are in it: the rows are then
+    // laid out once, at their size.
+    showPage();
     screenCells = {codes, attributes};
     for (const row of rows) writeRow(row - 1, rowRuns(codes, attributes, row - 1));
     if (border >= 0) element('border').style.background = kPalette[border];
@@ -671,8 +677,20 @@ var domuscanPage = (() => {
   // changes nothing while another tab holds it.
   const kLockName = 'domuscan ESTATE';
   let lockSettled = null;  // resolves once the program knows whether it holds the lock
+  // The Web Lock is asked for while the page is still read, so that its answer is there when
+  // the program asks (the first screen waits for it); a page whose program never asks (its
+  // script failed) gives it back once loaded.
+  let lockAsked = takeWebLock();
+  let lockGivenBack = null;
+  window.addEventListener('load', () => {
+    if (lockSettled) return;
+    lockGivenBack = lockAsked.then((held) => {
+      if (held && releaseLock) releaseLock();
+    });
+    lockAsked = null;
+  });
   function takeLock() {
-    lockSettled = takeWebLock().then(async (held) => {
+    lockSettled = (lockAsked || lockGivenBack.then(takeWebLock)).then(async (held) => {
       const may = held && (await chooseFolder());
       if (held && !may && releaseLock) releaseLock();
       element('where').textContent = folder.where;
@@ -895,7 +913,6 @@ var domuscanPage = (() => {
     element('export').addEventListener('click', exportCsv);
     element('import').addEventListener('click', importCsv);
     element('unsaved').addEventListener('click', downloadUnsaved);
-    showReplaced();
   }
 
   // ---- The program's start and end. ----
@@ -917,7 +934,8 @@ var domuscanPage = (() => {
     line.textContent = 'DOMUSCAN has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
                        '. To start it again, reload this page (F5).';
     line.style.display = 'block';
-    fit();
+    if (pageShown) fit();
+    else showPage();
   }
 
   function inUse() {
@@ -926,7 +944,8 @@ var domuscanPage = (() => {
     const line = element('in-use');
     line.textContent = refusal || `${kInUse} End it there (or close that tab), then reload this page.`;
     line.style.display = 'block';
-    fit();
+    if (pageShown) fit();
+    else showPage();
   }
 
   // A zoom tells of a new window size and of a new ratio one after the other: the grid is
@@ -959,7 +978,9 @@ var domuscanPage = (() => {
     begun = true;
     colourRules();
     buildGrid();
-    fit();
+    // The page is shown with the program's first screen (a program that has shown nothing by
+    // then: a while later).
+    setTimeout(showPage, 250);
     window.addEventListener('resize', fitSoon);
     wireButtons();
     wireLeaving();
@@ -972,8 +993,21 @@ var domuscanPage = (() => {
     element('grid').addEventListener('mouseup', () => {
       if (window.getSelection().isCollapsed) focusScreen();
     });
+  }
+  // Until the program's first screen the page is not laid out (so that it is laid out once for
+  // it): then it is shown, fitted, and the screen has the keys. What the lines under the screen
+  // say waits until that is painted.
+  let pageShown = false;
+  function showPage() {
+    if (pageShown) return;
+    pageShown = true;
+    element('main').classList.remove('unshown');
+    fit();
     focusScreen();
-    askToKeep();
+    requestAnimationFrame(() => setTimeout(() => {
+      showReplaced();
+      askToKeep();
+    }, 0));
   }
 
   // Keys from the first moment on: those typed while the page loads wait for the program.
