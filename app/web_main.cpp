@@ -213,12 +213,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const domuscan::PageOperation* domuscan_import_c
     int flags) {
   using namespace domuscan;
   try {
-    EstateBefore before;
-    if ((flags & kOperationEstate) != 0) before.bytes.emplace(bytesAt(estate, estateSize));
+    std::optional<std::string_view> before;
+    if ((flags & kOperationEstate) != 0) before = bytesAt(estate, estateSize);
     ImportChoice choice;
     choice.append = (flags & kOperationAppend) != 0;
-    const ImportResult result = importFrom(bytesAt(csv, size), reportText(bytesAt(name, nameSize)),
-                                           std::move(before), choice);
+    const ImportResult result =
+        importFrom(bytesAt(csv, size), reportText(bytesAt(name, nameSize)), before, choice);
     std::string report;
     for (const std::string& message : result.outcome.messages) report += message + "\n";
     if (result.outcome.status != 0) return finish(false, "", report);

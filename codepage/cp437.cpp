@@ -1,6 +1,7 @@
 // Code page 437 text as UTF-8 and back: the glyphs' bytes, the writer and the reader.
 #include "codepage/cp437.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "codepage/utf8.h"
@@ -103,7 +104,11 @@ std::string cp437ToUtf8(std::string_view text) {
 
 Cp437Conversion utf8ToCp437(std::string_view text) {
   Cp437Conversion out;
-  out.bytes.reserve(text.size());
+  // Room for one code a character, what a text that converts makes: no more, since an import
+  // holds every text it converts.
+  out.bytes.reserve(static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  })));
   for (std::size_t i = 0; i < text.size();) {
     // Runs of ASCII, most of any text, go across whole: the control characters are their own
     // codes too.

@@ -1,6 +1,7 @@
 // The item readers of an input file: text items and number items, as the data file holds them.
 #include "console/file_items.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -71,7 +72,14 @@ std::string readTextItem(InputFile& file) {
   std::string item;
   if (current(file) == '"') {
     ++file.position;
-    while (!atEnd(file) && current(file) != '"') item += file.bytes[file.position++];
+    // Up to the closing quote or the file's end, one slice of the file: a text of the room it
+    // takes, as a load holds every one.
+    const std::string_view rest = file.bytes.substr(file.position);
+    constexpr char kQuoteOrEnd[] = {'"', kEndOfFile};
+    const std::size_t end =
+        std::min(rest.find_first_of(std::string_view(kQuoteOrEnd, 2)), rest.size());
+    item.assign(rest.substr(0, end));
+    file.position += end;
     if (!atEnd(file)) ++file.position;
     takeSeparator(file);
     return item;

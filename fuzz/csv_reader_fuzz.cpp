@@ -1,4 +1,5 @@
-// The CSV reader and the import over arbitrary bytes. Rows read must come back the same from
+// The CSV reader and the import over arbitrary bytes, the reader also in pieces, which must give
+// the rows the whole text gives. Rows read must come back the same from
 // what the writer makes of them; listings an import takes must come back the same from the data
 // file, and through an export and an import again.
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/property_table.h"
+#include "testkit/piece_source.h"
 #include "transfer/csv.h"
 #include "transfer/listing_export.h"
 #include "transfer/listing_import.h"
@@ -31,12 +33,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::vector<std::string>> rows;
   bool whole = true;
+  std::vector<CsvRow> read;
   CsvReader reader(text);
   CsvRow row;
   while (reader.next(row)) {
     whole = whole && row.error.empty() && row.fieldCount <= kKeptCsvFields;
     rows.push_back(row.fields);
+    read.push_back(row);
   }
+  // Read in pieces, the same rows.
+  testing::PieceSource source(text, 1 + size % 13);
+  CsvReader inPieces(source);
+  for (const CsvRow& expected : read) {
+    if (!inPieces.next(row)) report("rows read in pieces");
+    if (row.line != expected.line || row.fields != expected.fields ||
+        row.fieldCount != expected.fieldCount || row.error != expected.error ||
+        row.unended != expected.unended) {
+      report("a row read in pieces");
+    }
+  }
+  if (inPieces.next(row)) report("rows read in pieces");
   if (whole) {
     std::string written;
     for (const std::vector<std::string>& fields : rows) appendCsvRow(written, fields);

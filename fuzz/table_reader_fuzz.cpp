@@ -1,6 +1,7 @@
-// The whole table reader over arbitrary bytes. A fatal stop is a normal outcome. A file that
-// loads must hold 0 to 200 listings, and what the writer makes of that table must load again
-// into the same texts, with numbers that stay put from the second save on.
+// The whole table reader over arbitrary bytes, and the reader in pieces, which must give what the
+// whole contents give. A fatal stop is a normal outcome. A file that loads must hold 0 to 200
+// listings, and what the writer makes of that table must load again into the same texts, with
+// numbers that stay put from the second save on.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "console/text_console.h"
 #include "store/data_file.h"
 #include "store/property_table.h"
+#include "testkit/piece_source.h"
 
 using namespace domuscan;
 
@@ -39,11 +41,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PropertyTable& first = tables[0];
   PropertyTable& second = tables[1];
   PropertyTable& third = tables[2];
+  std::string stop;
   try {
     readTableText(contents, first);
-  } catch (const FatalStop&) {
-    return 0;
+  } catch (const FatalStop& fault) {
+    stop = fault.message;
   }
+  // Read in pieces, the same table or the same fault.
+  testing::PieceSource source(contents, 1 + size % 13);
+  std::string stopInPieces;
+  try {
+    readTableFrom(source, second);
+  } catch (const FatalStop& fault) {
+    stopInPieces = fault.message;
+  }
+  if (stopInPieces != stop) report("a file read in pieces stops otherwise");
+  if (!stop.empty()) return 0;
+  if (tableText(second) != tableText(first)) report("a file read in pieces loads otherwise");
   if (first.count() < 0 || first.count() > PropertyTable::kCapacity) report("count out of range");
 
   const std::string saved = tableText(first);

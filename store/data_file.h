@@ -6,6 +6,7 @@
 
 #include "store/byte_source.h"
 #include "store/data_folder.h"
+#include "store/input_source.h"
 #include "store/property_table.h"
 
 namespace domuscan {
@@ -61,6 +62,13 @@ void readTableText(std::string_view contents, PropertyTable& table,
 // How many listings a file's contents hold, read as readTableText reads them, with the same
 // faults, but none kept: the memory of one listing at most.
 int countListings(std::string_view contents, ReadObserver* observer = nullptr);
+
+// The same two over a source read in pieces: only the item being read is held, and where a
+// piece ends inside an item the item is read again over more of the file. The observer's
+// positions are the file's own, from its first byte. A source that fails ends as a file does;
+// its caller tells that apart.
+void readTableFrom(InputSource& source, PropertyTable& table, ReadObserver* observer = nullptr);
+int countListingsFrom(InputSource& source, ReadObserver* observer = nullptr);
 
 // The file writer and reader on ESTATE in the data folder the front end gives; failures end
 // through fatalError with the message that fits the cause.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <utility>
 
 namespace domuscan {
 
@@ -64,17 +66,50 @@ void appendCsvRow(std::string& out, const std::vector<std::string>& fields) {
 }
 
 CsvReader::CsvReader(std::string_view text) : text_(text) {
-  if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    text_.remove_prefix(kByteOrderMark.size());
+  if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark) at_ = kByteOrderMark.size();
+}
+
+CsvReader::CsvReader(InputSource& source) : source_(&source) {
+  if (holds(kByteOrderMark.size()) && text_.substr(at_, kByteOrderMark.size()) == kByteOrderMark) {
+    at_ += kByteOrderMark.size();
   }
+}
+
+// Whether `count` bytes from the read position are there, reading on where the window ends.
+bool CsvReader::holds(std::size_t count) {
+  while (at_ + count > text_.size()) {
+    if (!readOn()) return false;
+  }
+  return true;
+}
+
+// The next piece of the source into the window; false at the input's end. Where little room is
+// left behind the bytes held, those no longer needed (all before the read position, or before an
+// open quote's) make room first.
+bool CsvReader::readOn() {
+  if (source_ == nullptr) return false;
+  std::size_t filled = text_.size();
+  if (buffer_.size() - filled < kInputPiece / 2) {
+    const std::size_t done = std::min(at_, keptFrom_);
+    std::memmove(buffer_.data(), buffer_.data() + done, filled - done);
+    filled -= done;
+    at_ -= done;
+    if (keptFrom_ != std::string_view::npos) keptFrom_ -= done;
+    if (buffer_.size() - filled < kInputPiece / 2) buffer_.resize(filled + kInputPiece);
+  }
+  const std::size_t got = source_->read(buffer_.data() + filled, buffer_.size() - filled);
+  text_ = std::string_view(buffer_.data(), filled + got);
+  if (got == 0) source_ = nullptr;  // the end: asked no more
+  return got > 0;
 }
 
 // Uses up a line end at the read position (CR LF, LF or CR) if there is one.
 bool CsvReader::takeLineEnd() {
-  if (at_ < text_.size() && text_[at_] == '\r') {
+  if (!holds(1)) return false;
+  if (text_[at_] == '\r') {
     ++at_;
-    if (at_ < text_.size() && text_[at_] == '\n') ++at_;
-  } else if (at_ < text_.size() && text_[at_] == '\n') {
+    if (holds(1) && text_[at_] == '\n') ++at_;
+  } else if (text_[at_] == '\n') {
     ++at_;
   } else {
     return false;
@@ -87,8 +122,11 @@ bool CsvReader::takeLineEnd() {
 void CsvReader::resumeAfter(std::size_t from, std::size_t fromLine) {
   at_ = from;
   line_ = fromLine;
-  const std::size_t end = text_.find_first_of("\r\n", at_);
-  at_ = end == std::string_view::npos ? text_.size() : end;
+  for (;;) {
+    const std::size_t end = text_.find_first_of("\r\n", at_);
+    at_ = end == std::string_view::npos ? text_.size() : end;
+    if (end != std::string_view::npos || !readOn()) break;
+  }
   takeLineEnd();
 }
 
@@ -109,7 +147,7 @@ bool CsvReader::tooLong(CsvRow& row, std::size_t line) {
 
 // A field in double quotes, the read position at its opening quote. False after an error.
 bool CsvReader::quotedField(std::string& field, CsvRow& row) {
-  const std::size_t openedAt = at_;
+  keptFrom_ = at_;
   const std::size_t opened = line_;
   ++at_;
   for (;;) {
@@ -120,14 +158,15 @@ bool CsvReader::quotedField(std::string& field, CsvRow& row) {
     field.append(text_.substr(at_, end - at_));
     at_ = end;
     if (field.size() > kLongestCsvField) break;
-    if (at_ == text_.size()) {
+    if (!holds(1)) {
       fail(row, opened, "a field's opening double quote is never closed");
+      const std::size_t openedAt = std::exchange(keptFrom_, std::string_view::npos);
       resumeAfter(openedAt, opened);
       return false;
     }
     const char c = text_[at_];
     if (c == '"') {
-      if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+      if (holds(2) && text_[at_ + 1] == '"') {
         field += '"';
         at_ += 2;
         continue;
@@ -135,14 +174,15 @@ bool CsvReader::quotedField(std::string& field, CsvRow& row) {
       ++at_;
       break;
     }
-    if (c == '\n' || (c == '\r' && (at_ + 1 >= text_.size() || text_[at_ + 1] != '\n'))) ++line_;
+    if (c == '\n' || (c == '\r' && (!holds(2) || text_[at_ + 1] != '\n'))) ++line_;
     field += c;
     ++at_;
   }
+  keptFrom_ = std::string_view::npos;
   if (field.size() > kLongestCsvField) {
     return tooLong(row, opened);
   }
-  if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n') {
+  if (holds(1) && text_[at_] != ',' && text_[at_] != '\r' && text_[at_] != '\n') {
     fail(row, line_, "text after a field's closing double quote");
     resumeAfter(at_, line_);
     return false;
@@ -152,20 +192,22 @@ bool CsvReader::quotedField(std::string& field, CsvRow& row) {
 
 // A field without quotes, up to the next comma or line end. False after an error.
 bool CsvReader::plainField(std::string& field, CsvRow& row) {
-  const std::size_t end = text_.find_first_of(",\r\n", at_);
-  const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
-  if (stop - at_ > kLongestCsvField) {
-    return tooLong(row, line_);
+  for (;;) {
+    const std::size_t end = text_.find_first_of(",\r\n", at_);
+    const std::size_t stop = end == std::string_view::npos ? text_.size() : end;
+    if (field.size() + (stop - at_) > kLongestCsvField) {
+      return tooLong(row, line_);
+    }
+    field.append(text_.substr(at_, stop - at_));
+    at_ = stop;
+    if (end != std::string_view::npos || !readOn()) return true;
   }
-  field.assign(text_.substr(at_, stop - at_));
-  at_ = stop;
-  return true;
 }
 
 bool CsvReader::next(CsvRow& row) {
   while (!stopped_ && takeLineEnd()) {
   }  // empty lines
-  if (stopped_ || at_ >= text_.size()) return false;
+  if (stopped_ || !holds(1)) return false;
   row.line = line_;
   row.fieldCount = 0;
   row.error.clear();
@@ -178,18 +220,18 @@ bool CsvReader::next(CsvRow& row) {
                                                                    : row.fields.emplace_back())
                              : pastKept;
     field.clear();
-    const bool quoted = at_ < text_.size() && text_[at_] == '"';
+    const bool quoted = holds(1) && text_[at_] == '"';
     if (!(quoted ? quotedField(field, row) : plainField(field, row))) {
       row.fields.clear();
       row.fieldCount = 0;
       return true;
     }
     ++row.fieldCount;
-    if (at_ < text_.size() && text_[at_] == ',') {
+    if (holds(1) && text_[at_] == ',') {
       ++at_;
       continue;
     }
-    row.unended = at_ == text_.size() && !quoted;
+    row.unended = !holds(1) && !quoted;
     takeLineEnd();
     break;
   }

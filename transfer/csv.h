@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/input_source.h"
+
 namespace domuscan {
 
 // Appends one field, in quotes only where it needs them.
@@ -37,19 +39,23 @@ struct CsvRow {
                          // a file cut short ends so
 };
 
-// Reads the rows one at a time. A byte order mark before the first row is passed over; a row may
-// end with CR LF, LF or CR, the last one also without a line end; lines with nothing on them are
-// passed over. A quote inside a field that does not start with one is an ordinary character. A
-// row with a syntax error comes with its error, and reading goes on at the next line (after a
-// quote never closed: at the line after the one it opened on). A field longer than
-// kLongestCsvField is an error that ends the reading there.
+// Reads the rows one at a time, from a whole text or from a source in pieces: then it holds a
+// piece and the field being read, never the whole input. A byte order mark before the first row
+// is passed over; a row may end with CR LF, LF or CR, the last one also without a line end; lines
+// with nothing on them are passed over. A quote inside a field that does not start with one is an
+// ordinary character. A row with a syntax error comes with its error, and reading goes on at the
+// next line (after a quote never closed: at the line after the one it opened on). A field longer
+// than kLongestCsvField is an error that ends the reading there.
 class CsvReader {
  public:
   explicit CsvReader(std::string_view text);
+  explicit CsvReader(InputSource& source);
   // The next row into `row`, whose room is used again; false at the end.
   bool next(CsvRow& row);
 
  private:
+  bool holds(std::size_t count);
+  bool readOn();
   bool takeLineEnd();
   void resumeAfter(std::size_t from, std::size_t fromLine);
   void fail(CsvRow& row, std::size_t line, std::string message);
@@ -57,8 +63,13 @@ class CsvReader {
   bool quotedField(std::string& field, CsvRow& row);
   bool plainField(std::string& field, CsvRow& row);
 
+  InputSource* source_ = nullptr;  // none: text_ is the whole text
+  std::string buffer_;             // the window on the source that text_ views
   std::string_view text_;
   std::size_t at_ = 0;
+  std::size_t keptFrom_ = std::string_view::npos;  // the opening quote of the field being read,
+                                                   // kept in the window: a quote never closed
+                                                   // reads on from there
   std::size_t line_ = 1;
   bool stopped_ = false;
 };

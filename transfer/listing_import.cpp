@@ -465,9 +465,10 @@ std::vector<Finding> ImportedListings::notes() const {
   return out;
 }
 
-ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
+namespace {
+
+ImportedListings importRows(CsvReader& reader, const ImportOptions& options) {
   ImportedListings out;
-  CsvReader reader(csv);
   CsvRow row;
   if (!reader.next(row)) {
     out.empty = true;
@@ -510,6 +511,18 @@ ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
     }
   }
   return out;
+}
+
+}  // namespace
+
+ImportedListings importCsv(std::string_view csv, const ImportOptions& options) {
+  CsvReader reader(csv);
+  return importRows(reader, options);
+}
+
+ImportedListings importCsv(InputSource& csv, const ImportOptions& options) {
+  CsvReader reader(csv);
+  return importRows(reader, options);
 }
 
 void appendListings(PropertyTable& table, const ImportedListings& imported) {

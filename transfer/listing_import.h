@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/input_source.h"
 #include "store/property_table.h"
 
 namespace domuscan {
@@ -57,6 +58,8 @@ struct ImportedListings {
 // read as a number prompt reads an entry. The add dialogue's rules are notes, or refusals with
 // `strict`.
 ImportedListings importCsv(std::string_view csv, const ImportOptions& options = {});
+// The same from a source read in pieces, the CSV never held whole.
+ImportedListings importCsv(InputSource& csv, const ImportOptions& options = {});
 
 // The listings appended to the table (the import has kept them within its room); moved where
 // the import is let go.

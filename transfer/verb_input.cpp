@@ -11,31 +11,12 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/file_store.h"
 #include "transfer/report_text.h"
 
 namespace domuscan {
-
-namespace {
-
-// Closes a descriptor this reader opened.
-class Opened {
- public:
-  explicit Opened(int fd, bool owned) : fd_(fd), owned_(owned) {}
-  Opened(const Opened&) = delete;
-  Opened& operator=(const Opened&) = delete;
-  ~Opened() {
-    if (owned_ && fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-  bool owned_;
-};
-
-}  // namespace
 
 std::string inputName(const std::string& path) {
   return path == "-" ? std::string("standard input") : reportText(path);
@@ -70,64 +51,102 @@ const char* kindOf(mode_t kind) {
 
 }  // namespace
 
-VerbInput readVerbInput(const std::string& path, std::size_t limit, std::size_t streamLimit,
-                        bool wholeOnly) {
-  VerbInput input;
+void VerbSource::finish() {
+  if (size_) return;
+  std::vector<char> buffer(kInputPiece);
+  while (read(buffer.data(), buffer.size()) > 0) {
+  }
+}
+
+VerbSource::VerbSource(const std::string& path, std::size_t limit, std::size_t streamLimit)
+    : path_(path), limit_(limit) {
   const bool standard = path == "-";
   const int substituted = substitutedDescriptor(path);
   const bool stream = standard || substituted >= 0;
   // A named file is opened as the data file is: links by the rule for shared folders, never
   // waiting on a pipe or a device, only a plain file.
   mode_t kind = 0;
-  const Opened file(standard ? STDIN_FILENO
-                    : stream ? substituted
-                             : openRegularFile(path, &kind),
-                    !stream);
-  const auto failed = [&](const char* what, int error) {
-    input.failure = std::string(what) + " '" + inputName(path) + "': " + std::strerror(error);
-    if (standard) input.failure = std::string(what) + " standard input: " + std::strerror(error);
-    return input;
-  };
-  if (file.get() < 0 && kind != 0 && kind != S_IFDIR) {
-    input.failure = "cannot read '" + inputName(path) + "': " + kindOf(kind);
-    return input;
+  fd_ = standard ? STDIN_FILENO : stream ? substituted : openRegularFile(path, &kind);
+  owned_ = !stream && fd_ >= 0;
+  if (fd_ < 0 && kind != 0 && kind != S_IFDIR) {
+    failure_ = "cannot read '" + inputName(path) + "': " + kindOf(kind);
+    return;
   }
-  if (file.get() < 0) return failed(errno == EISDIR ? "cannot read" : "cannot open", errno);
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return failed("cannot read", errno);
-  if (S_ISDIR(info.st_mode)) return failed("cannot read", EISDIR);
+  if (fd_ < 0) {
+    failed(errno == EISDIR ? "cannot read" : "cannot open", errno);
+    return;
+  }
+  if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
+    failed("cannot read", S_ISDIR(info.st_mode) ? EISDIR : errno);
+    return;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    limit_ = std::min(limit_, streamLimit);
+    return;
+  }
+  size_ = static_cast<std::uintmax_t>(info.st_size);
+  cut_ = *size_ > limit_;  // known from its size: not a byte of it is read
+}
+
+VerbSource::~VerbSource() {
+  if (owned_) ::close(fd_);
+}
+
+void VerbSource::failed(const char* what, int error) {
+  failure_ = path_ == "-"
+                 ? std::string(what) + " standard input: " + std::strerror(error)
+                 : std::string(what) + " '" + inputName(path_) + "': " + std::strerror(error);
+}
+
+std::size_t VerbSource::read(char* into, std::size_t room) {
+  if (room == 0 || ended_ || cut_ || !failure_.empty()) return 0;
+  // At the limit, one byte more tells whether the input goes on past it.
+  char past = 0;
+  const bool atLimit = delivered_ == limit_;
+  for (;;) {
+    const ssize_t got =
+        atLimit ? ::read(fd_, &past, 1) : ::read(fd_, into, std::min(room, limit_ - delivered_));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      failed("cannot read", errno);
+      return 0;
+    }
+    if (got == 0) {
+      ended_ = true;
+      return 0;
+    }
+    if (atLimit) {
+      cut_ = true;
+      return 0;
+    }
+    delivered_ += static_cast<std::size_t>(got);
+    return static_cast<std::size_t>(got);
+  }
+}
+
+VerbInput readVerbInput(const std::string& path, std::size_t limit, std::size_t streamLimit) {
+  VerbSource source(path, limit, streamLimit);
+  VerbInput input;
+  input.limit = source.limit();
   // A plain file's size is known: room for it at once. A pipe's is not: a little room, and
   // when that is not enough, room for the limit at once, so that growing holds no bytes twice
   // and costs no address space that small input does not need.
-  const bool plain = S_ISREG(info.st_mode);
-  if (!plain) limit = std::min(limit, streamLimit);
-  input.limit = limit;
-  if (wholeOnly && plain && static_cast<std::uintmax_t>(info.st_size) > limit) {
-    input.cut = true;  // known from its size: not a byte of it is read
-    return input;
-  }
   constexpr std::size_t kFirstRoom = 1024 * 1024;
-  if (plain && info.st_size > 0) {
-    input.bytes.reserve(std::min(limit, static_cast<std::size_t>(info.st_size)) + 1);
-  } else if (!plain) {
-    input.bytes.reserve(std::min(limit, kFirstRoom) + 1);
+  if (source.failure().empty() && !source.cut()) {
+    input.bytes.reserve(
+        std::min(input.limit, static_cast<std::size_t>(source.size().value_or(kFirstRoom))));
   }
   char buffer[65536];
-  while (input.bytes.size() <= limit) {
-    const std::size_t want = std::min(sizeof buffer, limit + 1 - input.bytes.size());
-    const ssize_t got = ::read(file.get(), buffer, want);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return failed("cannot read", errno);
+  for (;;) {
+    const std::size_t got = source.read(buffer, sizeof buffer);
     if (got == 0) break;
-    if (input.bytes.size() + static_cast<std::size_t>(got) > input.bytes.capacity()) {
-      input.bytes.reserve(limit + 1);
-    }
-    input.bytes.append(buffer, static_cast<std::size_t>(got));
+    if (input.bytes.size() + got > input.bytes.capacity()) input.bytes.reserve(input.limit);
+    input.bytes.append(buffer, got);
   }
-  if (input.bytes.size() > limit) {
-    input.bytes.resize(limit);
-    input.cut = true;
-  }
+  input.failure = source.failure();
+  input.cut = source.cut();
+  if (!input.failure.empty() || input.cut) std::string().swap(input.bytes);
   return input;
 }
 

@@ -42,31 +42,41 @@ VerbOutcome stoppable(const std::string& name, Operation operation) {
   }
 }
 
-// A data file's input, or why there is none: a pipe or a device without end (/dev/zero) is
-// refused at the limit.
+// A data file longer than the verbs read: a pipe or a device without end (/dev/zero) is refused
+// at the limit.
+std::string tooLongDataFile(const std::string& path, std::size_t limit) {
+  return inputName(path) + ": longer than " + std::to_string(limit / (1024 * 1024)) +
+         " MiB, far more than a data file of " + std::to_string(PropertyTable::kCapacity) +
+         " listings holds; reading stops there";
+}
+
+// Why a data file's source could not be read, or "".
+std::string dataFileFailure(const std::string& path, const VerbSource& source) {
+  if (!source.failure().empty()) return source.failure();
+  return source.cut() ? tooLongDataFile(path, source.limit()) : "";
+}
+
+// A data file's input whole, or why there is none.
 VerbInput dataFileInput(const std::string& path) {
-  VerbInput input = readVerbInput(path, kLongestDataFile, kLongestDataStream, true);
-  if (input.failure.empty() && input.cut) {
-    input.bytes = std::string();
-    input.failure =
-        inputName(path) + ": longer than " + std::to_string(input.limit / (1024 * 1024)) +
-        " MiB, far more than a data file of " + std::to_string(PropertyTable::kCapacity) +
-        " listings holds; reading stops there";
-  }
+  VerbInput input = readVerbInput(path, kLongestDataFile, kLongestDataStream);
+  if (input.failure.empty() && input.cut) input.failure = tooLongDataFile(path, input.limit);
   return input;
 }
 
-void readDataFile(const std::string& path, PropertyTable& table, std::string& failure) {
-  const VerbInput input = dataFileInput(path);
-  if (!input.failure.empty()) {
-    failure = input.failure;
-    return;
-  }
+// The listings of a data file read in pieces, or why they could not be: a file that could not be
+// read to its end, or is too long, is told so in place of any fault found in the part read.
+template <typename Read>
+std::string readDataFile(const std::string& path, VerbSource& input, Read read) {
+  std::string failure = dataFileFailure(path, input);
+  if (!failure.empty()) return failure;
   try {
-    readTableText(input.bytes, table);
+    read(input);
   } catch (const FatalStop& stop) {
     failure = inputName(path) + ": " + stop.message;
   }
+  input.finish();
+  if (std::string unread = dataFileFailure(path, input); !unread.empty()) return unread;
+  return failure;
 }
 
 // Lists the findings of one kind of the first rows one by one and counts the rest; where the
@@ -155,14 +165,6 @@ std::string unsafeOutput(const ExportRequest& request) {
   return "";
 }
 
-// The size of the plain file at path (standard input's for "-"); none for a pipe or a device.
-std::optional<std::uintmax_t> plainFileSize(const std::string& path) {
-  struct stat info {};
-  const int got = path == "-" ? ::fstat(STDIN_FILENO, &info) : ::stat(path.c_str(), &info);
-  if (got != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return static_cast<std::uintmax_t>(info.st_size);
-}
-
 // A CSV refused for its size, with the size where it is known.
 std::string tooLargeCsv(const std::string& name, std::optional<std::uintmax_t> size) {
   constexpr std::size_t kMiB = 1024 * 1024;
@@ -192,9 +194,12 @@ VerbOutcome exportListings(const ExportRequest& request) {
     }
   }
   PropertyTable table;
-  std::string failure;
-  readDataFile(request.dataFile, table, failure);
-  if (!failure.empty()) return {1, "", {failure}};
+  VerbSource input(request.dataFile, kLongestDataFile, kLongestDataStream);
+  if (const std::string failure = readDataFile(
+          request.dataFile, input, [&](VerbSource& bytes) { readTableFrom(bytes, table); });
+      !failure.empty()) {
+    return {1, "", {failure}};
+  }
   const bool json = request.format == ExportFormat::Json;
   if (request.outputFile.empty() && !json && request.standardOutput) {
     csvSource(table).writeTo(request.standardOutput);
@@ -219,36 +224,33 @@ VerbOutcome exportListings(const ExportRequest& request) {
   });
 }
 
-ImportResult importFrom(std::string_view csv, const std::string& name, EstateBefore estate,
-                        const ImportChoice& choice) {
+namespace {
+
+// The import's rules over its two readings: `readEstate(table, count)` reads ESTATE's listings
+// into the table, or with none only counts them, and says why it could not (""); `readCsv` gives
+// the CSV's listings.
+template <typename ReadEstate, typename ReadCsv>
+ImportResult importRead(const std::string& name, bool estateThere, ReadEstate readEstate,
+                        ReadCsv readCsv, const ImportChoice& choice) {
   ImportResult result;
   VerbOutcome& outcome = result.outcome;
   outcome.status = 1;
-  if (csv.size() > kLongestCsvInput) {
-    outcome.messages.push_back(tooLargeCsv(name, csv.size()));
-    return result;
-  }
   PropertyTable& table = result.table;
-  std::string was = estate.failure.empty() ? "none" : "unreadable";
-  if (estate.bytes) {
+  std::string was = "none";
+  std::string estateFailure;
+  if (estateThere) {
     // Listings to append to are read; those to be replaced only counted.
-    try {
-      if (choice.append) {
-        readTableText(*estate.bytes, table);
-        was = std::to_string(table.count());
-      } else {
-        was = std::to_string(countListings(*estate.bytes));
-      }
-      result.estateLoaded = true;
-    } catch (const FatalStop& stop) {
+    int count = 0;
+    estateFailure = readEstate(choice.append ? &table : nullptr, count);
+    result.estateLoaded = estateFailure.empty();
+    was = std::to_string(count);
+    if (!result.estateLoaded) {
       table.clear();
       was = "unreadable";
-      estate.failure = inputName(kDataFileName) + ": " + stop.message;
     }
-    estate.bytes.reset();
   }
-  if (choice.append && !estate.failure.empty()) {
-    outcome.messages.push_back(estate.failure);
+  if (choice.append && !estateFailure.empty()) {
+    outcome.messages.push_back(estateFailure);
     return result;
   }
 
@@ -256,7 +258,7 @@ ImportResult importFrom(std::string_view csv, const std::string& name, EstateBef
   ImportOptions options;
   options.strict = choice.strict;
   options.room = static_cast<std::size_t>(PropertyTable::kCapacity - table.count());
-  ImportedListings imported = importCsv(csv, options);
+  ImportedListings imported = readCsv(options);
   if (imported.empty) {
     outcome.messages.push_back(name + " is empty (no header row)");
     return result;
@@ -285,11 +287,60 @@ ImportResult importFrom(std::string_view csv, const std::string& name, EstateBef
   return result;
 }
 
+}  // namespace
+
+ImportResult importFrom(VerbSource& csv, const std::string& name, VerbSource* estate,
+                        const ImportChoice& choice) {
+  ImportResult result;
+  if (!csv.cut() && csv.failure().empty()) {
+    result = importRead(
+        name, estate != nullptr,
+        [&](PropertyTable* table, int& count) {
+          return readDataFile(kDataFileName, *estate, [&](VerbSource& bytes) {
+            if (table != nullptr) readTableFrom(bytes, *table);
+            count = table != nullptr ? table->count() : countListingsFrom(bytes);
+          });
+        },
+        [&](const ImportOptions& options) { return importCsv(csv, options); }, choice);
+  }
+  // A CSV that could not be read to its end, or goes on past what an import reads, is refused
+  // for that alone: what was found in the part read is let go.
+  csv.finish();
+  if (!csv.failure().empty() || csv.cut()) {
+    result = ImportResult();
+    result.outcome.status = 1;
+    result.outcome.messages.push_back(csv.cut() ? tooLargeCsv(name, csv.size()) : csv.failure());
+  }
+  return result;
+}
+
+ImportResult importFrom(std::string_view csv, const std::string& name,
+                        std::optional<std::string_view> estate, const ImportChoice& choice) {
+  if (csv.size() > kLongestCsvInput) {
+    ImportResult result;
+    result.outcome.status = 1;
+    result.outcome.messages.push_back(tooLargeCsv(name, csv.size()));
+    return result;
+  }
+  return importRead(
+      name, estate.has_value(),
+      [&](PropertyTable* table, int& count) -> std::string {
+        try {
+          if (table != nullptr) readTableText(*estate, *table);
+          count = table != nullptr ? table->count() : countListings(*estate);
+        } catch (const FatalStop& stop) {
+          return inputName(kDataFileName) + ": " + stop.message;
+        }
+        return "";
+      },
+      [&](const ImportOptions& options) { return importCsv(csv, options); }, choice);
+}
+
 VerbOutcome importListings(const ImportRequest& request) {
   const std::string name = inputName(request.csvFile);
-  VerbInput input = readVerbInput(request.csvFile, kLongestCsvInput);
-  if (!input.failure.empty()) return {1, "", {input.failure}};
-  if (input.cut) return {1, "", {tooLargeCsv(name, plainFileSize(request.csvFile))}};
+  VerbSource input(request.csvFile, kLongestCsvInput);
+  if (!input.failure().empty()) return {1, "", {input.failure()}};
+  if (input.cut()) return {1, "", {tooLargeCsv(name, input.size())}};
 
   // The program's own folder lock: no program working in this folder loses its listings to
   // the import, nor the import to its save.
@@ -298,18 +349,13 @@ VerbOutcome importListings(const ImportRequest& request) {
   if (lock.state() == FolderLock::State::Refused) return {1, "", {lock.reason()}};
 
   // The listings ESTATE holds now: the ones to append to, and the count the result names.
-  EstateBefore before;
   std::error_code unknown;
   const bool estateThere = std::filesystem::exists(kDataFileName, unknown) || unknown;
-  bool estateRead = false;
-  if (estateThere) {
-    VerbInput estate = dataFileInput(kDataFileName);
-    before.failure = std::move(estate.failure);
-    estateRead = before.failure.empty();
-    if (estateRead) before.bytes = std::move(estate.bytes);
-  }
-  ImportResult result = importFrom(input.bytes, name, std::move(before), request.choice);
-  std::string().swap(input.bytes);
+  std::optional<VerbSource> estate;
+  if (estateThere) estate.emplace(kDataFileName, kLongestDataFile, kLongestDataStream);
+  ImportResult result = importFrom(input, name, estate ? &*estate : nullptr, request.choice);
+  const bool estateRead = estate && dataFileFailure(kDataFileName, *estate).empty();
+  estate.reset();
   if (result.outcome.status != 0) return result.outcome;
   // The ESTATE replaced is kept first; where it cannot be, the import still goes on, and says so.
   // Only one that the import could read is copied: a file it may not read (a link another user

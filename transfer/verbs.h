@@ -9,6 +9,7 @@
 
 #include "store/file_store.h"
 #include "store/property_table.h"
+#include "transfer/verb_input.h"
 
 namespace domuscan {
 
@@ -44,13 +45,6 @@ struct ImportRequest {
 // The import in the current folder, under its lock; the ESTATE it replaces kept as ESTATE.bak.
 VerbOutcome importListings(const ImportRequest& request);
 
-// ESTATE as an import finds it.
-struct EstateBefore {
-  std::optional<std::string> bytes;  // none: there is no ESTATE, or it could not be read
-  std::string failure;  // why it could not be read, naming it; empty when there is no ESTATE or
-                        // it was read
-};
-
 struct ImportResult {
   VerbOutcome outcome;        // on status 0 the result line as output, the notes as messages
   PropertyTable table;        // on status 0 the listings of the new ESTATE
@@ -58,11 +52,15 @@ struct ImportResult {
 };
 
 // The import's rules, for every front end: the listings of `csv` (named `name` in the messages)
-// in place of or after those of ESTATE as it was before. ESTATE is only counted where the
-// listings replace its own, and its bytes are let go before the CSV is read; one that does not
-// load is an error only to append to. The front end reads, locks and saves.
-ImportResult importFrom(std::string_view csv, const std::string& name, EstateBefore estate,
+// in place of or after those of ESTATE as it was before (`estate`; none where there is none).
+// ESTATE is only counted where the listings replace its own, and one that does not load is an
+// error only to append to. The front end opens, locks and saves. The verb's entry reads both in
+// pieces, neither held whole; a CSV that proves longer than an import reads is refused for that
+// alone. The page's takes the bytes it holds.
+ImportResult importFrom(VerbSource& csv, const std::string& name, VerbSource* estate,
                         const ImportChoice& choice);
+ImportResult importFrom(std::string_view csv, const std::string& name,
+                        std::optional<std::string_view> estate, const ImportChoice& choice);
 
 // Whether the data file at path ("-": standard input) loads, and what a load and a save would
 // change.

@@ -344,6 +344,10 @@ TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
       {"$E check - < /dev/zero",
        "estate: standard input: longer than 32 MiB, far more than a data file of 200 listings "
        "holds; reading stops there\n"},
+      // A whole data file, then more than a data file holds: refused for its length alone.
+      {"(cat FILE; head -c 40000000 /dev/zero) | $E export -",
+       "estate: standard input: longer than 32 MiB, far more than a data file of 200 listings "
+       "holds; reading stops there\n"},
       {"$E export --format json <(cat /dev/zero)",
        "estate: /dev/fd/63: longer than 32 MiB, far more than a data file of 200 listings holds; "
        "reading stops there\n"},
@@ -351,6 +355,7 @@ TEST_F(TransferField, HugeInputEndsEarlyInLittleMemoryWithShortMessages) {
       {"$E export --format json /dev/zero",
        "estate: cannot read '/dev/zero': a device, not a file\n"},
   };
+  folder.writeFile("FILE", kListing + kEndMarker);
   for (const auto& c : cases) {
     const auto start = std::chrono::steady_clock::now();
     const Ran result = run(c.command);
@@ -409,7 +414,12 @@ TEST_F(TransferField, OutOfMemoryIsAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
-  folder.writeFile("big.csv", kHeader + rows(150000));
+  // The import holds its listings (13 MB of comments), not the CSV they come from.
+  folder.writeFile("big.csv",
+                   kHeader + rows(200,
+                                  "MORVANE,VA,14 HARBOR LANE,WESTBROOK,ME,04092,207,555-0148,"
+                                  "H,3/2," +
+                                      std::string(65000, 'C') + ",WESTBROOK HS,189500,42\r\n"));
   const Ran result = run("ulimit -v 15000; $E import big.csv");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "estate: Out of memory\n");

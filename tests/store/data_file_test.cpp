@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "console/text_console.h"
 #include "store/posix_folder.h"
 #include "testkit/end_marker.h"
+#include "testkit/piece_source.h"
 #include "testkit/sample_listing.h"
 #include "testkit/temporary_folder.h"
 #include "tests/support/fatal_message.h"
@@ -214,6 +217,62 @@ TEST(DataFileReader, FaultsOfTheContentsStopTheProgram) {
     EXPECT_EQ(fatalMessage([&] { readTableText(c.contents, table, &stops); }), c.message) << c.name;
     EXPECT_EQ(stops.why, std::vector<ReadStop>{c.why}) << c.name;
     EXPECT_LE(table.count(), 200) << c.name;
+  }
+}
+
+// Read from a source in pieces, from one byte to more than a window, a file gives what its whole
+// contents give: the same listings or the same fault, and every item at the same place of the
+// file. Items longer than a window, and slow ones (a line feed or a code 0 inside), cross its end.
+TEST(DataFileReader, ReadsInPiecesAsFromTheWholeContents) {
+  struct Trace : ReadObserver {
+    void itemRead(int record, int field, std::size_t start, std::size_t end) override {
+      calls.push_back({0, std::size_t(record), std::size_t(field), start, end});
+    }
+    void stopped(ReadStop why, int record, int field, std::size_t position) override {
+      calls.push_back({1 + std::size_t(why), std::size_t(record), std::size_t(field), position, 0});
+    }
+    std::vector<std::array<std::size_t, 5>> calls;
+  };
+  const std::string longText(300000, 'T');
+  std::string slowText(300000, 'S');
+  slowText[1000] = '\n';
+  slowText[250000] = '\0';
+  std::string listings201;
+  for (int i = 1; i <= 201; ++i) listings201 += listingLine("OWNER" + std::to_string(i), " 1  2 ");
+  const std::string contents[] = {
+      listingLine("SMITH", " 200000  25 ") + listingLine("JONES", "-1500.5  .5") + kEndMarker,
+      "\"" + longText + " \"," + longText + "," + slowText + ",,,,,,,,,\"" + slowText +
+          "\", 1  2 \r\n" + kEndMarker + "\r\nJUNK,,,",
+      listingLine("A", " 1  2 ") + std::string(kInputPiece, ' ') + listingLine("B", " 3  4 ") +
+          kEndMarker + "\x1A",
+      "",
+      listingLine("SMITH", " 1  2 ") + kEndMarker.substr(0, 40),
+      "\"" + longText,
+      listings201 + kEndMarker,
+      listingLine("SMITH", " 1  2.5% ") + kEndMarker,
+  };
+  for (const std::string& file : contents) {
+    PropertyTable whole;
+    Trace wholeTrace;
+    const std::string wholeStop = fatalMessage([&] { readTableText(file, whole, &wholeTrace); });
+    const std::string wholeText = wholeStop.empty() ? tableText(whole) : "";
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, kInputPiece + 3}) {
+      const std::string name = file.substr(0, 40) + " in pieces of " + std::to_string(piece);
+      testing::PieceSource source(file, piece);
+      PropertyTable table;
+      Trace trace;
+      EXPECT_EQ(fatalMessage([&] { readTableFrom(source, table, &trace); }), wholeStop) << name;
+      if (wholeStop.empty()) {
+        EXPECT_TRUE(tableText(table) == wholeText) << name;
+      }
+      EXPECT_TRUE(trace.calls == wholeTrace.calls) << name;
+      testing::PieceSource again(file, piece);
+      int counted = -1;
+      EXPECT_EQ(fatalMessage([&] { counted = countListingsFrom(again); }), wholeStop) << name;
+      if (wholeStop.empty()) {
+        EXPECT_EQ(counted, whole.count()) << name;
+      }
+    }
   }
 }
 

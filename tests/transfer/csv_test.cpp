@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "testkit/piece_source.h"
 
 namespace domuscan {
 namespace {
@@ -19,11 +23,33 @@ struct Read {
   std::vector<CsvRow> errors;
 };
 
-Read readCsv(std::string_view text) {
+Read readRows(CsvReader& reader) {
   Read out;
-  CsvReader reader(text);
   CsvRow row;
   while (reader.next(row)) (row.error.empty() ? out.rows : out.errors).push_back(row);
+  return out;
+}
+
+bool sameRows(const std::vector<CsvRow>& a, const std::vector<CsvRow>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const CsvRow& x, const CsvRow& y) {
+    return x.line == y.line && x.fields == y.fields && x.fieldCount == y.fieldCount &&
+           x.error == y.error && x.endsReading == y.endsReading && x.unended == y.unended;
+  });
+}
+
+// Every row of the whole text; read in pieces, from one byte to more than the reader asks for,
+// it must give the same rows: every case below holds the reader in pieces to the whole text.
+Read readCsv(std::string_view text) {
+  CsvReader whole(text);
+  const Read out = readRows(whole);
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, kInputPiece + 1}) {
+    if (piece == 1 && text.size() > 300000) continue;  // the long cases take long a byte at a time
+    testing::PieceSource source(text, piece);
+    CsvReader inPieces(source);
+    const Read read = readRows(inPieces);
+    EXPECT_TRUE(sameRows(read.rows, out.rows) && sameRows(read.errors, out.errors))
+        << "in pieces of " << piece << ": " << text.substr(0, 80);
+  }
   return out;
 }
 
@@ -134,6 +160,42 @@ TEST(CsvReader, ReadsALongFieldWhole) {
   ASSERT_EQ(table.rows.size(), 1u);
   EXPECT_EQ(table.rows[0].fields[0], longField);
   EXPECT_EQ(table.rows[0].fields[1], quotedField);
+}
+
+// Far into a long input, where the reader's window has moved on many times, a field is read as
+// at its start: a quote never closed reads on from the line after the one it opened on, and a
+// field one byte too long, bare or quoted, ends the reading.
+TEST(CsvReader, ReadsFarIntoALongInputAsAtItsStart) {
+  const std::string tooLong(kLongestCsvField + 1, 'x');
+  const struct {
+    std::string rest;
+    std::size_t rowsAfter;
+    std::string error;
+  } cases[] = {
+      {"\"" + std::string(60000, 'q') + "\r\nnext,y\r\n" + std::string(3000, 'q'), 2,
+       "a field's opening double quote is never closed"},
+      {tooLong + "\r\nafter\r\n", 0, "a field longer than 64 KiB; reading stops here"},
+      {"\"" + tooLong + "\"\r\nafter\r\n", 0, "a field longer than 64 KiB; reading stops here"},
+  };
+  // Rows before the field, of lengths that put the field across the window's moves at every
+  // place: they come about every half a piece.
+  std::string rows;
+  std::size_t lines = 0;
+  while (rows.size() < 3 * kInputPiece) rows += "row" + std::to_string(++lines) + ",x\r\n";
+  for (int shift = 0; shift < 6; ++shift) {
+    for (const auto& c : cases) {
+      const Read table = readCsv(rows + c.rest);
+      ASSERT_EQ(table.errors.size(), 1u) << c.error;
+      EXPECT_EQ(table.errors[0].line, lines + 1);
+      EXPECT_EQ(table.errors[0].error, c.error);
+      ASSERT_EQ(table.rows.size(), lines + c.rowsAfter) << c.error;
+      if (c.rowsAfter > 0) {
+        EXPECT_EQ(table.rows[lines].fields, (Fields{"next", "y"}));
+      }
+    }
+    rows += std::string(kInputPiece / 10, 'p') + "\r\n";
+    ++lines;
+  }
 }
 
 }  // namespace
