@@ -8,7 +8,7 @@
 // - key to paint: the main thread's work from a key's event to the frame that paints its echo
 //   (the tasks of the trace between them, waits for the frame left out);
 // - a save (a listing added, Enter on its save to the menu shown again) against one durable
-//   IndexedDB write of the same ESTATE;
+//   IndexedDB write of the same ESTATE, made at rest and started by a key as the save is;
 // - the bytes of DOM change a key echo writes.
 // The machine's load is printed beside them: measure with the CPU idle.
 //
@@ -133,6 +133,8 @@ function watch() {
         return;
       }
       bench.pending = false;
+      // The trace's mark of the key's echo in the document: its paint is the next frame's.
+      console.timeStamp('bench: echo written');
       requestAnimationFrame(() => setTimeout(() => {
         bench.bytes.push(bench.added);
         bench.paintedAt = performance.now();
@@ -200,12 +202,15 @@ async function idle(page) {
 }
 
 // Key to paint from a trace of the echoes: for each keydown, the top-level tasks of its thread
-// from the one that dispatched it to the one that painted the next frame, their durations added.
+// from the one that dispatched it to the one that painted the frame after its echo was written
+// into the document (the page's mark), their durations added. (A frame made before the echo is
+// written, as xterm.js writes in an animation frame of its own, does not paint it.)
 function keyToPaint(events) {
   const keys = events.filter((e) => e.name === 'EventDispatch' && e.args?.data?.type === 'keydown');
   if (keys.length === 0) return [];
   const {pid, tid} = keys[0];
-  const mine = events.filter((e) => e.pid === pid && e.tid === tid && e.ph === 'X');
+  const thread = events.filter((e) => e.pid === pid && e.tid === tid);
+  const mine = thread.filter((e) => e.ph === 'X');
   // The outermost of the nested task slices (RunTask, ThreadControllerImpl::RunTask) only.
   const tasks = [];
   for (const task of mine.filter((e) => e.name === 'RunTask' || e.name === 'ThreadControllerImpl::RunTask')
@@ -214,8 +219,12 @@ function keyToPaint(events) {
     if (!last || task.ts >= last.ts + last.dur) tasks.push(task);
   }
   const paints = mine.filter((e) => e.name === 'Paint' || e.name === 'PrePaint').sort((a, b) => a.ts - b.ts);
-  return keys.map((key) => {
-    const paint = paints.find((p) => p.ts > key.ts + key.dur);
+  const written = thread.filter((e) => e.name === 'TimeStamp' && e.args?.data?.message === 'bench: echo written')
+      .sort((a, b) => a.ts - b.ts);
+  return keys.map((key, n) => {
+    const next = n + 1 < keys.length ? keys[n + 1].ts : Infinity;
+    const echo = written.find((w) => w.ts > key.ts && w.ts < next);
+    const paint = echo && paints.find((p) => p.ts > echo.ts);
     if (!paint) return NaN;
     const first = tasks.findIndex((t) => t.ts <= key.ts && t.ts + t.dur >= key.ts + key.dur);
     if (first < 0) return NaN;
@@ -226,16 +235,21 @@ function keyToPaint(events) {
 }
 
 async function echoes(browser, page, kind) {
+  // While the trace runs the keys are only pressed, a while apart: asking the page whether it
+  // is done (puppeteer's polling and its protocol's messages) would be work on its thread too,
+  // the more of it the later a page paints.
+  const before = await page.evaluate(() => bench.bytes.length);
   await page.tracing.start({categories: ['devtools.timeline', 'toplevel']});
   for (let i = 0; i < kEchoes; ++i) {
-    await press(page, kind, i % 2 === 0 ? '1' : 'Backspace');
-    await pause(40);
+    await page.keyboard.press(i % 2 === 0 ? '1' : 'Backspace');
+    await pause(60);
   }
   const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString());
+  await page.waitForFunction((n) => bench.bytes.length >= n, {}, before + kEchoes);
+  await kinds[kind].settled(page);
   // The echo of the typed digit (the even keys; the odd ones rub it out again).
   const paints = keyToPaint(trace.traceEvents).filter((_, i) => i % 2 === 0);
-  await page.waitForFunction((n) => bench.bytes.length >= n, {}, kEchoes);
-  const bytes = (await page.evaluate(() => bench.bytes)).filter((_, i) => i % 2 === 0);
+  const bytes = (await page.evaluate((n) => bench.bytes.slice(n), before)).filter((_, i) => i % 2 === 0);
   return {paints, bytes};
 }
 
@@ -262,6 +276,11 @@ async function save(page) {
   }
   await page.keyboard.type('ESTATE');
   await kinds.page.settled(page);
+  // Enter as a typist gives it: the answer's last echo painted, then a moment (a frame of the
+  // echo still due would hold the save's answers back until it is made).
+  const typed = await page.evaluate(() => domuscanPage.stats.lastFrameAt);
+  await page.waitForFunction((at) => bench.paintedAt > at, {}, typed);
+  await pause(100);
   const frames = await page.evaluate(() => domuscanPage.stats.frames);
   await page.keyboard.press('Enter');
   await page.waitForFunction((before) => domuscanPage.waiting && domuscanPage.stats.frames > before &&
@@ -273,9 +292,15 @@ async function save(page) {
                                painted: bench.paintedAt - window.keyAt, stored: window.stored}));
 }
 
-// One durable IndexedDB write of ESTATE as the page stored it, in a database of its own.
-function durableWrite(page) {
-  return page.evaluate(async () => {
+// One durable IndexedDB write of ESTATE as the page stores it (one put, the transaction committed
+// at once), in a database of its own: at rest
+// (started by the benchmark's script), or started by a key's event in the page at the menu, as
+// the program's save is (a Shift, which the program does not take). After a key Chromium holds
+// back IndexedDB's answers until the next frame while one is due (its scheduler's deferral of
+// tasks after input), and the page's blinking cursor keeps a frame due: so the save is set
+// against the write made at that moment too.
+async function durableWrite(page, byKey) {
+  await page.evaluate(async () => {
     const opened = (name) => new Promise((resolve, reject) => {
       const request = indexedDB.open(name, 1);
       request.onupgradeneeded = () => request.result.createObjectStore('files');
@@ -289,15 +314,26 @@ function durableWrite(page) {
       });
     });
     const db = await opened('bench');
-    const at = performance.now();
-    await new Promise((resolve, reject) => {
-      const transaction = db.transaction('files', 'readwrite', {durability: 'strict'});
-      transaction.objectStore('files').put(estate, 'ESTATE');
-      transaction.oncomplete = resolve;
-      transaction.onerror = () => reject(transaction.error);
-    });
-    return performance.now() - at;
+    window.benchWrite = async () => {
+      const at = performance.now();
+      await new Promise((resolve, reject) => {
+        const transaction = db.transaction('files', 'readwrite', {durability: 'strict'});
+        transaction.objectStore('files').put(estate, 'ESTATE');
+        transaction.commit();
+        transaction.oncomplete = resolve;
+        transaction.onerror = () => reject(transaction.error);
+      });
+      return performance.now() - at;
+    };
+    window.benchWritten = undefined;
   });
+  if (!byKey) return page.evaluate(() => benchWrite());
+  await page.evaluate(() => addEventListener('keydown', () => {
+    benchWrite().then((ms) => { window.benchWritten = ms; });
+  }, {capture: true, once: true}));
+  await page.keyboard.press('Shift');
+  await page.waitForFunction(() => window.benchWritten !== undefined);
+  return page.evaluate(() => window.benchWritten);
 }
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'domuscan-bench-'));
@@ -347,12 +383,15 @@ try {
   // Saves: the listings grow by one each; a durable write of the ESTATE after each.
   const saves = [];
   const writes = [];
+  const keyWrites = [];
   {
     const page = await open(browser, urls.page, 'page');
     for (const key of kToMenu) await press(page, 'page', key);
     for (let run = 0; run < runs; ++run) {
       saves.push(await save(page));
-      writes.push(await durableWrite(page));
+      writes.push(await durableWrite(page, false));
+      await pause(100);
+      keyWrites.push(await durableWrite(page, true));
     }
     await page.close();
   }
@@ -376,6 +415,7 @@ try {
   row('save, Enter to the menu painted (median)', [median(saves.map((s) => s.painted)), NaN, NaN], 'ms');
   row('save, its storage step (median)', [median(saves.map((s) => s.stored)), NaN, NaN], 'ms');
   row('one durable IndexedDB write of ESTATE (median)', [median(writes), NaN, NaN], 'ms');
+  row('the same write started by a key (median)', [median(keyWrites), NaN, NaN], 'ms');
   console.log(`(${runs} openings of each, ${kEchoes / 2} echoes an opening, ${runs} saves; at rest over ` +
               `${kIdleSeconds} s; load average ${loadBefore} before, ${load()} after; ` +
               `Chromium ${(await browser.version()).replace(/^\D*/, '')})`);

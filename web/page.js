@@ -98,6 +98,7 @@ var domuscanPage = (() => {
     };
     const height = whole(box.height);
     element('screen').style.setProperty('--row', `${height}px`);
+    element('screen').style.setProperty('--line', `${box.width}px`);
     const border = element('border');
     const size = parseFloat(getComputedStyle(border).fontSize);
     border.style.padding = `${whole(0.75 * size)}px ${whole(1.5 * size)}px`;
@@ -198,28 +199,40 @@ var domuscanPage = (() => {
     stats.rowsWritten += 1;
   }
 
+  // The mark and the key field stand in one box moved by `transform`, which needs no layout and
+  // touches no other element's style; of the mark only what changed is written.
+  let shownMark = {};
   function placeCursor() {
     const mark = element('cursor');
-    if (!cursor.shown || !screenCells) {
-      mark.style.display = 'none';
-      return;
+    const place = {display: 'none'};
+    if (cursor.shown && screenCells) {
+      const at = (cursor.row - 1) * kColumns + cursor.column - 1;
+      const height = cursor.block ? cell.height : Math.max(2, cell.height / 8);
+      // On whole display pixels, as the cells' backgrounds are painted.
+      const ratio = window.devicePixelRatio || 1;
+      const pixels = (length) => Math.round(length * ratio) / ratio;
+      place.display = 'block';
+      place.transform = `translate(${pixels((cursor.column - 1) * cell.width)}px, ` +
+                        `${pixels(cursor.row * cell.height - height)}px)`;
+      place.width = `${cell.width}px`;
+      place.height = `${height}px`;
+      // The block lets the cell show through; its alpha is in the colour, as the blink animates
+      // the mark's opacity.
+      place.background = kPalette[screenCells.attributes[at] & 15] + (cursor.block ? 'B3' : '');
     }
-    const at = (cursor.row - 1) * kColumns + cursor.column - 1;
-    const height = cursor.block ? cell.height : Math.max(2, cell.height / 8);
-    mark.style.display = 'block';
-    mark.style.left = `${(cursor.column - 1) * cell.width}px`;
-    mark.style.top = `${cursor.row * cell.height - height}px`;
-    mark.style.width = `${cell.width}px`;
-    mark.style.height = `${height}px`;
-    // The block lets the cell show through; its alpha is in the colour, as the blink animates
-    // the mark's opacity.
-    mark.style.background = kPalette[screenCells.attributes[at] & 15] + (cursor.block ? 'B3' : '');
-    mark.dataset.shape = cursor.block ? 'block' : 'underline';
-    mark.dataset.row = cursor.row;
-    mark.dataset.column = cursor.column;
     // The key field stands at the cursor, where an input method shows what it composes.
-    element('keys').style.left = mark.style.left;
-    element('keys').style.top = mark.style.top;
+    if (place.transform && place.transform !== shownMark.transform)
+      element('at-cursor').style.transform = place.transform;
+    for (const name of ['display', 'width', 'height', 'background']) {
+      if (place[name] !== undefined && place[name] !== shownMark[name]) mark.style[name] = place[name];
+    }
+    shownMark = {...shownMark, ...place};
+    if (place.display === 'none') return;
+    const data = mark.dataset;
+    const shape = cursor.block ? 'block' : 'underline';
+    if (data.shape !== shape) data.shape = shape;
+    if (data.row !== String(cursor.row)) data.row = cursor.row;
+    if (data.column !== String(cursor.column)) data.column = cursor.column;
   }
 
   function ring(count) {
@@ -301,7 +314,24 @@ var domuscanPage = (() => {
     });
   }
 
+  // While keys come the cursor holds still, as a text caret does, and blinks again once they
+  // stop: a running animation keeps a frame due, and after a key the browser holds back the
+  // page's other work (the storage's answers to a save among it) until that frame is made.
+  const kBlinkAgainAfter = 600;  // ms, about a blink
+  let blinkHeld = 0;
+  function holdBlink() {
+    const mark = element('cursor');
+    if (!mark) return;
+    if (!blinkHeld) mark.classList.add('held');
+    clearTimeout(blinkHeld);
+    blinkHeld = setTimeout(() => {
+      blinkHeld = 0;
+      mark.classList.remove('held');
+    }, kBlinkAgainAfter);
+  }
+
   function push(event) {
+    holdBlink();
     events.push(event);
     if (wake) {
       const w = wake;
@@ -494,6 +524,9 @@ var domuscanPage = (() => {
       replace: (changes) => step('readwrite', (files) => {
         // (No destructuring in a for-of: Emscripten's optimiser of this version loses it.)
         Object.keys(changes).forEach((name) => files.put(changes[name], name));
+        // Committed at once: the browser does not wait to hear that the page has had the puts'
+        // answers, which after a key come only with the next frame. Still durable at its end.
+        if (files.transaction.commit) files.transaction.commit();
       }),
     };
   }
@@ -929,7 +962,9 @@ var domuscanPage = (() => {
     state = 'ended';
     if (releaseLock) releaseLock();
     if (folder.release) folder.release();
-    element('cursor').style.display = 'none';
+    // No cursor on the last screen: the program no longer reads keys.
+    cursor.shown = false;
+    placeCursor();
     const line = element('ended');
     line.textContent = 'DOMUSCAN has ended' + (status === 0 ? '' : ' (status ' + status + ')') +
                        '. To start it again, reload this page (F5).';
