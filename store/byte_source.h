@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace domuscan {
 
@@ -18,6 +19,14 @@ struct ByteSource {
   std::size_t size = 0;
   std::function<void(const ByteSink& sink)> writeTo;
 };
+
+// A source made by `make`, which hands its pieces to a sink and hands the same ones each time it
+// runs: its size is what one run hands over, counted, not kept.
+inline ByteSource madeSource(std::function<void(const ByteSink& sink)> make) {
+  std::size_t size = 0;
+  make([&](std::string_view piece) { size += piece.size(); });
+  return {size, std::move(make)};
+}
 
 // A source of bytes already held whole; they must outlive it.
 inline ByteSource heldBytes(std::string_view bytes) {

@@ -104,10 +104,7 @@ std::string tableText(const PropertyTable& table) {
 }
 
 ByteSource tableSource(const PropertyTable& table) {
-  // The size from the lines themselves, made once to be counted: no second rule for it.
-  std::size_t size = 0;
-  eachLine(table, [&](std::string_view line) { size += line.size(); });
-  return {size, [&table](const ByteSink& sink) { eachLine(table, sink); }};
+  return madeSource([&table](const ByteSink& sink) { eachLine(table, sink); });
 }
 
 namespace {

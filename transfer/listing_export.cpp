@@ -174,10 +174,7 @@ std::string csvExport(const PropertyTable& table) {
 }
 
 ByteSource csvSource(const PropertyTable& table) {
-  // The size from the rows themselves, made once to be counted: no second rule for it.
-  std::size_t size = 0;
-  eachCsvPiece(table, [&](std::string_view piece) { size += piece.size(); });
-  return {size, [&table](const ByteSink& sink) { eachCsvPiece(table, sink); }};
+  return madeSource([&table](const ByteSink& sink) { eachCsvPiece(table, sink); });
 }
 
 #if DOMUSCAN_JSON

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/fatal_stop.h"
@@ -226,6 +227,14 @@ VerbOutcome exportListings(const ExportRequest& request) {
 
 namespace {
 
+// An import refused for one reason, nothing read into its table.
+ImportResult refusedImport(std::string message) {
+  ImportResult result;
+  result.outcome.status = 1;
+  result.outcome.messages.push_back(std::move(message));
+  return result;
+}
+
 // The import's rules over its two readings: `readEstate(table, count)` reads ESTATE's listings
 // into the table, or with none only counts them, and says why it could not (""); `readCsv` gives
 // the CSV's listings.
@@ -307,21 +316,14 @@ ImportResult importFrom(VerbSource& csv, const std::string& name, VerbSource* es
   // for that alone: what was found in the part read is let go.
   csv.finish();
   if (!csv.failure().empty() || csv.cut()) {
-    result = ImportResult();
-    result.outcome.status = 1;
-    result.outcome.messages.push_back(csv.cut() ? tooLargeCsv(name, csv.size()) : csv.failure());
+    return refusedImport(csv.cut() ? tooLargeCsv(name, csv.size()) : csv.failure());
   }
   return result;
 }
 
 ImportResult importFrom(std::string_view csv, const std::string& name,
                         std::optional<std::string_view> estate, const ImportChoice& choice) {
-  if (csv.size() > kLongestCsvInput) {
-    ImportResult result;
-    result.outcome.status = 1;
-    result.outcome.messages.push_back(tooLargeCsv(name, csv.size()));
-    return result;
-  }
+  if (csv.size() > kLongestCsvInput) return refusedImport(tooLargeCsv(name, csv.size()));
   return importRead(
       name, estate.has_value(),
       [&](PropertyTable* table, int& count) -> std::string {
