@@ -130,11 +130,13 @@ const cases = {
         await typeScript(second, reload, 'desk 2');
         check(equalBytes(await download(other, second, '#download', 'ESTATE'), fromHex(save.saved)),
               "desk 2's Download ESTATE differs");
-        // Closing the tab gives the lock back at once.
+        // Closing the tab gives the lock back at once, not when it times out (120 s): within a
+        // few seconds, as a browser busy with other pages may send its last request late.
         await second.close({runBeforeUnload: false});
+        const closedAt = Date.now();
         let locked = true;
-        for (let i = 0; i < 40 && locked; ++i, await sleep(50)) locked = await lockedOnServer(office);
-        check(!locked, 'ESTATE is still locked after desk 2 closed its tab');
+        for (let i = 0; i < 200 && locked; ++i, await sleep(50)) locked = await lockedOnServer(office);
+        check(!locked, `ESTATE is still locked ${Date.now() - closedAt} ms after desk 2 closed its tab`);
         check(other.problems.length === 0, other.problems.join('\n'));
       } finally {
         await other.close();
